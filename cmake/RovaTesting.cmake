@@ -1,0 +1,32 @@
+# One test executable per subsystem folder, each test case its own CTest entry.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+set(ROVA_TEST_ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen"
+  "ROVA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+  "ROVA_BINARY_DIR=${CMAKE_BINARY_DIR}"
+  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+
+# rova_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [TIMEOUT seconds])
+function(rova_add_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE rova_test_support ${T_LIBS})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 30
+    PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${ROVA_TEST_ENVIRONMENT}")
+endfunction()
+
+# rova_add_benchmark(NAME SOURCES a.cpp LIBS lib1): built always, run by scripts/bench only.
+function(rova_add_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${B_LIBS})
+endfunction()
