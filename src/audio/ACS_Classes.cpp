@@ -1,0 +1,208 @@
+#include "audio/ACS_Classes.h"
+
+#include <cmath>
+
+#include "audio/ACS_Thread.h"
+
+namespace rova {
+
+namespace {
+// Releases an input lock when a read leaves its scope, also by an exception.
+class InputLockGuard {
+public:
+    explicit InputLockGuard(TInputLock& lock) : FLock(lock) { FLock.Acquire(); }
+    ~InputLockGuard() { FLock.Release(); }
+
+private:
+    TInputLock& FLock;
+};
+}  // namespace
+
+// ---- TACSInput ----
+
+void TACSInput::ResetInput() {
+    try {
+        CloseInput();
+    } catch (...) {
+    }
+    FBusy = false;
+}
+
+// ---- TACSConverter ----
+
+void TACSConverter::SetInput(TACSInput* input) {
+    if (input == this) return;
+    if (Busy() && input) {
+        input->OpenInput();
+        TACSInput* old = FInput;
+        {
+            InputLockGuard lock(InputLock);
+            FInput = input;
+        }
+        if (old) old->CloseInput();
+    } else {
+        FInput = input;
+    }
+    if (input) input->FreeNotification(this);
+}
+
+void TACSConverter::UnlockInputChain() {
+    InputLock.Release();
+    if (auto* next = dynamic_cast<TACSConverter*>(FInput)) next->UnlockInputChain();
+}
+
+void TACSConverter::Notification(TComponent* component, TOperation operation) {
+    if (operation == opRemove && component == FInput) FInput = nullptr;
+    TACSInput::Notification(component, operation);
+}
+
+// ---- TACSOutput ----
+
+TACSOutput::TACSOutput(TComponent* owner) : TComponent(owner) {
+    FThread = std::make_unique<TACSThread>(this);
+    FThread->ExceptionHandler = [this](const std::exception& e) { HandleThreadException(e); };
+    FThread->SuspendWhenIdle = true;
+}
+
+TACSOutput::~TACSOutput() { ShutdownWorker(); }
+
+void TACSOutput::ShutdownWorker() {
+    if (!FThread) return;
+    FThread.reset();
+    if (FBusy.load()) {
+        // Destroyed in the middle of a run: close the file properly rather than leave it cut.
+        FCanOutput = false;
+        try {
+            FinishOutput();
+        } catch (...) {
+        }
+        FBusy = false;
+    }
+}
+
+void TACSOutput::Run() {
+    if (FBusy.load()) throw EACSException("Component is Busy");
+    if (!FInput) throw EACSException("Input is not assigned");
+    InputLock.Release();
+    try {
+        PrepareOutput();
+    } catch (const std::exception& e) {
+        HandleThreadException(e);
+        return;
+    }
+    FBusy = true;
+    FThread->StopRequested = false;
+    FCanOutput = true;
+    FThread->StartRun();
+}
+
+void TACSOutput::Stop() { FThread->StopRequested = true; }
+
+void TACSOutput::Pause() {
+    if (!FThread->Suspended()) FThread->Suspend();
+}
+
+void TACSOutput::Resume() {
+    if (FThread->Suspended()) FThread->ResumeThread();
+}
+
+TSinkStatus TACSOutput::Status() const {
+    if (!FBusy.load()) return ssIdle;
+    return FThread->Suspended() ? ssPaused : ssRunning;
+}
+
+int TACSOutput::Progress() const {
+    TACSInput* input = FInput;
+    if (!input) return 0;
+    const int32_t size = input->Size();
+    if (size == 0) return 0;
+    if (size == -1) return -1;
+    // Nearest integer, ties to even (the default rounding mode).
+    return static_cast<int>(std::lrint(static_cast<double>(input->Position()) / size * 100.0));
+}
+
+void TACSOutput::SetDelay(int milliseconds) {
+    if (FThread && milliseconds <= 100) FThread->Delay = milliseconds;
+}
+
+void TACSOutput::SetThreadPriority(TThreadPriority priority) { FThread->SetPriority(priority); }
+
+bool TACSOutput::SuspendWhenIdle() const { return FThread->SuspendWhenIdle.load(); }
+
+void TACSOutput::SetSuspendWhenIdle(bool value) { FThread->SuspendWhenIdle = value; }
+
+void TACSOutput::SetInput(TACSInput* input) {
+    if (FBusy.load() && input) {
+        input->OpenInput();
+        TACSInput* old = FInput;
+        {
+            InputLockGuard lock(InputLock);
+            FInput = input;
+        }
+        if (old) old->CloseInput();
+    } else {
+        FInput = input;
+    }
+    if (input) input->FreeNotification(this);
+}
+
+void TACSOutput::Notification(TComponent* component, TOperation operation) {
+    // The source is being destroyed: only the reference goes, nothing is called on it.
+    if (operation == opRemove && component == FInput) FInput = nullptr;
+    TComponent::Notification(component, operation);
+}
+
+int TACSOutput::ReadInputLocked(void* buffer, int bufferSize) {
+    InputLockGuard lock(InputLock);
+    return FInput->ReadData(buffer, bufferSize);
+}
+
+void TACSOutput::CompleteRun() {
+    if (FBusy.load()) {
+        FCanOutput = false;
+        FinishOutput();
+        FBusy = false;
+    }
+}
+
+void TACSOutput::HandleThreadException(const std::exception& e) {
+    InputLock.Release();
+    if (Status() != ssIdle) {
+        if (auto* converter = dynamic_cast<TACSConverter*>(FInput)) {
+            try {
+                converter->UnlockInputChain();
+            } catch (...) {
+            }
+        }
+        try {
+            FinishOutput();
+        } catch (...) {
+        }
+    }
+    FCanOutput = false;
+    FBusy = false;
+    if (OnThreadException) OnThreadException(this, e);
+}
+
+// ---- TACSStreamedOutput ----
+
+int64_t TACSStreamedOutput::StreamPosition() const {
+    std::lock_guard lock(FStreamMutex);
+    return FStream ? FStream->Position() : 0;
+}
+
+void TACSStreamedOutput::OpenStream(const std::string& fileName, TFileStream::Mode mode) {
+    auto stream = std::make_unique<TFileStream>(fileName, mode);
+    std::lock_guard lock(FStreamMutex);
+    FStream = std::move(stream);
+}
+
+void TACSStreamedOutput::CloseStream() {
+    std::unique_ptr<TFileStream> closing;
+    {
+        std::lock_guard lock(FStreamMutex);
+        closing = std::move(FStream);
+    }
+}
+
+}  // namespace rova

@@ -1,0 +1,176 @@
+#pragma once
+// The pull pipeline: a sink's worker thread asks its source for PCM, cycle after cycle.
+// Every public operation of a sink is called from the main thread; OnProgress and OnDone run
+// on the main thread (the worker waits), OnThreadException runs on the thread that hit the error.
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Exception.h"
+#include "platform/FileStream.h"
+
+namespace rova {
+
+enum TSinkStatus { ssRunning = 0, ssPaused = 1, ssIdle = 2 };
+enum TFileOutputMode { foRewrite, foAppend };
+enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
+
+using TOutputDoneEvent = std::function<void(TComponent* sender)>;
+using TOutputProgressEvent = std::function<void(TComponent* sender)>;
+// `e` is valid only during the call.
+using TThreadExceptionEvent = std::function<void(TComponent* sender, const std::exception& e)>;
+
+// Base of sources. Data is interleaved little-endian PCM (16-bit signed or 8-bit unsigned).
+class TACSInput : public TComponent {
+public:
+    explicit TACSInput(TComponent* owner = nullptr) : TComponent(owner) {}
+
+    virtual int GetBitsPerSample() = 0;
+    virtual int GetChannels() = 0;
+    virtual int GetSampleRate() = 0;
+    virtual int GetTotalTime() { return 0; }
+    // Copies at most `bufferSize` bytes, returns the count; 0 only when the run's data is done.
+    // May block until data is there. Raises "The Stream is not opened" while closed.
+    virtual int ReadData(void* buffer, int bufferSize) = 0;
+    // Forces the source closed whatever its state; may run on a worker thread.
+    virtual void ResetInput();
+    virtual void OpenInput() = 0;
+    virtual void CloseInput() = 0;
+
+    int32_t Position() const { return FPosition.load(); }
+    int32_t Size() const { return FSize.load(); }
+    bool Busy() const { return FBusy.load(); }
+
+protected:
+    std::atomic<int32_t> FPosition{0};
+    std::atomic<int32_t> FSize{-1};
+    std::atomic<bool> FBusy{false};
+    int32_t BufStart = 0;
+    int32_t BufEnd = 0;
+};
+
+// A spin flag that keeps one ReadData call and a swap of the source apart.
+class TInputLock {
+public:
+    void Acquire() {
+        while (FFlag.test_and_set(std::memory_order_acquire)) FFlag.wait(true, std::memory_order_relaxed);
+    }
+    void Release() {
+        FFlag.clear(std::memory_order_release);
+        FFlag.notify_all();
+    }
+    bool IsSet() const { return FFlag.test(std::memory_order_acquire); }
+
+private:
+    std::atomic_flag FFlag;
+};
+
+// A filter between a source and a sink; none exists yet, the hooks are kept for them.
+class TACSConverter : public TACSInput {
+public:
+    using TACSInput::TACSInput;
+    TACSInput* Input() const { return FInput; }
+    virtual void SetInput(TACSInput* input);
+    void UnlockInputChain();
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+    TInputLock InputLock;
+    TACSInput* FInput = nullptr;
+};
+
+class TACSThread;
+
+// Base of sinks. A concrete sink's destructor must call ShutdownWorker() first, so that the
+// worker is gone before the sink's own members are.
+class TACSOutput : public TComponent {
+public:
+    explicit TACSOutput(TComponent* owner = nullptr);
+    ~TACSOutput() override;
+
+    void Run();
+    void Stop();
+    void Pause();
+    void Resume();
+    TSinkStatus Status() const;
+    int Progress() const;
+    void SetDelay(int milliseconds);
+    void SetThreadPriority(TThreadPriority priority);
+    bool SuspendWhenIdle() const;
+    void SetSuspendWhenIdle(bool value);
+
+    TACSInput* Input() const { return FInput; }
+    virtual void SetInput(TACSInput* input);
+
+    TOutputDoneEvent OnDone;
+    TOutputProgressEvent OnProgress;
+    TThreadExceptionEvent OnThreadException;
+
+protected:
+    // Worker, once per cycle: true when idle or one chunk was processed, false when the run is over.
+    virtual bool OutputChunk(bool abort) = 0;
+    // Worker at a normal end (or either thread on the error path): flush, close, CloseInput.
+    virtual void FinishOutput() = 0;
+    // Caller's thread inside Run: open the output and OpenInput the source.
+    virtual void PrepareOutput() = 0;
+
+    void Notification(TComponent* component, TOperation operation) override;
+    // Stops and joins the worker; finishes a run still in progress so that no file is left open.
+    void ShutdownWorker();
+    // ReadData on the input under InputLock.
+    int ReadInputLocked(void* buffer, int bufferSize);
+
+    std::atomic<bool> FCanOutput{false};
+    std::atomic<bool> FBusy{false};
+    TInputLock InputLock;
+    TACSInput* FInput = nullptr;
+
+private:
+    friend class TACSThread;
+    void HandleThreadException(const std::exception& e);
+    void CompleteRun();
+
+    int FLastProgress = 0;
+    std::unique_ptr<TACSThread> FThread;
+};
+
+// A sink that writes to a file stream; Stream() is readable from the main thread during a run.
+class TACSStreamedOutput : public TACSOutput {
+public:
+    using TACSOutput::TACSOutput;
+    // Position in the file of the current run (0 when no file is open); any thread.
+    int64_t StreamPosition() const;
+    // The open file of the current run, or nullptr; for the thread running a sink operation.
+    TFileStream* Stream() const { return FStream.get(); }
+
+protected:
+    // Opens the run's file (PrepareOutput) and closes it (FinishOutput).
+    void OpenStream(const std::string& fileName, TFileStream::Mode mode);
+    void CloseStream();
+
+    std::unique_ptr<TFileStream> FStream;
+
+private:
+    mutable std::mutex FStreamMutex;
+};
+
+class TACSFileOut : public TACSStreamedOutput {
+public:
+    using TACSStreamedOutput::TACSStreamedOutput;
+    const std::string& FileName() const { return FFileName; }
+    void SetFileName(const std::string& fileName) { FFileName = fileName; }
+    TFileOutputMode FileMode() const { return FFileMode; }
+    // The base always stores foRewrite; sinks that can append override it.
+    virtual void SetFileMode(TFileOutputMode) { FFileMode = foRewrite; }
+
+protected:
+    std::string FFileName;
+    TFileOutputMode FFileMode = foRewrite;
+};
+
+}  // namespace rova

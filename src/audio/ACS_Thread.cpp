@@ -1,0 +1,126 @@
+#include "audio/ACS_Thread.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "platform/MainThread.h"
+
+namespace rova {
+
+namespace {
+// Nice values for the seven priority levels; raising above normal needs the right to do so
+// and silently stays at normal without it.
+constexpr int kNiceForPriority[] = {19, 10, 5, 0, -5, -10, -15};
+}  // namespace
+
+TACSThread::TACSThread(TACSOutput* sink) : Sink(sink) {
+    FThread = std::thread([this] { Execute(); });
+}
+
+TACSThread::~TACSThread() {
+    EndRequested = true;
+    {
+        std::lock_guard lock(FStateMutex);
+        FSuspended = false;
+    }
+    FWake.notify_all();
+    // The worker may be waiting for a main-thread call (OnProgress, OnDone): serve those while
+    // it winds down, without re-entering the window's event loop.
+    const bool onMain = IsMainThread();
+    while (!FFinished.load()) {
+        if (onMain) ProcessPendingMainThreadCalls();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    FThread.join();
+}
+
+void TACSThread::Suspend() {
+    std::lock_guard lock(FStateMutex);
+    FSuspended = true;
+}
+
+void TACSThread::ResumeThread() {
+    {
+        std::lock_guard lock(FStateMutex);
+        FSuspended = false;
+    }
+    FWake.notify_all();
+}
+
+bool TACSThread::Suspended() const {
+    std::lock_guard lock(FStateMutex);
+    return FSuspended;
+}
+
+void TACSThread::StartRun() {
+    {
+        std::lock_guard lock(FStateMutex);
+        ++FRunNumber;
+        FSuspended = false;
+    }
+    FWake.notify_all();
+}
+
+void TACSThread::SetPriority(TThreadPriority priority) {
+    FPriority = priority;
+    ApplyPriority();
+}
+
+void TACSThread::ApplyPriority() {
+    const int tid = FThreadId.load();
+    if (tid != 0) setpriority(PRIO_PROCESS, static_cast<id_t>(tid), kNiceForPriority[FPriority.load()]);
+}
+
+void TACSThread::WaitWhileSuspended() {
+    std::unique_lock lock(FStateMutex);
+    FWake.wait(lock, [this] { return !FSuspended || EndRequested.load(); });
+}
+
+void TACSThread::SuspendAfterRun(uint64_t runNumber) {
+    std::unique_lock lock(FStateMutex);
+    if (FRunNumber != runNumber) return;
+    FSuspended = true;
+}
+
+void TACSThread::Execute() {
+    FThreadId = static_cast<int>(syscall(SYS_gettid));
+    ApplyPriority();
+    while (!EndRequested.load()) {
+        WaitWhileSuspended();
+        if (EndRequested.load()) break;
+        std::lock_guard cycle(CycleLock);
+        const int delay = Delay.load();
+        if (delay > 5) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        uint64_t runNumber;
+        {
+            std::lock_guard lock(FStateMutex);
+            runNumber = FRunNumber;
+        }
+        try {
+            const int progress = Sink->Progress();
+            if (progress != Sink->FLastProgress) {
+                Sink->FLastProgress = progress;
+                if (Sink->OnProgress) RunOnMainThread([this] { Sink->OnProgress(Sink); });
+            }
+            const bool more = Sink->OutputChunk(StopRequested.load());
+            if (StopRequested.load() || !more) {
+                StopRequested = false;
+                Sink->CompleteRun();
+                // The done-event carrier: a synchronous call of OnDone on the main thread.
+                if (Sink->OnDone) RunOnMainThread([this] { Sink->OnDone(Sink); });
+                if (SuspendWhenIdle.load()) SuspendAfterRun(runNumber);
+            }
+        } catch (const std::exception& e) {
+            StopRequested = false;
+            if (ExceptionHandler) ExceptionHandler(e);
+            if (SuspendWhenIdle.load()) SuspendAfterRun(runNumber);
+        }
+    }
+    EndRequested = false;
+    FFinished = true;
+}
+
+}  // namespace rova

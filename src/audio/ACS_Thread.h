@@ -1,0 +1,51 @@
+#pragma once
+// The worker of one sink: created with the sink, serves all its runs, ends with it.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "audio/ACS_Classes.h"
+
+namespace rova {
+
+class TACSThread {
+public:
+    explicit TACSThread(TACSOutput* sink);
+    ~TACSThread();  // ends the loop (waking a suspended worker) and joins
+
+    void Suspend();
+    void ResumeThread();
+    bool Suspended() const;
+    // Run: a new run begins; wakes the worker if it is suspended.
+    void StartRun();
+    void SetPriority(TThreadPriority priority);
+
+    TACSOutput* const Sink;
+    std::atomic<bool> SuspendWhenIdle{true};
+    std::atomic<bool> EndRequested{false};
+    std::atomic<bool> StopRequested{false};
+    std::atomic<int> Delay{0};
+    std::function<void(const std::exception&)> ExceptionHandler;
+
+private:
+    void Execute();
+    void WaitWhileSuspended();
+    // Suspends at the end of a run unless another run began since `runNumber`.
+    void SuspendAfterRun(uint64_t runNumber);
+    void ApplyPriority();
+
+    mutable std::mutex FStateMutex;
+    std::condition_variable FWake;
+    bool FSuspended = true;  // created suspended
+    uint64_t FRunNumber = 0;
+    std::mutex CycleLock;
+    std::atomic<int> FPriority{tpNormal};
+    std::atomic<int> FThreadId{0};
+    std::atomic<bool> FFinished{false};
+    std::thread FThread;
+};
+
+}  // namespace rova

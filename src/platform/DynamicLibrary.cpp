@@ -1,0 +1,72 @@
+#include "platform/DynamicLibrary.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <optional>
+
+namespace rova {
+
+namespace {
+
+struct SearchOverride {
+    std::vector<std::string> folders;
+    bool systemFallback = true;
+};
+
+std::mutex overrideMutex;
+std::optional<SearchOverride> searchOverride;
+
+void* OpenPath(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+
+}  // namespace
+
+std::string DynamicLibrary::ExecutableFolder() {
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return ".";
+    std::string exe(path, static_cast<size_t>(length));
+    const auto slash = exe.rfind('/');
+    return slash == std::string::npos ? "." : exe.substr(0, slash);
+}
+
+void* DynamicLibrary::Open(const std::string& fileName) {
+    if (fileName.empty()) return nullptr;
+    if (fileName.find('/') != std::string::npos) return OpenPath(fileName);
+
+    std::vector<std::string> folders{ExecutableFolder()};
+    bool systemFallback = true;
+    {
+        std::lock_guard lock(overrideMutex);
+        if (searchOverride) {
+            folders = searchOverride->folders;
+            systemFallback = searchOverride->systemFallback;
+        }
+    }
+    for (const auto& folder : folders) {
+        const std::string candidate = folder + "/" + fileName;
+        if (access(candidate.c_str(), F_OK) == 0) {
+            if (void* handle = OpenPath(candidate)) return handle;
+        }
+    }
+    return systemFallback ? OpenPath(fileName) : nullptr;
+}
+
+void* DynamicLibrary::Symbol(void* handle, const char* name) { return handle ? dlsym(handle, name) : nullptr; }
+
+void DynamicLibrary::Close(void* handle) {
+    if (handle) dlclose(handle);
+}
+
+void DynamicLibrary::SetSearchOverride(const std::vector<std::string>& folders, bool systemFallback) {
+    std::lock_guard lock(overrideMutex);
+    searchOverride = SearchOverride{folders, systemFallback};
+}
+
+void DynamicLibrary::ClearSearchOverride() {
+    std::lock_guard lock(overrideMutex);
+    searchOverride.reset();
+}
+
+}  // namespace rova

@@ -1,0 +1,24 @@
+#pragma once
+// Loading shared libraries at run time by file name: the executable's folder first, then the
+// system search path. A name with a slash is loaded from exactly that path.
+#include <string>
+#include <vector>
+
+namespace rova {
+
+class DynamicLibrary {
+public:
+    // dlopen handle, or nullptr when the library is found nowhere (or fails to load).
+    static void* Open(const std::string& fileName);
+    static void* Symbol(void* handle, const char* name);
+    static void Close(void* handle);
+
+    // Folder of the running executable (from /proc/self/exe), without a trailing slash.
+    static std::string ExecutableFolder();
+
+    // Tests: search only these folders, and the system path only if `systemFallback`.
+    static void SetSearchOverride(const std::vector<std::string>& folders, bool systemFallback);
+    static void ClearSearchOverride();
+};
+
+}  // namespace rova

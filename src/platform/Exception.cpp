@@ -1,0 +1,24 @@
+#include "platform/Exception.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace rova {
+
+std::string ShortClassName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                    std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    const auto colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+std::string ExceptionClassName(const std::exception& e) {
+    if (auto own = dynamic_cast<const Exception*>(&e)) return own->ClassName();
+    return "Exception";
+}
+
+}  // namespace rova

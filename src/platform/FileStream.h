@@ -1,0 +1,37 @@
+#pragma once
+// A file opened for the length of one operation. Every failed call raises an Exception with a
+// readable text; Position() may be read from any thread.
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace rova {
+
+class TFileStream {
+public:
+    enum Mode {
+        fmCreate,                  // create or truncate, read and write
+        fmOpenRead,                // existing file, read only
+        fmOpenReadWriteExclusive,  // existing file, read and write, no other writer (flock)
+    };
+    TFileStream(const std::string& fileName, Mode mode);
+    ~TFileStream();
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    // Reads up to `count` bytes; returns fewer only at the end of the file.
+    int64_t Read(void* buffer, int64_t count);
+    // Writes all `count` bytes or raises (disk full, file gone).
+    void Write(const void* buffer, int64_t count);
+    int64_t Seek(int64_t offset, int whence);  // whence as lseek: SEEK_SET, SEEK_CUR, SEEK_END
+    int64_t Position() const { return FPosition.load(); }
+    int64_t Size() const;
+    const std::string& FileName() const { return FFileName; }
+
+private:
+    std::string FFileName;
+    int FHandle = -1;
+    std::atomic<int64_t> FPosition{0};
+};
+
+}  // namespace rova

@@ -1,0 +1,37 @@
+#pragma once
+// Helpers for tests: a temporary folder that cleans up, and running outside tools.
+#include <string>
+#include <vector>
+
+namespace rova::test {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return FPath; }
+    std::string File(const std::string& name) const { return FPath + "/" + name; }
+
+private:
+    std::string FPath;
+};
+
+struct CommandResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs argv[0] (looked up on PATH) with the arguments; never through a shell.
+CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& input = {});
+// True when the tool is on PATH.
+bool HaveTool(const std::string& name);
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+// Folder with the program's binaries (tests, libraries and tools sit together).
+std::string BinaryFolder();
+
+}  // namespace rova::test
