@@ -1,0 +1,127 @@
+#include "support/DiscImage.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <numbers>
+#include <stdexcept>
+
+namespace rova::test {
+
+namespace {
+
+constexpr double kAmplitude = 12000.0;
+
+void PutSample(std::string& out, double hz, int64_t index) {
+    const double value = hz > 0 ? kAmplitude * std::sin(2.0 * std::numbers::pi * hz * index / 44100.0) : 0.0;
+    const auto sample = static_cast<int16_t>(std::lround(value));
+    out.push_back(static_cast<char>(sample & 0xFF));
+    out.push_back(static_cast<char>((sample >> 8) & 0xFF));
+}
+
+uint8_t Bcd(int value) { return static_cast<uint8_t>((value / 10) << 4 | (value % 10)); }
+
+// A raw mode 1 sector: sync pattern, BCD address header, zero user data.
+void PutDataSector(std::string& out, int lba) {
+    std::string sector(kBytesPerFrame, '\0');
+    for (int i = 1; i <= 10; ++i) sector[i] = static_cast<char>(0xFF);
+    const int address = lba + 150;
+    sector[12] = static_cast<char>(Bcd(address / (60 * 75)));
+    sector[13] = static_cast<char>(Bcd(address / 75 % 60));
+    sector[14] = static_cast<char>(Bcd(address % 75));
+    sector[15] = 1;
+    out += sector;
+}
+
+std::string Msf(int frames) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", frames / (60 * 75), frames / 75 % 60, frames % 75);
+    return text;
+}
+
+}  // namespace
+
+DiscTrack DiscTrack::Seconds(double seconds, double leftHz, double rightHz) {
+    return Frames(static_cast<int>(std::lround(seconds * kFramesPerSecond)), leftHz, rightHz);
+}
+
+DiscTrack DiscTrack::Frames(int frames, double leftHz, double rightHz) {
+    DiscTrack track;
+    track.frames = frames;
+    track.leftHz = leftHz;
+    track.rightHz = rightHz;
+    return track;
+}
+
+DiscTrack DiscTrack::Data(int frames) {
+    DiscTrack track;
+    track.frames = frames;
+    track.data = true;
+    return track;
+}
+
+int TrackStartFrame(const std::vector<DiscTrack>& tracks, int number) {
+    if (number < 1 || number > static_cast<int>(tracks.size())) throw std::out_of_range("no such track");
+    int start = 0;
+    for (int i = 0; i < number - 1; ++i) start += tracks[i].frames;
+    return start;
+}
+
+std::string TrackBytes(const std::vector<DiscTrack>& tracks, int number) {
+    const DiscTrack& track = tracks.at(number - 1);
+    std::string out;
+    out.reserve(static_cast<size_t>(track.frames) * kBytesPerFrame);
+    if (track.data) {
+        const int start = TrackStartFrame(tracks, number);
+        for (int i = 0; i < track.frames; ++i) PutDataSector(out, start + i);
+        return out;
+    }
+    const int64_t samples = static_cast<int64_t>(track.frames) * kBytesPerFrame / 4;
+    for (int64_t i = 0; i < samples; ++i) {
+        PutSample(out, track.leftHz, i);
+        PutSample(out, track.rightHz, i);
+    }
+    return out;
+}
+
+std::string WriteDiscImage(const std::string& folder, const std::vector<DiscTrack>& tracks,
+                           const std::string& name) {
+    const std::string binName = name + ".bin";
+    std::ofstream bin(folder + "/" + binName, std::ios::binary | std::ios::trunc);
+    std::string cue = "FILE \"" + binName + "\" BINARY\n";
+    int start = 0;
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        const std::string bytes = TrackBytes(tracks, static_cast<int>(i) + 1);
+        bin.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        char header[48];
+        std::snprintf(header, sizeof header, "  TRACK %02zu %s\n", i + 1, tracks[i].data ? "MODE1/2352" : "AUDIO");
+        cue += header;
+        cue += "    INDEX 01 " + Msf(start) + "\n";
+        start += tracks[i].frames;
+    }
+    if (!bin) throw std::runtime_error("cannot write " + binName);
+    const std::string cuePath = folder + "/" + name + ".cue";
+    std::ofstream(cuePath, std::ios::trunc) << cue;
+    return cuePath;
+}
+
+ScopedCdImages::ScopedCdImages(const std::vector<std::string>& images) {
+    if (const char* old = std::getenv("ROVA_CD_IMAGES")) {
+        FHadValue = true;
+        FOldValue = old;
+    }
+    std::string value;
+    for (const std::string& image : images) value += (value.empty() ? "" : ":") + image;
+    setenv("ROVA_CD_IMAGES", value.c_str(), 1);
+}
+
+ScopedCdImages::~ScopedCdImages() {
+    if (FHadValue)
+        setenv("ROVA_CD_IMAGES", FOldValue.c_str(), 1);
+    else
+        unsetenv("ROVA_CD_IMAGES");
+}
+
+}  // namespace rova::test
