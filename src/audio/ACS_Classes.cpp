@@ -6,18 +6,6 @@
 
 namespace rova {
 
-namespace {
-// Releases an input lock when a read leaves its scope, also by an exception.
-class InputLockGuard {
-public:
-    explicit InputLockGuard(TInputLock& lock) : FLock(lock) { FLock.Acquire(); }
-    ~InputLockGuard() { FLock.Release(); }
-
-private:
-    TInputLock& FLock;
-};
-}  // namespace
-
 // ---- TACSInput ----
 
 void TACSInput::ResetInput() {
@@ -36,7 +24,7 @@ void TACSConverter::SetInput(TACSInput* input) {
         input->OpenInput();
         TACSInput* old = FInput;
         {
-            InputLockGuard lock(InputLock);
+            TInputLockGuard lock(InputLock);
             FInput = input;
         }
         if (old) old->CloseInput();
@@ -136,7 +124,7 @@ void TACSOutput::SetInput(TACSInput* input) {
         input->OpenInput();
         TACSInput* old = FInput;
         {
-            InputLockGuard lock(InputLock);
+            TInputLockGuard lock(InputLock);
             FInput = input;
         }
         if (old) old->CloseInput();
@@ -153,7 +141,7 @@ void TACSOutput::Notification(TComponent* component, TOperation operation) {
 }
 
 int TACSOutput::ReadInputLocked(void* buffer, int bufferSize) {
-    InputLockGuard lock(InputLock);
+    TInputLockGuard lock(InputLock);
     return FInput->ReadData(buffer, bufferSize);
 }
 

@@ -70,6 +70,18 @@ private:
     std::atomic_flag FFlag;
 };
 
+// Holds an input lock for a scope, released also when a read throws.
+class TInputLockGuard {
+public:
+    explicit TInputLockGuard(TInputLock& lock) : FLock(lock) { FLock.Acquire(); }
+    ~TInputLockGuard() { FLock.Release(); }
+    TInputLockGuard(const TInputLockGuard&) = delete;
+    TInputLockGuard& operator=(const TInputLockGuard&) = delete;
+
+private:
+    TInputLock& FLock;
+};
+
 // A filter between a source and a sink; none exists yet, the hooks are kept for them.
 class TACSConverter : public TACSInput {
 public:
