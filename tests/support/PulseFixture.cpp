@@ -1,0 +1,88 @@
+#include "support/PulseFixture.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+namespace rova::test {
+
+namespace {
+
+bool SocketAccepts(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path)) return false;
+    std::strcpy(address.sun_path, path.c_str());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    close(fd);
+    return ok;
+}
+
+}  // namespace
+
+PulseFixture::PulseFixture() {
+    const std::string run = FFolder.File("run");
+    std::filesystem::create_directories(run);
+    std::filesystem::create_directories(FFolder.File("state"));
+    const std::string socket = run + "/native";
+    FServer = "unix:" + socket;
+    // Its own home, runtime and state folders; no D-Bus, no X11, no shared memory, so the daemon
+    // touches nothing outside the folder and starts no helper of its own.
+    const std::vector<std::string> environment = {
+        "HOME=" + FFolder.Path(),
+        "XDG_RUNTIME_DIR=" + run,
+        "PULSE_RUNTIME_PATH=" + run,
+        "PULSE_STATE_PATH=" + FFolder.File("state"),
+        "DBUS_SESSION_BUS_ADDRESS=disabled:",
+        "DISPLAY=",
+        "PULSE_SERVER=",
+    };
+    FDaemon = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                                 "--disable-shm=yes", "--no-cpu-limit", "--log-target=stderr",
+                                 "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket,
+                                 std::string("--load=module-null-sink sink_name=") + kSink},
+        environment, FFolder.File("daemon.log"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!SocketAccepts(socket) && FDaemon->Running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    FStarted = SocketAccepts(socket);
+
+    if (const char* old = std::getenv("PULSE_SERVER")) {
+        FHadOldServer = true;
+        FOldServer = old;
+    }
+    setenv("PULSE_SERVER", FServer.c_str(), 1);
+    setenv("PULSE_COOKIE", FFolder.File("cookie").c_str(), 1);
+}
+
+PulseFixture::~PulseFixture() {
+    Stop();
+    if (FHadOldServer)
+        setenv("PULSE_SERVER", FOldServer.c_str(), 1);
+    else
+        unsetenv("PULSE_SERVER");
+    unsetenv("PULSE_COOKIE");
+}
+
+void PulseFixture::Stop() {
+    if (FDaemon) FDaemon->Terminate();
+}
+
+std::string PulseFixture::Log() const { return ReadFileBytes(FFolder.File("daemon.log")); }
+
+std::unique_ptr<ChildProcess> PulseFixture::Play(const std::string& soundFile) const {
+    return std::make_unique<ChildProcess>(
+        std::vector<std::string>{"paplay", std::string("--device=") + kSink, soundFile},
+        std::vector<std::string>{"PULSE_SERVER=" + FServer, "PULSE_COOKIE=" + FFolder.File("cookie")});
+}
+
+}  // namespace rova::test
