@@ -106,6 +106,9 @@ void TACSThread::Execute() {
                 if (Sink->OnProgress) RunOnMainThread([this] { Sink->OnProgress(Sink); });
             }
             const bool more = Sink->OutputChunk(StopRequested.load());
+            // A thread suspended from outside stops where it is: a Pause that arrived during
+            // the chunk parks the worker before it looks at a Stop.
+            WaitWhileSuspended();
             if (StopRequested.load() || !more) {
                 StopRequested = false;
                 Sink->CompleteRun();

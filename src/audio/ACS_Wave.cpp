@@ -79,6 +79,9 @@ void TWaveOut::PrepareOutput() {
             }
         } else {
             if (FInput->GetBitsPerSample() != 16) throw EACSException("Cannot encode 8 bit sound into ADPCM.");
+            // An append to a PCM file leaves its frame size as BlockSize; no ADPCM block fits in it.
+            if (FBlockSize <= 4 * FInput->GetChannels() + 4)
+                throw EACSException("Cannot encode ADPCM blocks of " + std::to_string(FBlockSize) + " bytes.");
             if (FAppending) {
                 CheckAppendFormat(false);
                 FStream->Seek(0, SEEK_END);

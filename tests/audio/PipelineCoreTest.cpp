@@ -1,4 +1,10 @@
+// Run control, events and their threads, the error path and source swaps of the sink base.
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QThread>
+#include <memory>
+#include <thread>
 
 #include "audio/ACS_Misc.h"
 #include "platform/MainThread.h"
@@ -7,14 +13,283 @@
 using namespace rova;
 using rova::test::TGeneratorSource;
 
-TEST(PipelineCore, NullSinkRunsToTheEnd) {
+namespace {
+
+bool OnMainThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
+
+// A source whose position and size a test sets directly.
+class FixedSource : public TGeneratorSource {
+public:
+    using TGeneratorSource::TGeneratorSource;
+    void Set(int32_t position, int32_t size) {
+        FPosition = position;
+        FSize = size;
+    }
+};
+
+struct EventLog {
+    std::atomic<int> done{0};
+    std::atomic<int> failures{0};
+    std::atomic<int> progressCalls{0};
+    std::atomic<bool> doneOnMain{true};
+    std::atomic<bool> progressOnMain{true};
+    std::atomic<bool> failureOnMain{false};
+    std::string failureMessage;
+
+    void Attach(TACSOutput& sink) {
+        sink.OnDone = [this](TComponent*) {
+            doneOnMain = doneOnMain && OnMainThread();
+            ++done;
+        };
+        sink.OnProgress = [this](TComponent*) {
+            progressOnMain = progressOnMain && OnMainThread();
+            ++progressCalls;
+        };
+        sink.OnThreadException = [this](TComponent*, const std::exception& e) {
+            failureOnMain = OnMainThread();
+            failureMessage = e.what();
+            ++failures;
+        };
+    }
+};
+
+class PipelineCore : public ::testing::Test {
+protected:
     TComponent owner;
-    auto* source = new TGeneratorSource(&owner);
-    auto* sink = new TNULLOut(&owner);
-    sink->SetInput(source);
-    int done = 0;
-    sink->OnDone = [&](TComponent*) { ++done; };
+    TGeneratorSource* source = new TGeneratorSource(&owner);
+    TNULLOut* sink = new TNULLOut(&owner);
+    EventLog log;
+
+    void SetUp() override {
+        sink->SetInput(source);
+        log.Attach(*sink);
+    }
+    bool WaitIdleAfter(int doneCount) {
+        return PumpUntil([&] { return sink->Status() == ssIdle && log.done == doneCount; }, 10000);
+    }
+};
+
+TEST_F(PipelineCore, RunRefusesWithoutInputAndWhileBusy) {
+    TNULLOut lonely;
+    try {
+        lonely.Run();
+        FAIL() << "Run without input must raise";
+    } catch (const EACSException& e) {
+        EXPECT_STREQ(e.what(), "Input is not assigned");
+    }
+    EXPECT_EQ(lonely.Status(), ssIdle);
+
+    source->ReadDelayMs = 20;
     sink->Run();
-    ASSERT_TRUE(PumpUntil([&] { return sink->Status() == ssIdle && done == 1; }, 5000));
-    EXPECT_EQ(source->CloseCount.load(), 1);
+    try {
+        sink->Run();
+        FAIL() << "Run on a running sink must raise";
+    } catch (const EACSException& e) {
+        EXPECT_STREQ(e.what(), "Component is Busy");
+    }
+    sink->Stop();
+    EXPECT_TRUE(WaitIdleAfter(1));
 }
+
+TEST_F(PipelineCore, EventsArriveOnTheirThreadsAndRunEndsOnce) {
+    source->TotalBytes = 10 * 16384;
+    sink->Run();
+    ASSERT_TRUE(WaitIdleAfter(1));
+    PumpEventsFor(50);
+    EXPECT_EQ(log.done, 1);
+    EXPECT_TRUE(log.doneOnMain);
+    EXPECT_GT(log.progressCalls, 0);
+    EXPECT_TRUE(log.progressOnMain);
+    EXPECT_EQ(log.failures, 0);
+    EXPECT_EQ(source->CloseCount, 1);
+    EXPECT_FALSE(source->Busy());
+}
+
+TEST_F(PipelineCore, EmptySourceEndsAtTheFirstCycle) {
+    source->TotalBytes = 0;
+    sink->Run();
+    ASSERT_TRUE(WaitIdleAfter(1));
+    PumpEventsFor(30);
+    EXPECT_EQ(log.done, 1);
+    EXPECT_EQ(source->CloseCount, 1);
+}
+
+TEST_F(PipelineCore, ProgressFollowsSizeWithTiesToEven) {
+    auto* fixed = new FixedSource(&owner);
+    sink->SetInput(fixed);
+    struct Case {
+        int32_t position, size;
+        int expected;
+    };
+    const Case cases[] = {{5, 0, 0},    {5, -1, -1},    {1, 200, 0},  {3, 200, 2},
+                          {5, 200, 2},  {7, 200, 4},    {50, 100, 50}, {100, -400, -25}};
+    for (const auto& c : cases) {
+        fixed->Set(c.position, c.size);
+        EXPECT_EQ(sink->Progress(), c.expected) << c.position << "/" << c.size;
+    }
+    sink->SetInput(nullptr);
+    EXPECT_EQ(sink->Progress(), 0);
+}
+
+TEST_F(PipelineCore, UnlimitedNegativeSizeStillReportsProgressChanges) {
+    source->ReportSize = false;
+    source->ReportedSize = -100000;
+    source->TotalBytes = 8 * 16384;
+    sink->Run();
+    ASSERT_TRUE(WaitIdleAfter(1));
+    EXPECT_GT(log.progressCalls, 1);
+}
+
+TEST_F(PipelineCore, StopEndsTheRunWithStatusIdleInsideOnDone) {
+    source->TotalBytes = 1LL << 40 >> 10;
+    source->ReadDelayMs = 5;
+    TSinkStatus statusInDone = ssRunning;
+    sink->OnDone = [&](TComponent*) {
+        statusInDone = sink->Status();
+        ++log.done;
+    };
+    sink->Run();
+    PumpEventsFor(30);
+    sink->Stop();
+    ASSERT_TRUE(WaitIdleAfter(1));
+    EXPECT_EQ(statusInDone, ssIdle);
+    EXPECT_EQ(source->CloseCount, 1);
+}
+
+TEST_F(PipelineCore, StopOnAPausedSinkWaitsForResume) {
+    source->TotalBytes = 1 << 30;
+    source->ReadDelayMs = 2;
+    sink->Run();
+    PumpEventsFor(20);
+    sink->Pause();
+    EXPECT_EQ(sink->Status(), ssPaused);
+    sink->Stop();
+    PumpEventsFor(100);
+    EXPECT_EQ(sink->Status(), ssPaused);
+    EXPECT_EQ(log.done, 0);
+    sink->Resume();
+    EXPECT_TRUE(WaitIdleAfter(1));
+}
+
+TEST_F(PipelineCore, PausedSinkKeepsItsPosition) {
+    source->TotalBytes = 1 << 30;
+    source->ReadDelayMs = 2;
+    sink->Run();
+    PumpEventsFor(30);
+    sink->Pause();
+    PumpEventsFor(30);  // the cycle in flight finishes
+    const int32_t parked = source->Position();
+    PumpEventsFor(60);
+    EXPECT_EQ(source->Position(), parked);
+    sink->Resume();
+    EXPECT_TRUE(PumpUntil([&] { return source->Position() > parked; }, 5000));
+    sink->Stop();
+    EXPECT_TRUE(WaitIdleAfter(1));
+}
+
+TEST_F(PipelineCore, StartErrorReachesTheCallerAndTheSinkCanRunAgain) {
+    source->FailOpen = true;
+    sink->Run();  // returns normally
+    EXPECT_EQ(log.failures, 1);
+    EXPECT_TRUE(log.failureOnMain);
+    EXPECT_EQ(log.failureMessage, "Generator refuses to open");
+    EXPECT_EQ(sink->Status(), ssIdle);
+    EXPECT_EQ(source->CloseCount, 0);  // FinishOutput is not called for a failed start
+
+    source->FailOpen = false;
+    sink->Run();
+    EXPECT_TRUE(WaitIdleAfter(1));
+    EXPECT_EQ(log.failures, 1);
+}
+
+TEST_F(PipelineCore, RunErrorReachesTheWorkerOnceWithoutOnDone) {
+    source->TotalBytes = 100 * 16384;
+    source->FailOnRead = 3;
+    sink->Run();
+    ASSERT_TRUE(PumpUntil([&] { return log.failures == 1 && sink->Status() == ssIdle; }, 10000));
+    PumpEventsFor(50);
+    EXPECT_EQ(log.failures, 1);
+    EXPECT_FALSE(log.failureOnMain);
+    EXPECT_EQ(log.failureMessage, "Generator read failure");
+    EXPECT_EQ(log.done, 0);
+    EXPECT_EQ(source->CloseCount, 1);  // FinishOutput attempted once
+
+    source->FailOnRead = 0;  // the lock was cleared: the next run gets through
+    sink->Run();
+    EXPECT_TRUE(WaitIdleAfter(1));
+}
+
+TEST_F(PipelineCore, RunStartedInsideOnDoneIsNotLost) {
+    source->TotalBytes = 4 * 16384;
+    int runs = 0;
+    sink->OnDone = [&](TComponent*) {
+        ++log.done;
+        if (++runs < 5) sink->Run();
+    };
+    sink->Run();
+    ASSERT_TRUE(PumpUntil([&] { return log.done == 5 && sink->Status() == ssIdle; }, 10000));
+    EXPECT_EQ(source->OpenCount, 5);
+    EXPECT_EQ(source->CloseCount, 5);
+}
+
+TEST_F(PipelineCore, DestroyingTheSourceClearsTheInput) {
+    auto* doomed = new TGeneratorSource(&owner);
+    sink->SetInput(doomed);
+    delete doomed;
+    EXPECT_EQ(sink->Input(), nullptr);
+
+    // Also when the source has another owner than the sink.
+    auto other = std::make_unique<TComponent>();
+    auto* foreign = new TGeneratorSource(other.get());
+    sink->SetInput(foreign);
+    other.reset();
+    EXPECT_EQ(sink->Input(), nullptr);
+}
+
+TEST_F(PipelineCore, SwappingTheInputDuringARunOpensNewBeforeClosingOld) {
+    source->TotalBytes = 1 << 30;
+    source->ReadDelayMs = 2;
+    auto* next = new TGeneratorSource(&owner);
+    next->TotalBytes = 3 * 16384;
+    sink->Run();
+    PumpEventsFor(20);
+    sink->SetInput(next);
+    EXPECT_EQ(next->OpenCount, 1);
+    EXPECT_EQ(source->CloseCount, 1);
+    ASSERT_TRUE(WaitIdleAfter(1));  // the run goes on from the new source to its end
+    EXPECT_EQ(next->CloseCount, 1);
+    EXPECT_EQ(next->Position(), 3 * 16384);
+}
+
+TEST_F(PipelineCore, SinkDestroyedWhileSuspendedEndsItsWorker) {
+    source->TotalBytes = 1 << 30;
+    source->ReadDelayMs = 1;
+    sink->Run();
+    PumpEventsFor(20);
+    sink->Pause();
+    delete sink;  // must neither hang nor leak; the open run is closed
+    EXPECT_EQ(source->CloseCount, 1);
+    auto* idle = new TNULLOut(&owner);
+    delete idle;  // idle and suspended from the start
+}
+
+TEST_F(PipelineCore, DelayAboveHundredIsIgnoredAndRunsStillComplete) {
+    sink->SetDelay(101);
+    sink->SetDelay(6);
+    source->TotalBytes = 3 * 16384;
+    sink->Run();
+    EXPECT_TRUE(WaitIdleAfter(1));
+}
+
+TEST_F(PipelineCore, IdleWorkerWithoutSuspendKeepsServingRuns) {
+    sink->SetSuspendWhenIdle(false);
+    sink->SetDelay(10);
+    source->TotalBytes = 2 * 16384;
+    sink->Run();
+    ASSERT_TRUE(WaitIdleAfter(1));
+    PumpEventsFor(50);
+    sink->Run();
+    EXPECT_TRUE(WaitIdleAfter(2));
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+// WAV files written by the sink, read back by sox and ffprobe; appending; header sizes.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "audio/ACS_Wave.h"
+#include "platform/MainThread.h"
+#include "support/GeneratorSource.h"
+#include "support/TestTools.h"
+
+using namespace rova;
+using rova::test::RunCommand;
+using rova::test::TGeneratorSource;
+
+namespace {
+
+uint32_t Le32(const std::string& bytes, size_t at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes.at(at + i));
+    return value;
+}
+
+class WaveOut : public ::testing::Test {
+protected:
+    rova::test::TempDir dir;
+    TComponent owner;
+    TGeneratorSource* source = new TGeneratorSource(&owner);
+    TWaveOut* sink = new TWaveOut(&owner);
+    int done = 0;
+    int failures = 0;
+    std::string failure;
+
+    void SetUp() override {
+        sink->SetInput(source);
+        sink->OnDone = [this](TComponent*) { ++done; };
+        sink->OnThreadException = [this](TComponent*, const std::exception& e) {
+            failure = e.what();
+            ++failures;
+        };
+    }
+    void Format(int bits, int channels, int rate, double seconds) {
+        source->BitsPerSample = bits;
+        source->Channels = channels;
+        source->SampleRate = rate;
+        source->TotalBytes = static_cast<int64_t>(seconds * rate) * channels * bits / 8;
+    }
+    // Runs the sink to its end; false if it failed or hung.
+    bool Record(const std::string& file, TFileOutputMode mode = foRewrite) {
+        sink->SetFileName(file);
+        sink->SetFileMode(mode);
+        const int before = done;
+        const int failedBefore = failures;
+        sink->Run();
+        return PumpUntil([&] { return (done > before || failures > failedBefore) && sink->Status() == ssIdle; },
+                         20000) &&
+               failures == failedBefore;
+    }
+    // What ffprobe says of the file's first stream.
+    std::string Probe(const std::string& file) {
+        auto r = RunCommand({"ffprobe", "-v", "error", "-show_entries",
+                             "stream=codec_name,sample_rate,channels,bits_per_sample:stream=duration", "-of",
+                             "default=nw=1", file});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r.out;
+    }
+    double SoxSeconds(const std::string& file) {
+        auto r = RunCommand({"sox", "--i", "-D", file});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return std::stod(r.out);
+    }
+    // 16-bit samples that ffmpeg decodes from the file.
+    std::vector<int16_t> Decode(const std::string& file, int channels) {
+        auto r = RunCommand({"ffmpeg", "-v", "error", "-i", file, "-f", "s16le", "-ac", std::to_string(channels), "-"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        std::vector<int16_t> samples(r.out.size() / 2);
+        std::memcpy(samples.data(), r.out.data(), samples.size() * 2);
+        return samples;
+    }
+};
+
+TEST_F(WaveOut, PcmFilesAreReadRightBySoxAndFfprobe) {
+    struct Case {
+        int bits, channels, rate;
+        const char* codec;
+    };
+    const Case cases[] = {{8, 1, 22050, "pcm_u8"}, {8, 2, 44100, "pcm_u8"}, {16, 1, 48000, "pcm_s16le"},
+                          {16, 2, 44100, "pcm_s16le"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bits) + " bit, " + std::to_string(c.channels) + " ch");
+        Format(c.bits, c.channels, c.rate, 1.5);
+        const std::string file = dir.File("pcm.wav");
+        ASSERT_TRUE(Record(file)) << failure;
+        const std::string bytes = rova::test::ReadFileBytes(file);
+        ASSERT_EQ(bytes.size(), 44 + static_cast<size_t>(source->TotalBytes));
+        EXPECT_EQ(Le32(bytes, 4), bytes.size() - 8);
+        EXPECT_EQ(Le32(bytes, 40), bytes.size() - 44);
+        const auto expected = source->ExpectedBytes();
+        EXPECT_EQ(0, std::memcmp(bytes.data() + 44, expected.data(), expected.size()));
+        const std::string probe = Probe(file);
+        EXPECT_NE(probe.find(std::string("codec_name=") + c.codec), std::string::npos) << probe;
+        EXPECT_NE(probe.find("sample_rate=" + std::to_string(c.rate)), std::string::npos) << probe;
+        EXPECT_NE(probe.find("channels=" + std::to_string(c.channels)), std::string::npos) << probe;
+        EXPECT_NEAR(SoxSeconds(file), 1.5, 0.001);
+    }
+}
+
+TEST_F(WaveOut, AdpcmFilesDecodeCloseToTheSource) {
+    for (int channels : {1, 2}) {
+        SCOPED_TRACE(std::to_string(channels) + " ch");
+        Format(16, channels, 44100, 2.0);
+        source->Frequency = 440;
+        source->RightFrequency = 660;
+        sink->SetWavType(wtDVIADPCM);
+        const std::string file = dir.File("adpcm.wav");
+        ASSERT_TRUE(Record(file)) << failure;
+        const std::string bytes = rova::test::ReadFileBytes(file);
+        const int samplesPerBlock = channels == 1 ? 1017 : 505;
+        EXPECT_EQ((bytes.size() - 60) % 512, 0u);
+        EXPECT_EQ(Le32(bytes, 56), bytes.size() - 60);
+        EXPECT_EQ(Le32(bytes, 48) % samplesPerBlock, 0u);
+        EXPECT_EQ(Le32(bytes, 4), bytes.size() - 8);
+        EXPECT_NE(Probe(file).find("codec_name=adpcm_ima_wav"), std::string::npos);
+
+        const auto decoded = Decode(file, channels);
+        const auto raw = source->ExpectedBytes();
+        const size_t count = std::min(decoded.size(), raw.size() / 2);
+        ASSERT_GE(count, raw.size() / 2 - 2048);
+        double signal = 0, noise = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const auto original = static_cast<int16_t>(raw[2 * i] | raw[2 * i + 1] << 8);
+            signal += double(original) * original;
+            noise += double(original - decoded[i]) * (original - decoded[i]);
+        }
+        EXPECT_GT(10 * std::log10(signal / noise), 25.0);
+        EXPECT_NEAR(SoxSeconds(file), 2.0, 0.03);
+    }
+}
+
+TEST_F(WaveOut, HeaderMatchesWhatWasWrittenWhenSizeIsUnknownOrTheRunStopsEarly) {
+    Format(16, 2, 44100, 1.0);
+    source->ReportSize = false;
+    source->ReportedSize = -1;
+    const std::string unknown = dir.File("unknown.wav");
+    ASSERT_TRUE(Record(unknown));
+    std::string bytes = rova::test::ReadFileBytes(unknown);
+    EXPECT_EQ(Le32(bytes, 40), bytes.size() - 44);
+    EXPECT_EQ(Le32(bytes, 4), bytes.size() - 8);
+
+    source->ReportSize = true;
+    source->TotalBytes = 1 << 28;
+    source->ReadDelayMs = 2;
+    const std::string stopped = dir.File("stopped.wav");
+    sink->SetFileName(stopped);
+    sink->Run();
+    PumpEventsFor(50);
+    sink->Stop();
+    ASSERT_TRUE(PumpUntil([&] { return done == 2 && sink->Status() == ssIdle; }, 10000));
+    bytes = rova::test::ReadFileBytes(stopped);
+    EXPECT_LT(bytes.size(), 1u << 28);
+    EXPECT_EQ(Le32(bytes, 40), bytes.size() - 44);
+    EXPECT_NEAR(SoxSeconds(stopped), double(bytes.size() - 44) / 176400, 1e-6);
+}
+
+TEST_F(WaveOut, AdpcmSourceEndingOnABlockBoundaryGetsOneSilentBlock) {
+    Format(16, 1, 44100, 0);
+    source->TotalBytes = 3 * 1017 * 2;
+    sink->SetWavType(wtDVIADPCM);
+    const std::string file = dir.File("boundary.wav");
+    ASSERT_TRUE(Record(file));
+    const std::string bytes = rova::test::ReadFileBytes(file);
+    EXPECT_EQ(bytes.size(), 60u + 4 * 512);
+    EXPECT_EQ(Le32(bytes, 48), 4u * 1017);
+}
+
+TEST_F(WaveOut, AppendedRunsPlayAsOneContinuousFile) {
+    struct Case {
+        TWavType type;
+        double tolerance;
+    };
+    for (const Case c : {Case{wtPCM, 0.0001}, Case{wtDVIADPCM, 0.05}}) {
+        SCOPED_TRACE(c.type == wtPCM ? "PCM" : "ADPCM");
+        Format(16, 2, 44100, 1.0);
+        sink->SetWavType(c.type);
+        sink->SetBlockSize(512);  // appending to the PCM file took its frame size
+        const std::string file = dir.File(c.type == wtPCM ? "append.wav" : "append-adpcm.wav");
+        ASSERT_TRUE(Record(file, foAppend));  // not there yet: a full new file
+        const size_t first = rova::test::ReadFileBytes(file).size();
+        sink->SetWavType(wtPCM);  // the file's own format wins when appending
+        ASSERT_TRUE(Record(file, foAppend)) << failure;
+        EXPECT_EQ(sink->WavType(), c.type);
+        const std::string bytes = rova::test::ReadFileBytes(file);
+        const size_t dataStart = c.type == wtPCM ? 44 : 60;
+        EXPECT_GT(bytes.size(), first);
+        EXPECT_EQ(Le32(bytes, dataStart - 4), bytes.size() - dataStart);
+        EXPECT_EQ(Le32(bytes, 4), bytes.size() - 8);
+        EXPECT_NEAR(SoxSeconds(file), 2.0, c.tolerance);
+        if (c.type == wtPCM) {
+            const auto once = source->ExpectedBytes();
+            EXPECT_EQ(0, std::memcmp(bytes.data() + 44 + once.size(), once.data(), once.size()));
+        } else {
+            EXPECT_EQ(Le32(bytes, 48), (bytes.size() - 60) / 512 * 505);
+        }
+    }
+}
+
+TEST_F(WaveOut, AppendRefusalsLeaveTheFileUntouched) {
+    Format(16, 2, 44100, 0.5);
+    const std::string wav = dir.File("existing.wav");
+    ASSERT_TRUE(Record(wav));
+    const std::string foreign = dir.File("notes.wav");
+    rova::test::WriteFileBytes(foreign, std::string(3000, 'x'));
+
+    struct Case {
+        std::string file;
+        int rate, bits;
+        const char* message;
+    };
+    const Case cases[] = {{wav, 48000, 16, "Cannot append data in different audio format."},
+                          {wav, 44100, 8, "Cannot append data in different audio format."},
+                          {foreign, 44100, 16, "Cannot append data to this .wav file."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const std::string before = rova::test::ReadFileBytes(c.file);
+        Format(c.bits, 2, c.rate, 0.5);
+        EXPECT_FALSE(Record(c.file, foAppend));
+        EXPECT_EQ(failure, c.message);
+        EXPECT_EQ(rova::test::ReadFileBytes(c.file), before);
+        EXPECT_FALSE(source->Busy());
+        EXPECT_EQ(sink->Status(), ssIdle);
+    }
+}
+
+TEST_F(WaveOut, StartRefusals) {
+    Format(8, 1, 8000, 0.1);
+    sink->SetWavType(wtDVIADPCM);
+    EXPECT_FALSE(Record(dir.File("eight.wav")));
+    EXPECT_EQ(failure, "Cannot encode 8 bit sound into ADPCM.");
+    EXPECT_FALSE(source->Busy());
+
+    EXPECT_FALSE(Record(""));
+    EXPECT_EQ(failure, "File name is not assigned.");
+
+    // Appending to a PCM file leaves its frame size as the block size: no ADPCM run may use it.
+    Format(16, 2, 44100, 0.1);
+    sink->SetWavType(wtPCM);
+    ASSERT_TRUE(Record(dir.File("pcm.wav"), foAppend));
+    ASSERT_TRUE(Record(dir.File("pcm.wav"), foAppend));
+    EXPECT_EQ(sink->BlockSize(), 4);
+    sink->SetWavType(wtDVIADPCM);
+    EXPECT_FALSE(Record(dir.File("adpcm.wav")));
+    EXPECT_EQ(failure, "Cannot encode ADPCM blocks of 4 bytes.");
+    EXPECT_FALSE(source->Busy());
+}
+
+TEST_F(WaveOut, PropertiesRefuseInvalidValues) {
+    sink->SetWavType(wtMSADPCM);
+    EXPECT_EQ(sink->WavType(), wtPCM);
+    sink->SetWavType(wtDVIADPCM);
+    EXPECT_EQ(sink->WavType(), wtDVIADPCM);
+    for (uint16_t bad : {uint16_t(510), uint16_t(0)}) {
+        sink->SetBlockSize(bad);
+        EXPECT_EQ(sink->BlockSize(), 512);
+    }
+    sink->SetBlockSize(1024);
+    EXPECT_EQ(sink->BlockSize(), 1024);
+
+    Format(16, 2, 44100, 60);
+    source->ReadDelayMs = 2;
+    sink->SetFileName(dir.File("busy.wav"));
+    sink->Run();
+    sink->SetBlockSize(256);
+    sink->SetWavType(wtPCM);
+    EXPECT_EQ(sink->BlockSize(), 1024);
+    EXPECT_EQ(sink->WavType(), wtDVIADPCM);
+    sink->Stop();
+    EXPECT_TRUE(PumpUntil([&] { return sink->Status() == ssIdle; }, 10000));
+}
+
+TEST_F(WaveOut, FailedWriteIsReportedAndTheHeaderCoversWhatWasWritten) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit saved = limit;
+    limit.rlim_cur = 100000;  // the disk is "full" at 100 kB
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Format(16, 2, 44100, 5.0);
+    const std::string file = dir.File("full.wav");
+    const bool ok = Record(file);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(done, 0);
+    EXPECT_NE(failure.find("Write error"), std::string::npos) << failure;
+    const std::string bytes = rova::test::ReadFileBytes(file);
+    EXPECT_EQ(Le32(bytes, 40), bytes.size() - 44);
+    EXPECT_EQ(Le32(bytes, 4), bytes.size() - 8);
+    EXPECT_FALSE(source->Busy());
+}
+
+TEST_F(WaveOut, FailedReadEndsTheRunNormally) {
+    Format(16, 2, 44100, 5.0);
+    source->FailOnRead = 4;
+    const std::string file = dir.File("cut.wav");
+    ASSERT_TRUE(Record(file));
+    EXPECT_EQ(done, 1);
+    const std::string bytes = rova::test::ReadFileBytes(file);
+    EXPECT_EQ(bytes.size(), 44u + 3 * 16384);
+    EXPECT_EQ(Le32(bytes, 40), 3u * 16384);
+}
+
+}  // namespace
