@@ -1,0 +1,103 @@
+#include "RecordDevice.h"
+
+#include <alsa/asoundlib.h>
+
+#include <memory>
+
+#include "BassApi.h"
+#include "Channels.h"
+#include "InputLines.h"
+#include "LevelChannel.h"
+#include "capturedevices/CaptureDevices.h"
+
+namespace rova::basslib {
+
+namespace {
+
+struct ChosenDevice {
+    std::string pcm;
+    std::unique_ptr<InputLines> lines;
+};
+std::unique_ptr<ChosenDevice> chosen;
+
+// The sound card behind a PCM, -1 for plugins without one (files, network, null).
+int CardOf(snd_pcm_t* pcm) {
+    snd_pcm_info_t* info = nullptr;
+    snd_pcm_info_alloca(&info);
+    if (snd_pcm_info(pcm, info) < 0) return -1;
+    return snd_pcm_info_get_card(info);
+}
+
+bool ValidLine(int input) { return chosen && input >= 0 && input < chosen->lines->Count(); }
+
+}  // namespace
+
+std::string RecordPcm() { return chosen ? chosen->pcm : std::string(); }
+
+}  // namespace rova::basslib
+
+extern "C" {
+
+BOOL BASS_RecordInit(int device) {
+    using namespace rova::basslib;
+    if (chosen) return RovaBass_Fail(BASS_ERROR_ALREADY);
+    const auto devices = capturedevices::ListCaptureDevices();
+    if (device < 0 || device >= static_cast<int>(devices.size())) return RovaBass_Fail(BASS_ERROR_DEVICE);
+    const std::string& pcmName = devices[static_cast<size_t>(device)].pcm;
+    // Opened only to prove the device answers and to find its card; the level channel opens it again.
+    snd_pcm_t* pcm = nullptr;
+    if (snd_pcm_open(&pcm, pcmName.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0)
+        return RovaBass_Fail(BASS_ERROR_DRIVER);
+    const int card = CardOf(pcm);
+    snd_pcm_close(pcm);
+    chosen = std::make_unique<ChosenDevice>();
+    chosen->pcm = pcmName;
+    chosen->lines = card >= 0 ? std::make_unique<InputLines>(card) : std::make_unique<InputLines>();
+    RovaBass_Succeed();
+    return 1;
+}
+
+BOOL BASS_RecordFree(void) {
+    using namespace rova::basslib;
+    if (!chosen) return RovaBass_Fail(BASS_ERROR_INIT);
+    for (const DWORD handle : HandlesOf<RecordChannel>()) RemoveChannel(handle);
+    chosen.reset();
+    RovaBass_Succeed();
+    return 1;
+}
+
+const char* BASS_RecordGetInputName(int input) {
+    using namespace rova::basslib;
+    if (!chosen || !ValidLine(input)) {
+        RovaBass_Fail(chosen ? BASS_ERROR_ILLPARAM : BASS_ERROR_INIT);
+        return nullptr;
+    }
+    RovaBass_Succeed();
+    return chosen->lines->Name(input);
+}
+
+DWORD BASS_RecordGetInput(int input) {
+    using namespace rova::basslib;
+    constexpr DWORD kNoInput = 0xFFFFFFFF;
+    if (!chosen || !ValidLine(input)) {
+        RovaBass_Fail(chosen ? BASS_ERROR_ILLPARAM : BASS_ERROR_INIT);
+        return kNoInput;
+    }
+    RovaBass_Succeed();
+    const InputLines& lines = *chosen->lines;
+    return (lines.SwitchedOn(input) ? 0 : BASS_INPUT_OFF) | static_cast<DWORD>(lines.Level(input));
+}
+
+BOOL BASS_RecordSetInput(int input, DWORD setting) {
+    using namespace rova::basslib;
+    if (!chosen) return RovaBass_Fail(BASS_ERROR_INIT);
+    if (!ValidLine(input)) return RovaBass_Fail(BASS_ERROR_ILLPARAM);
+    InputLines& lines = *chosen->lines;
+    if (setting & BASS_INPUT_OFF) lines.Switch(input, false);
+    if (setting & BASS_INPUT_ON) lines.Switch(input, true);
+    if (setting & BASS_INPUT_LEVEL) lines.SetLevel(input, static_cast<int>(setting & 0xFFFF));
+    RovaBass_Succeed();
+    return 1;
+}
+
+}
