@@ -20,6 +20,12 @@ public:
 // Message and class name of any exception; class "Exception" for foreign ones.
 std::string ExceptionClassName(const std::exception& e);
 
+// A text that is not a number where one is needed (a reply code, a port).
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // The audio pipeline's exception class: message only.
 class EACSException : public Exception {
 public:

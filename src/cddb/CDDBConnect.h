@@ -1,0 +1,117 @@
+#pragma once
+// TCDDBConnect: asks a CDDB server's HTTP gateway about the disc in a drive and keeps the entry it
+// read last. Main thread only. A request blocks its caller but keeps the event loop running, so the
+// window repaints and other handlers may run meanwhile (nothing stops them starting a second one).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cddb/CddbReply.h"
+#include "platform/Component.h"
+#include "platform/Exception.h"
+
+class QNetworkAccessManager;
+
+namespace rova {
+
+// A request that did not bring a reply: no connection, proxy refused, HTTP error status, timeout.
+class EHttpError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// AData: the request URL.
+using TDataEvent = std::function<void(TComponent* Sender, const std::string& AData)>;
+// Code: the status code of the reply (the previous one when the request failed); AData: its text.
+using TDataReceiveEvent = std::function<void(TComponent* Sender, int Code, const std::string& AData)>;
+
+class TCDDBConnect : public TComponent {
+public:
+    explicit TCDDBConnect(TComponent* owner = nullptr);
+    ~TCDDBConnect() override;
+
+    std::string ComponentVersion() const { return "1.03 - 24/12/2002"; }
+    const std::string& UserName() const { return FUserName; }
+    void SetUserName(const std::string& value) { FUserName = value; }
+    const std::string& HostName() const { return FHostName; }
+    void SetHostName(const std::string& value) { FHostName = value; }
+    const std::string& ClientName() const { return FClientName; }
+    void SetClientName(const std::string& value) { FClientName = value; }
+    const std::string& ClientVersion() const { return FClientVersion; }
+    void SetClientVersion(const std::string& value) { FClientVersion = value; }
+    // Base URL of the gateway, without a trailing slash.
+    const std::string& Server() const { return FServer; }
+    void SetServer(const std::string& value) { FServer = value; }
+    // Used when Server names no port of its own.
+    int Port() const { return FPort; }
+    void SetPort(int value) { FPort = value; }
+    // Empty: no proxy.
+    const std::string& ProxyServer() const { return FProxyServer; }
+    void SetProxyServer(const std::string& value) { FProxyServer = value; }
+    int ProxyPort() const { return FProxyPort; }
+    void SetProxyPort(int value) { FProxyPort = value; }
+    const std::string& ProxyUsername() const { return FProxyUsername; }
+    void SetProxyUsername(const std::string& value) { FProxyUsername = value; }
+    const std::string& ProxyPassword() const { return FProxyPassword; }
+    void SetProxyPassword(const std::string& value) { FProxyPassword = value; }
+    // Milliseconds a request may go without receiving anything before it fails.
+    int ReadTimeout() const { return FReadTimeout; }
+    void SetReadTimeout(int milliseconds) { FReadTimeout = milliseconds; }
+
+    TDataEvent OnSendData;
+    TDataReceiveEvent OnReceiveData;
+
+    // Sends "cddb query" for the disc in `Drive`; on a single exact match (200) also reads the
+    // entry, and Response is then the read reply. Otherwise Response is the trimmed query reply.
+    void Query(char Drive, int& Code, std::string& Response);
+    // Reads the entry of one match line (category, disc id, title) and keeps it for the getters.
+    void ReadEntry(const std::string& Entry, std::string& Response);
+
+    std::string GetAlbum() const { return FEntry.Album(); }
+    std::string GetArtist() const { return FEntry.Artist(); }
+    std::string GetYear() const { return FEntry.Year(); }
+    std::vector<std::string> GetTrackTitles() const { return FEntry.TrackTitles(); }
+
+    // One exchange; Command is built by CddbCommand. Raises EHttpError when no reply came and
+    // EConvertError when the reply does not start with a status code; LastCode then stays.
+    void SendCommand(const std::string& Command, std::string& Response);
+    std::string BuildRequestUrl(const std::string& Command) const;
+    // Hands the port and the proxy settings to the HTTP client.
+    virtual void ApplyConnectionSettings();
+
+    // The status code of the last reply; 0 until the first.
+    int LastCode() const { return FLastCode; }
+    const std::string& LastReadText() const { return FLastReadText; }
+    const std::string& QueryDiscId() const { return FQueryDiscId; }
+    int QueryTrackCount() const { return FQueryTrackCount; }
+    int QueryLength() const { return FQueryLength; }
+
+private:
+    // Blocking GET that keeps the event loop running; the body, or EHttpError.
+    std::string HttpGet(const std::string& url);
+    void FinishExchange(const std::string& response);
+    std::string ProxyText() const;
+
+    std::string FUserName = "Unknown";
+    std::string FHostName = "Unknown";
+    std::string FClientName = "Unknown";
+    std::string FClientVersion = "1.0";
+    std::string FServer = "http://gnudb.gnudb.org/~cddb";
+    int FPort = 8880;
+    std::string FProxyServer;
+    int FProxyPort = 80;
+    std::string FProxyPassword;
+    std::string FProxyUsername;
+    int FReadTimeout = 30000;
+
+    std::string FQueryDiscId;
+    int FQueryTrackCount = 0;
+    int FQueryLength = 0;
+    std::string FLastReadText;
+    std::unique_ptr<QNetworkAccessManager> FHttpClient;
+    int FLastCode = 0;
+    TCddbEntry FEntry;
+};
+
+}  // namespace rova

@@ -1,0 +1,54 @@
+#pragma once
+// Reading what a CDDB gateway sends back: the body's text, its status code, the match lines of a
+// query and the keys of an xmcd entry. Pure functions of the bytes; no transport involved.
+#include <string>
+#include <vector>
+
+namespace rova {
+
+// The body as UTF-8 text, ending early at a NUL byte. Protocol level 5 replies are Latin-1, but
+// servers also send UTF-8: bytes that form valid UTF-8 are taken as such, anything else as Latin-1.
+std::string DecodeReplyBody(const std::string& body);
+
+// The number in the first three characters. Raises EConvertError naming those characters when
+// they are not three digits.
+int ReplyStatusCode(const std::string& reply);
+
+// Removes leading and trailing blanks and control characters.
+std::string TrimReply(const std::string& text);
+
+// Lines ended by CR LF, CR or LF; a last line without an ending counts, a final ending adds none.
+std::vector<std::string> SplitReplyLines(const std::string& text);
+
+// Category and disc id of one match line ("rock 7a0b5c09 Artist / Album"); a whole "200" or
+// "210" status line may be passed.
+struct TCddbMatch {
+    std::string category;
+    std::string discId;
+};
+TCddbMatch ParseMatchLine(const std::string& entry);
+
+// The keys of an xmcd entry (the body of a cddb read). Keys are compared without regard to case;
+// comments, the status line and the final "." never match. A key repeated on the very next line
+// continues the value, as xmcd splits long titles that way.
+class TCddbEntry {
+public:
+    TCddbEntry() = default;
+    explicit TCddbEntry(const std::string& text) : FLines(SplitReplyLines(text)) {}
+
+    const std::vector<std::string>& Lines() const { return FLines; }
+    // From the last DTITLE: the part after its first "/" (the whole title when it has none).
+    std::string Album() const;
+    // From the last DTITLE: the part before its first "/"; empty when it has none.
+    std::string Artist() const;
+    // The last DYEAR.
+    std::string Year() const;
+    // One untrimmed title per TTITLE number, in line order; the number itself is not checked.
+    std::vector<std::string> TrackTitles() const;
+
+private:
+    std::string LastTitle() const;
+    std::vector<std::string> FLines;
+};
+
+}  // namespace rova
