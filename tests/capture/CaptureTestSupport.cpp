@@ -1,0 +1,71 @@
+#include "capture/CaptureTestSupport.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/MainThread.h"
+#include "support/TestTools.h"
+
+namespace rova::test {
+
+std::string RunUntilIdle(TACSOutput& sink, int timeoutMs) {
+    std::string failure;
+    bool failed = false;
+    bool done = false;
+    auto callersDone = sink.OnDone;
+    sink.OnDone = [&, callersDone](TComponent* sender) {
+        if (callersDone) callersDone(sender);
+        done = true;
+    };
+    sink.OnThreadException = [&](TComponent*, const std::exception& e) {
+        RunOnMainThread([&] {
+            failure = e.what();
+            failed = true;
+        });
+    };
+    sink.Run();
+    PumpUntil([&] { return sink.Status() == ssIdle && (done || failed); }, timeoutMs);
+    sink.OnDone = callersDone;
+    sink.OnThreadException = nullptr;
+    if (!done && !failed) return "(the run did not end)";
+    if (failed && failure.empty()) failure = "(failure without a message)";
+    return failure;
+}
+
+std::string DecodeToPcm(const std::string& soundFile) {
+    const auto result = RunCommand({"ffmpeg", "-v", "error", "-i", soundFile, "-f", "s16le", "-ar", "44100", "-ac",
+                                    "2", "-"});
+    return result.exitCode == 0 ? result.out : std::string();
+}
+
+std::string ProbeStream(const std::string& soundFile) {
+    const auto result = RunCommand({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+                                    "stream=codec_name,sample_rate,channels", "-of", "csv=p=0", soundFile});
+    std::string text = result.out;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return result.exitCode == 0 ? text : "ffprobe failed: " + result.err;
+}
+
+double ToneFrequency(const std::string& pcm, int sampleRate) {
+    std::vector<int16_t> left;
+    for (size_t i = 0; i + 3 < pcm.size(); i += 4)
+        left.push_back(static_cast<int16_t>(static_cast<uint8_t>(pcm[i]) | (static_cast<uint8_t>(pcm[i + 1]) << 8)));
+    constexpr int kLoud = 1000;
+    size_t first = 0, last = left.size();
+    while (first < last && std::abs(left[first]) < kLoud) ++first;
+    while (last > first && std::abs(left[last - 1]) < kLoud) --last;
+    size_t firstCrossing = 0, lastCrossing = 0;
+    int crossings = 0;
+    for (size_t i = first + 1; i < last; ++i) {
+        if (left[i - 1] < 0 && left[i] >= 0) {
+            if (crossings == 0) firstCrossing = i;
+            lastCrossing = i;
+            ++crossings;
+        }
+    }
+    if (crossings < 2) return 0.0;
+    return (crossings - 1) * static_cast<double>(sampleRate) / static_cast<double>(lastCrossing - firstCrossing);
+}
+
+}  // namespace rova::test

@@ -1,0 +1,206 @@
+// Wave-in capture through real ALSA: file-backed capture PCMs replay a fixture whose frames
+// never repeat, so a lost, doubled or shifted buffer shows in the recorded file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "audio/ACS_Audio.h"
+#include "audio/ACS_Wave.h"
+#include "capture/CaptureTestSupport.h"
+#include "platform/MainThread.h"
+#include "platform/WaveIn.h"
+#include "support/AlsaFixture.h"
+
+using namespace rova;
+using namespace rova::test;
+
+namespace {
+
+constexpr int kBuffer = TAudioIn::kCaptureBufferSize;
+constexpr const char* kCountingName = "Rova Counting Frames";
+constexpr const char* kBrokenName = "Rova Missing Card";
+
+class WaveInCapture : public testing::Test {
+protected:
+    void SetUp() override {
+        WriteFileBytes(fixtureFolder.File("counting.raw"), fixture);
+        alsa = std::make_unique<AlsaFixture>(std::vector<AlsaCapturePcm>{
+            {"rova_counting", kCountingName, fixtureFolder.File("counting.raw")},
+            {"rova_broken", kBrokenName, ""},
+        });
+        source = new TAudioIn(&owner);
+        source->SetInBitsPerSample(16);
+        source->SetInChannels(2);
+        source->SetInSampleRate(44100);
+        source->SetBaseChannel(DeviceNumber(kCountingName));
+        sink = new TWaveOut(&owner);
+        sink->SetInput(source);
+        sink->SetFileName(output.File("take.wav"));
+    }
+
+    static int DeviceNumber(const std::string& wanted) {
+        for (int i = 0; i < WaveInDeviceCount(); ++i) {
+            std::string name;
+            if (WaveInDeviceName(i, name) && name == wanted) return i;
+        }
+        ADD_FAILURE() << "no capture device named " << wanted;
+        return 0;
+    }
+
+    // The recorded PCM, decoded by ffmpeg; must be the fixture's start.
+    std::string RecordedPcm() {
+        EXPECT_EQ(ProbeStream(sink->FileName()), "pcm_s16le,44100,2");
+        return DecodeToPcm(sink->FileName());
+    }
+
+    void ExpectFixturePrefix(const std::string& pcm) {
+        ASSERT_LE(pcm.size(), fixture.size());
+        EXPECT_TRUE(pcm == fixture.substr(0, pcm.size())) << "recording differs from the fixture";
+    }
+
+    static std::string ErrorOf(const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const EACSException& e) {
+            return e.what();
+        }
+        return "no error";
+    }
+
+    const std::string fixture = AlsaFixture::CountingFrames(44100 * 4);
+    TempDir fixtureFolder;
+    TempDir output;
+    std::unique_ptr<AlsaFixture> alsa;
+    TComponent owner;
+    TAudioIn* source = nullptr;
+    TWaveOut* sink = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WaveInCapture, ListsTheTestDevicesAndOutputs) {
+    EXPECT_GE(WaveInDeviceCount(), 2);
+    EXPECT_GE(WaveOutDeviceCount(), 1);
+    std::string name;
+    EXPECT_FALSE(WaveInDeviceName(WaveInDeviceCount(), name));
+    EXPECT_NE(DeviceNumber(kBrokenName), DeviceNumber(kCountingName));
+}
+
+TEST_F(WaveInCapture, LimitEndsTheRunAfterTheBufferThatReachesIt) {
+    source->SetRecTime(1);  // 176400 bytes: the 11th buffer of 16384 reaches it
+    int done = 0;
+    sink->OnDone = [&](TComponent*) { ++done; };
+    ASSERT_EQ(RunUntilIdle(*sink), "");
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(source->Size(), 176400);
+    const std::string pcm = RecordedPcm();
+    EXPECT_EQ(pcm.size(), 11u * kBuffer);
+    ExpectFixturePrefix(pcm);
+    EXPECT_FALSE(source->Busy());
+}
+
+TEST_F(WaveInCapture, RecTimeZeroWritesNothing) {
+    source->SetRecTime(0);
+    int done = 0;
+    sink->OnDone = [&](TComponent*) { ++done; };
+    ASSERT_EQ(RunUntilIdle(*sink), "");
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(RecordedPcm().size(), 0u);
+}
+
+TEST_F(WaveInCapture, WithoutLimitOnlyStopEnds) {
+    source->SetRecTime(-1);
+    int done = 0;
+    sink->OnDone = [&](TComponent*) { ++done; };
+    sink->Run();
+    EXPECT_EQ(source->Size(), -176400);
+    ASSERT_TRUE(PumpUntil([&] { return source->Position() >= 8 * kBuffer; }, 10000));
+    EXPECT_EQ(sink->Status(), ssRunning);
+    sink->Stop();
+    ASSERT_TRUE(PumpUntil([&] { return sink->Status() == ssIdle && done == 1; }, 10000));
+    const std::string pcm = RecordedPcm();
+    EXPECT_GE(pcm.size(), 8u * kBuffer);
+    EXPECT_EQ(pcm.size() % kBuffer, 0u);
+    ExpectFixturePrefix(pcm);
+}
+
+TEST_F(WaveInCapture, PauseAndResumeKeepTheQueuedBuffersInOrder) {
+    source->SetRecTime(-1);
+    sink->Run();
+    ASSERT_TRUE(PumpUntil([&] { return source->Position() >= 3 * kBuffer; }, 10000));
+    sink->Pause();
+    PumpEventsFor(200);  // the device fills its four buffers meanwhile
+    const int32_t atPause = source->Position();
+    PumpEventsFor(100);
+    EXPECT_EQ(source->Position(), atPause);
+    sink->Resume();
+    ASSERT_TRUE(PumpUntil([&] { return source->Position() >= atPause + 6 * kBuffer; }, 10000));
+    sink->Stop();
+    ASSERT_TRUE(PumpUntil([&] { return sink->Status() == ssIdle; }, 10000));
+    const std::string pcm = RecordedPcm();
+    EXPECT_GE(pcm.size(), static_cast<size_t>(atPause) + 6 * kBuffer);
+    ExpectFixturePrefix(pcm);
+}
+
+TEST_F(WaveInCapture, SmallReadsSplitEachCaptureBuffer) {
+    source->SetRecTime(-1);
+    source->OpenInput();
+    std::string read;
+    std::vector<int> counts;
+    char chunk[1000];
+    for (int i = 0; i < 18; ++i) {
+        const int n = source->ReadData(chunk, sizeof chunk);
+        counts.push_back(n);
+        read.append(chunk, static_cast<size_t>(n));
+    }
+    source->CloseInput();
+    std::vector<int> expected(16, 1000);
+    expected.push_back(384);
+    expected.push_back(1000);
+    EXPECT_EQ(counts, expected);
+    ExpectFixturePrefix(read);
+}
+
+TEST_F(WaveInCapture, ALongLimitStaysALimit) {
+    source->SetRecTime(6 * 3600);  // more bytes than 32 bits hold
+    source->OpenInput();
+    EXPECT_EQ(source->Size(), INT32_MAX);
+    source->CloseInput();
+}
+
+TEST_F(WaveInCapture, MisuseRaisesTheSourceErrors) {
+    const int count = WaveInDeviceCount();
+    char bytes[4];
+    struct Case {
+        bool open;
+        std::function<void()> call;
+        std::string expected;
+    } cases[] = {
+        {false, [&] { source->SetBaseChannel(count); }, "Channel " + std::to_string(count) + " is not available"},
+        {false, [&] { source->ReadData(bytes, 4); }, "The Stream is not opened"},
+        {true, [&] { source->OpenInput(); }, "The component is busy"},
+        {true, [&] { source->SetBaseChannel(0); }, "Component is buisy"},
+    };
+    for (const auto& c : cases) {
+        if (c.open) source->OpenInput();
+        EXPECT_EQ(ErrorOf(c.call), c.expected);
+        if (c.open) source->CloseInput();
+    }
+}
+
+TEST_F(WaveInCapture, ADeviceThatCannotOpenFailsTheRunWithItsName) {
+    source->SetBaseChannel(DeviceNumber(kBrokenName));
+    source->SetRecTime(-1);
+    int done = 0;
+    sink->OnDone = [&](TComponent*) { ++done; };
+    const std::string failure = RunUntilIdle(*sink, 5000);
+    EXPECT_NE(failure.find(std::string("\"") + kBrokenName + "\""), std::string::npos) << failure;
+    EXPECT_NE(failure.find("lässt sich nicht öffnen"), std::string::npos) << failure;
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(sink->Status(), ssIdle);
+    EXPECT_FALSE(source->Busy());
+}
