@@ -2,11 +2,10 @@
 // never repeat, so a lost, doubled or shifted buffer shows in the recorded file.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "audio/ACS_Audio.h"
 #include "audio/ACS_Wave.h"
@@ -57,9 +56,11 @@ protected:
         return DecodeToPcm(sink->FileName());
     }
 
+    // The device is not paced: a run without a limit may read past the fixture's end before
+    // Stop lands, so only the part the fixture covers is compared.
     void ExpectFixturePrefix(const std::string& pcm) {
-        ASSERT_LE(pcm.size(), fixture.size());
-        EXPECT_TRUE(pcm == fixture.substr(0, pcm.size())) << "recording differs from the fixture";
+        const size_t covered = std::min(pcm.size(), fixture.size());
+        EXPECT_TRUE(pcm.compare(0, covered, fixture, 0, covered) == 0) << "recording differs from the fixture";
     }
 
     static std::string ErrorOf(const std::function<void()>& call) {
