@@ -1,0 +1,204 @@
+// The exported CR_ functions. The calls the CD source relies on work over libcdio; the others
+// answer CR_NOT_SUPPORTED.
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "CdDriveList.h"
+#include "CdRip.h"
+#include "DiscToc.h"
+#include "RipSettings.h"
+#include "VerifiedReader.h"
+
+namespace {
+
+constexpr int32_t kLibraryVersion = 210;
+
+// Drive choice and the last table of contents; touched by queries on any thread.
+struct QueryState {
+    std::mutex lock;
+    int activeDrive = 0;
+    int transportLayer = 1;
+    std::vector<CR_TOCENTRY> toc;
+};
+
+// The one open ripper; its calls come from the thread that rips.
+struct RipperState {
+    std::mutex lock;
+    cdrip::VerifiedReader reader;
+    int32_t bufferSize = 0;
+    int unreadableOfLastRun = 0;
+};
+
+// Never destroyed: the program may shut the library down from its own exit handlers.
+QueryState& gQuery = *new QueryState;
+RipperState& gRipper = *new RipperState;
+
+// Device of the active drive, or "" when the index names no drive (any more).
+std::string ActiveDevice() {
+    const std::vector<rova::cd::CdDrive> drives = rova::cd::ListCdDrives();
+    std::lock_guard guard(gQuery.lock);
+    return gQuery.activeDrive >= 0 && gQuery.activeDrive < static_cast<int>(drives.size())
+               ? drives[gQuery.activeDrive].device
+               : std::string();
+}
+
+}  // namespace
+
+CR_EXPORT int32_t CR_Init(const char* settingsPath) {
+    const cdrip::RipSettings settings = cdrip::ReadRipSettings(settingsPath ? settingsPath : "");
+    std::lock_guard guard(gQuery.lock);
+    gQuery.activeDrive = settings.activeDrive;
+    gQuery.transportLayer = settings.transportLayer;
+    gQuery.toc.clear();
+    return CR_OK;
+}
+
+CR_EXPORT int32_t CR_DeInit() {
+    {
+        std::lock_guard guard(gRipper.lock);
+        gRipper.reader.Close();
+    }
+    std::lock_guard guard(gQuery.lock);
+    gQuery.toc.clear();
+    return CR_OK;
+}
+
+CR_EXPORT int32_t CR_GetCDRipVersion() { return kLibraryVersion; }
+
+CR_EXPORT int32_t CR_GetNumCDROM() { return static_cast<int32_t>(rova::cd::ListCdDrives().size()); }
+
+CR_EXPORT int32_t CR_GetActiveCDROM() {
+    std::lock_guard guard(gQuery.lock);
+    return gQuery.activeDrive;
+}
+
+CR_EXPORT int32_t CR_SetActiveCDROM(int32_t drive) {
+    if (drive < 0 || drive >= CR_GetNumCDROM()) return CR_ERROR;
+    std::lock_guard guard(gQuery.lock);
+    // The table of contents read last stays valid as long as the drive stays the same.
+    if (drive != gQuery.activeDrive) gQuery.toc.clear();
+    gQuery.activeDrive = drive;
+    return CR_OK;
+}
+
+CR_EXPORT int32_t CR_GetCDROMParameters(CR_CDROMPARAMS* parameters) {
+    if (!parameters) return CR_ERROR;
+    std::memset(parameters, 0, sizeof *parameters);
+    const std::vector<rova::cd::CdDrive> drives = rova::cd::ListCdDrives();
+    const int drive = CR_GetActiveCDROM();
+    if (drive < 0 || drive >= static_cast<int>(drives.size())) return CR_ERROR;
+    std::strncpy(parameters->lpszCDROMID, drives[drive].name.c_str(), sizeof parameters->lpszCDROMID - 1);
+    return CR_OK;
+}
+
+CR_EXPORT int32_t CR_ReadToc() {
+    auto toc = cdrip::ReadDiscToc(ActiveDevice());
+    std::lock_guard guard(gQuery.lock);
+    gQuery.toc = toc ? std::move(*toc) : std::vector<CR_TOCENTRY>();
+    return toc ? CR_OK : CR_ERROR;
+}
+
+CR_EXPORT int32_t CR_GetNumTocEntries() {
+    std::lock_guard guard(gQuery.lock);
+    return gQuery.toc.empty() ? 0 : static_cast<int32_t>(gQuery.toc.size()) - 1;
+}
+
+// Index past the lead-out gives an all-zero entry.
+CR_EXPORT CR_TOCENTRY CR_GetTocEntry(int32_t index) {
+    std::lock_guard guard(gQuery.lock);
+    if (index < 0 || index >= static_cast<int32_t>(gQuery.toc.size())) return CR_TOCENTRY{};
+    return gQuery.toc[index];
+}
+
+CR_EXPORT int32_t CR_IsMediaLoaded(int32_t* status) {
+    if (!status) return CR_ERROR;
+    *status = cdrip::MediaLoaded(ActiveDevice()) ? 0 : 1;
+    return CR_OK;
+}
+
+CR_EXPORT int32_t CR_IsAudioPlaying() { return cdrip::AudioPlaying(ActiveDevice()) ? 1 : 0; }
+
+// bufferSize is rounded down to whole sectors (at least one).
+CR_EXPORT int32_t CR_OpenRipper(int32_t* bufferSize, int32_t startSector, int32_t endSector) {
+    if (!bufferSize) return CR_ERROR;
+    const std::string device = ActiveDevice();
+    std::lock_guard guard(gRipper.lock);
+    constexpr int kSector = cdrip::VerifiedReader::kSectorBytes;
+    gRipper.bufferSize = std::max(kSector, *bufferSize / kSector * kSector);
+    *bufferSize = gRipper.bufferSize;
+    gRipper.unreadableOfLastRun = 0;
+    return gRipper.reader.Open(device, startSector, endSector) ? CR_OK : CR_ERROR;
+}
+
+CR_EXPORT int32_t CR_CloseRipper() {
+    std::lock_guard guard(gRipper.lock);
+    gRipper.unreadableOfLastRun = gRipper.reader.UnreadableSectors();
+    gRipper.reader.Close();
+    return CR_OK;
+}
+
+// A set abort flag ends the range at once.
+CR_EXPORT int32_t CR_RipChunk(uint8_t* buffer, int32_t* byteCount, int32_t* abort) {
+    if (!buffer || !byteCount) return CR_ERROR;
+    std::lock_guard guard(gRipper.lock);
+    *byteCount = abort && *abort ? 0 : gRipper.reader.Read(buffer, gRipper.bufferSize);
+    return CR_OK;
+}
+
+CR_EXPORT int32_t CR_GetPercentCompleted() {
+    std::lock_guard guard(gRipper.lock);
+    return gRipper.reader.PercentCompleted();
+}
+
+CR_EXPORT int32_t CR_GetCurrentRipSector() {
+    std::lock_guard guard(gRipper.lock);
+    return gRipper.reader.CurrentSector();
+}
+
+CR_EXPORT int32_t CR_GetNumberOfJitterErrors() {
+    std::lock_guard guard(gRipper.lock);
+    return gRipper.reader.JitterCorrections();
+}
+
+// Sectors of the open (or else the last closed) ripper that could not be read after the retries.
+CR_EXPORT int32_t CR_GetNumberOfUnreadableSectors() {
+    std::lock_guard guard(gRipper.lock);
+    return std::max(gRipper.reader.UnreadableSectors(), gRipper.unreadableOfLastRun);
+}
+
+CR_EXPORT int32_t CR_SetTransportLayer(int32_t layer) {
+    std::lock_guard guard(gQuery.lock);
+    gQuery.transportLayer = layer;
+    return CR_OK;
+}
+
+CR_EXPORT int32_t CR_GetTransportLayer() {
+    std::lock_guard guard(gQuery.lock);
+    return gQuery.transportLayer;
+}
+
+// Drive types, settings, audio playback, CD-Text and C2 scans are not offered by this library.
+CR_EXPORT int32_t CR_SelectCDROMType(int32_t) { return CR_NOT_SUPPORTED; }
+CR_EXPORT int32_t CR_GetCDROMType() { return CR_NOT_SUPPORTED; }
+CR_EXPORT int32_t CR_SetCDROMParameters(const CR_CDROMPARAMS*) { return CR_NOT_SUPPORTED; }
+CR_EXPORT int32_t CR_GetPeakValue() { return CR_NOT_SUPPORTED; }
+CR_EXPORT int32_t CR_GetJitterPosition() { return CR_NOT_SUPPORTED; }
+CR_EXPORT int32_t CR_LoadSettings() { return CR_NOT_SUPPORTED; }
+CR_EXPORT int32_t CR_SaveSettings() { return CR_NOT_SUPPORTED; }
+CR_EXPORT int32_t CR_NormalizeChunk(int16_t*, int32_t, double) { return CR_NOT_SUPPORTED; }
+CR_EXPORT int32_t CR_ReadCDText(uint8_t*, int32_t, int32_t*) { return CR_NOT_SUPPORTED; }
+CR_EXPORT int32_t CR_IsUnitReady() { return CR_NOT_SUPPORTED; }
+CR_EXPORT int32_t CR_EjectCD(int32_t) { return CR_NOT_SUPPORTED; }
+CR_EXPORT int32_t CR_PlayTrack(int32_t) { return CR_NOT_SUPPORTED; }
+CR_EXPORT int32_t CR_StopPlayTrack() { return CR_NOT_SUPPORTED; }
+CR_EXPORT int32_t CR_PauseCD(int32_t) { return CR_NOT_SUPPORTED; }
+CR_EXPORT int32_t CR_GetCDStatusInfo() { return CR_NOT_SUPPORTED; }
+CR_EXPORT int32_t CR_LockCD(int32_t) { return CR_NOT_SUPPORTED; }
+CR_EXPORT int32_t CR_GetSubChannelTrackInfo(int32_t*, int32_t*, int32_t*) { return CR_NOT_SUPPORTED; }
+CR_EXPORT int32_t CR_GetPlayPosition(int32_t*) { return CR_NOT_SUPPORTED; }
+CR_EXPORT int32_t CR_SetPlayPosition(int32_t) { return CR_NOT_SUPPORTED; }
+CR_EXPORT int32_t CR_PlaySection(int32_t, int32_t) { return CR_NOT_SUPPORTED; }
+CR_EXPORT int32_t CR_GetLastJitterErrorPosition() { return CR_NOT_SUPPORTED; }
+CR_EXPORT int32_t CR_ScanForC2Errors(int32_t, int32_t, int32_t*, int32_t*) { return CR_NOT_SUPPORTED; }

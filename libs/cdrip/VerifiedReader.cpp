@@ -1,0 +1,109 @@
+#include "VerifiedReader.h"
+
+#include <cdio/paranoia/cdda.h>
+#include <cdio/paranoia/paranoia.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace cdrip {
+
+namespace {
+
+// paranoia's callback carries no context; reading happens on the caller's thread. Its event
+// positions do not say reliably which sectors failed, only that the drive is in trouble.
+thread_local bool tTroubleSeen = false;
+thread_local int tJitterEvents = 0;
+
+void OnParanoiaEvent(long, paranoia_cb_mode_t event) {
+    switch (event) {
+    case PARANOIA_CB_SKIP:
+    case PARANOIA_CB_READERR:
+        tTroubleSeen = true;
+        break;
+    case PARANOIA_CB_FIXUP_EDGE:
+    case PARANOIA_CB_FIXUP_ATOM:
+    case PARANOIA_CB_FIXUP_DROPPED:
+    case PARANOIA_CB_FIXUP_DUPED:
+        ++tJitterEvents;
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+bool VerifiedReader::Open(const std::string& device, int32_t start, int32_t end) {
+    Close();
+    FUnreadable = 0;
+    FJitter = 0;
+    FTroubleSeen = false;
+    FStart = FNext = start;
+    FEnd = std::max(start, end);
+    FDrive = cdio_cddap_identify(device.c_str(), CDDA_MESSAGE_FORGETIT, nullptr);
+    if (!FDrive) return false;
+    if (cdio_cddap_open(FDrive) != 0) {
+        Close();
+        return false;
+    }
+    FParanoia = cdio_paranoia_init(FDrive);
+    if (!FParanoia) {
+        Close();
+        return false;
+    }
+    cdio_paranoia_modeset(FParanoia, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+    cdio_paranoia_seek(FParanoia, start, SEEK_SET);
+    return true;
+}
+
+void VerifiedReader::Close() {
+    if (FParanoia) cdio_paranoia_free(FParanoia);
+    if (FDrive) cdio_cddap_close(FDrive);
+    FParanoia = nullptr;
+    FDrive = nullptr;
+}
+
+bool VerifiedReader::ReadSector(uint8_t* target) {
+    tTroubleSeen = false;
+    tJitterEvents = 0;
+    const int16_t* samples = cdio_paranoia_read_limited(FParanoia, OnParanoiaEvent, kMaxRetries);
+    FJitter += tJitterEvents;
+    FTroubleSeen = FTroubleSeen || tTroubleSeen;
+    if (!samples) {
+        std::memset(target, 0, kSectorBytes);
+        return false;
+    }
+    if constexpr (std::endian::native == std::endian::big) {
+        for (int i = 0; i < kSectorBytes / 2; ++i) {
+            const auto value = static_cast<uint16_t>(samples[i]);
+            target[2 * i] = static_cast<uint8_t>(value & 0xFF);
+            target[2 * i + 1] = static_cast<uint8_t>(value >> 8);
+        }
+    } else {
+        std::memcpy(target, samples, kSectorBytes);
+    }
+    return !FTroubleSeen || DriveReadsSector(FNext);
+}
+
+// One plain read, asked only once paranoia has met read errors or given up on a sector.
+bool VerifiedReader::DriveReadsSector(int32_t sector) {
+    uint8_t probe[kSectorBytes];
+    return cdio_cddap_read(FDrive, probe, sector, 1) == 1;
+}
+
+int VerifiedReader::Read(uint8_t* buffer, int maxBytes) {
+    if (!FParanoia) return 0;
+    const int sectors = std::min<int32_t>(maxBytes / kSectorBytes, FEnd - FNext);
+    for (int i = 0; i < sectors; ++i, ++FNext)
+        if (!ReadSector(buffer + static_cast<size_t>(i) * kSectorBytes)) ++FUnreadable;
+    return sectors * kSectorBytes;
+}
+
+int VerifiedReader::PercentCompleted() const {
+    if (FEnd <= FStart) return 100;
+    return static_cast<int>(int64_t(FNext - FStart) * 100 / (FEnd - FStart));
+}
+
+}  // namespace cdrip

@@ -1,0 +1,46 @@
+#pragma once
+// Reads a sector range through cdparanoia's overlap verification with a bounded number of
+// retries, so a damaged disc slows down but never hangs. Use from one thread at a time.
+#include <cstdint>
+#include <string>
+
+typedef struct cdrom_drive_s cdrom_drive_t;
+typedef struct cdrom_paranoia_s cdrom_paranoia_t;
+
+namespace cdrip {
+
+class VerifiedReader {
+public:
+    static constexpr int kSectorBytes = 2352;
+    static constexpr int kMaxRetries = 20;
+
+    // Prepares reading [start, end); false when the drive or image cannot be opened for reading.
+    bool Open(const std::string& device, int32_t start, int32_t end);
+    void Close();
+    ~VerifiedReader() { Close(); }
+
+    // Fills whole sectors, at most maxBytes; 0 when the range is exhausted or the reader is closed.
+    // A sector the drive cannot deliver after the retries is counted; its bytes are whatever
+    // paranoia made of it (silence when nothing was read).
+    int Read(uint8_t* buffer, int maxBytes);
+
+    int32_t CurrentSector() const { return FNext; }
+    int PercentCompleted() const;
+    int UnreadableSectors() const { return FUnreadable; }
+    int JitterCorrections() const { return FJitter; }
+
+private:
+    bool ReadSector(uint8_t* target);
+    bool DriveReadsSector(int32_t sector);
+
+    cdrom_drive_t* FDrive = nullptr;
+    cdrom_paranoia_t* FParanoia = nullptr;
+    int32_t FStart = 0;
+    int32_t FNext = 0;
+    int32_t FEnd = 0;
+    int FUnreadable = 0;
+    int FJitter = 0;
+    bool FTroubleSeen = false;
+};
+
+}  // namespace cdrip
