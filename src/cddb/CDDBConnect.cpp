@@ -115,16 +115,23 @@ std::string TCDDBConnect::HttpGet(const std::string& url) {
     silence.start(FReadTimeout);
     if (!reply->isFinished()) loop.exec();
 
-    const std::string host = HostOf(target);
     if (timedOut)
-        throw EHttpError("Der Server " + host + " hat nicht innerhalb von " + QLocale(QLocale::German).toString(FReadTimeout / 1000.0).toStdString() +
+        throw EHttpError("Der Server " + HostOf(target) + " hat nicht innerhalb von " +
+                         QLocale(QLocale::German).toString(FReadTimeout / 1000.0).toStdString() +
                          " Sekunden geantwortet.");
-    switch (reply->error()) {
-        case QNetworkReply::NoError:
-            return reply->readAll().toStdString();
+    if (reply->error() != QNetworkReply::NoError) RaiseTransferError(*reply, HostOf(target));
+    return reply->readAll().toStdString();
+}
+
+void TCDDBConnect::RaiseTransferError(const QNetworkReply& reply, const std::string& host) const {
+    const bool viaProxy = !FProxyServer.empty();
+    switch (reply.error()) {
         case QNetworkReply::HostNotFoundError:
-            throw EHttpError("Der Server " + host + " wurde nicht gefunden.");
         case QNetworkReply::ConnectionRefusedError:
+            // Through a proxy, the only connection made here is the one to the proxy.
+            if (viaProxy) throw EHttpError("Der Proxy-Server " + ProxyText() + " ist nicht erreichbar.");
+            if (reply.error() == QNetworkReply::HostNotFoundError)
+                throw EHttpError("Der Server " + host + " wurde nicht gefunden.");
             throw EHttpError("Der Server " + host + " hat die Verbindung abgelehnt.");
         case QNetworkReply::ProxyConnectionRefusedError:
         case QNetworkReply::ProxyConnectionClosedError:
@@ -133,7 +140,7 @@ std::string TCDDBConnect::HttpGet(const std::string& url) {
             throw EHttpError("Der Proxy-Server " + ProxyText() + " ist nicht erreichbar.");
         case QNetworkReply::AuthenticationRequiredError:
             // A CDDB gateway asks nobody to log in; some proxies answer a wrong password with 401.
-            if (FProxyServer.empty()) break;
+            if (!viaProxy) break;
             [[fallthrough]];
         case QNetworkReply::ProxyAuthenticationRequiredError:
             throw EHttpError("Der Proxy-Server " + ProxyText() +
@@ -141,11 +148,11 @@ std::string TCDDBConnect::HttpGet(const std::string& url) {
         default:
             break;
     }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 400)
         throw EHttpError("Der Server " + host + " meldet HTTP-Fehler " + std::to_string(status) + " " +
-                         reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toStdString() + ".");
-    throw EHttpError("Die Anfrage an " + host + " ist fehlgeschlagen: " + reply->errorString().toStdString());
+                         reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toStdString() + ".");
+    throw EHttpError("Die Anfrage an " + host + " ist fehlgeschlagen: " + reply.errorString().toStdString());
 }
 
 }  // namespace rova

@@ -12,6 +12,7 @@
 #include "platform/Exception.h"
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace rova {
 
@@ -90,6 +91,7 @@ public:
 private:
     // Blocking GET that keeps the event loop running; the body, or EHttpError.
     std::string HttpGet(const std::string& url);
+    [[noreturn]] void RaiseTransferError(const QNetworkReply& reply, const std::string& host) const;
     void FinishExchange(const std::string& response);
     std::string ProxyText() const;
 

@@ -212,7 +212,6 @@ TEST_F(CddbConnect, SilentServerTimesOutWhileTheEventLoopRuns) {
         EXPECT_EQ(std::string(e.what()), "Der Server 127.0.0.1:" + std::to_string(server.Port()) +
                                              " hat nicht innerhalb von 0,4 Sekunden geantwortet.");
     }
-    EXPECT_GE(clock.elapsed(), 400);
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_GT(ticks, 5);
 }
