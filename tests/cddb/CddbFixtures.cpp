@@ -1,13 +1,11 @@
 #include "cddb/CddbFixtures.h"
 
-#include <cstdlib>
-
 #include "CdDriveList.h"
 
 namespace rova::test {
 
 std::string CddbFixture(const std::string& name) {
-    return ReadFileBytes(std::string(std::getenv("ROVA_SOURCE_DIR")) + "/tests/cddb/fixtures/" + name);
+    return ReadFileBytes(std::string(CDDB_FIXTURE_DIR) + "/" + name);
 }
 
 std::string CommandOf(const std::string& target) {
