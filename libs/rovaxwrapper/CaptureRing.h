@@ -1,0 +1,27 @@
+#pragma once
+// The circular capture buffer: the capture thread writes, the reader takes the oldest bytes.
+// What does not fit while the reader lags is dropped (the newest bytes), so what is read stays
+// in order. Safe for one writer and one reader thread.
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+namespace rovaxwrapper {
+
+class CaptureRing {
+public:
+    explicit CaptureRing(size_t capacity) : FBytes(capacity) {}
+
+    // `data` null: silence (a gap in the stream). Returns the bytes kept.
+    size_t Write(const void* data, size_t count);
+    size_t Read(void* destination, size_t count);
+    size_t Filled() const;
+
+private:
+    mutable std::mutex FMutex;
+    std::vector<uint8_t> FBytes;
+    size_t FStart = 0;
+    size_t FFilled = 0;
+};
+
+}  // namespace rovaxwrapper

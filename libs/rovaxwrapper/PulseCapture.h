@@ -1,0 +1,52 @@
+#pragma once
+// Recording through a PulseAudio server (or PipeWire's): the only file that speaks to libpulse.
+// Never starts a server of its own. One thread at a time per object; the server's data arrives
+// on the object's own thread and goes into a CaptureRing.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rovaxwrapper/CaptureRing.h"
+
+struct pa_threaded_mainloop;
+struct pa_context;
+struct pa_stream;
+struct pa_operation;
+
+namespace rovaxwrapper {
+
+struct SourceInfo {
+    std::string name;
+    std::string description;
+};
+
+class PulseCapture {
+public:
+    PulseCapture() = default;
+    ~PulseCapture();
+    PulseCapture(const PulseCapture&) = delete;
+    PulseCapture& operator=(const PulseCapture&) = delete;
+
+    // False when no server answers.
+    bool Connect();
+    // The server's sources (inputs and monitors) in its order.
+    std::vector<SourceInfo> Sources();
+    // A corked recording stream from `source` (empty: the server's default) into a ring of
+    // `ringBytes`; false when the server refuses the format or the source.
+    bool OpenStream(const std::string& source, int bitsPerSample, int sampleRate, int channels, size_t ringBytes);
+    void Start();
+    void Stop();
+    CaptureRing* Ring() { return FRing.get(); }
+
+private:
+    void Await(pa_operation* operation);
+    static void Signal(void* loop);
+    static void StreamReadable(pa_stream* stream, size_t bytes, void* self);
+
+    pa_threaded_mainloop* FLoop = nullptr;
+    pa_context* FContext = nullptr;
+    pa_stream* FStream = nullptr;
+    std::unique_ptr<CaptureRing> FRing;
+};
+
+}  // namespace rovaxwrapper

@@ -1,0 +1,148 @@
+#include "audio/ACS_DXAudio.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <thread>
+
+#include "audio/RovaxWrapperLibrary.h"
+
+namespace rova {
+
+namespace {
+
+constexpr auto kRefillPause = std::chrono::milliseconds(50);
+constexpr int kBlockGranule = 1024;
+// A device that delivers nothing for this long has gone away.
+constexpr auto kSilentDeviceLimit = std::chrono::seconds(5);
+
+const RovaxWrapperFunctions& Dsw() { return RovaxWrapperLibrary::Functions(); }
+
+}  // namespace
+
+TDXAudioIn::TDXAudioIn(TComponent* owner) : TACSInput(owner), CaptureBlock(kCaptureBlockSize) {
+    FSize = -1;
+    if (!RovaxWrapperLibrary::Load())
+        throw EACSException(std::string("Library ") + RovaxWrapperLibrary::FileName + " nicht gefunden!");
+    if (Dsw().DSW_Enumerate) Dsw().DSW_Enumerate(&DeviceList);
+    FDeviceCount = std::clamp<int>(DeviceList.count, 0, DSW_MAX_DEVICES);
+}
+
+TDXAudioIn::~TDXAudioIn() {
+    if (Dsw().DSW_Term) Dsw().DSW_Term(&WrapperContext);
+}
+
+std::string TDXAudioIn::DeviceName(int index) const {
+    if (index < 0 || index >= FDeviceCount) return {};
+    const char* name = DeviceList.devices[index].name;
+    return std::string(name, strnlen(name, sizeof DeviceList.devices[index].name));
+}
+
+int32_t TDXAudioIn::BytesForSeconds(int seconds) {
+    // In 64 bits: a long limit must not wrap into "no limit" or a short one.
+    const int64_t bytes = int64_t{seconds} * FInSampleRate * FInChannels * (FInBitsPerSample / 8);
+    return static_cast<int32_t>(std::min<int64_t>(bytes, std::numeric_limits<int32_t>::max()));
+}
+
+void TDXAudioIn::SetRecTime(int seconds) {
+    FRecTime = seconds;
+    FBytesToRead = seconds > 0 ? BytesForSeconds(seconds) : -1;
+}
+
+int TDXAudioIn::GetTotalTime() {
+    const int bytesPerSecond = FInSampleRate * FInChannels * (FInBitsPerSample / 8);
+    if (bytesPerSecond == 0) return 0;
+    return static_cast<int>(std::nearbyint(static_cast<double>(FBytesToRead) / bytesPerSecond));
+}
+
+void TDXAudioIn::OpenDevice() {
+    if (OpenCount == 0) {
+        if (Dsw().DSW_Init) Dsw().DSW_Init(&WrapperContext);
+        try {
+            if (!Dsw().DSW_InitInputDevice) throw EACSException("Failed");
+            if (Dsw().DSW_InitInputDevice(&WrapperContext, &DeviceList.devices[FDeviceNumber]) != 0)
+                throw EACSException(
+                    "Diese Auswahl unterstützt kein DirectSound!\r\n"
+                    "Benutzen Sie bei mehrfacher Auswahlmöglichkeit das erste Gerät!\r\n"
+                    "Meist (Primärer Soundtreiber) oder nehmen Sie über Wave auf.");
+            if (!Dsw().DSW_InitInputBuffer ||
+                Dsw().DSW_InitInputBuffer(&WrapperContext, FInBitsPerSample, FInSampleRate, FInChannels,
+                                          kCaptureBlockSize) != 0)
+                throw EACSException("Konnte keinen DirectSound buffer erzeugen!");
+        } catch (...) {
+            // Release the server connection the failed attempt made.
+            if (Dsw().DSW_Term) Dsw().DSW_Term(&WrapperContext);
+            throw;
+        }
+    }
+    ++OpenCount;
+}
+
+void TDXAudioIn::CloseDevice() {
+    if (OpenCount == 1 && Dsw().DSW_Term) Dsw().DSW_Term(&WrapperContext);
+    if (OpenCount > 0) --OpenCount;
+}
+
+void TDXAudioIn::OpenInput() {
+    if (Busy()) throw EACSException("The component is busy");
+    if (FDeviceNumber < 0 || FDeviceNumber >= FDeviceCount) throw EACSException("Invalid device number");
+    if (FRecTime > 0) FBytesToRead = BytesForSeconds(FRecTime);
+    BufEnd = 0;
+    BufStart = 1;
+    FPosition = 0;
+    FBusy = true;
+    FSize = FBytesToRead;
+    try {
+        OpenDevice();
+    } catch (...) {
+        FBusy = false;
+        throw;
+    }
+    if (Dsw().DSW_StartInput) Dsw().DSW_StartInput(&WrapperContext);
+}
+
+// Waits until at least one kilobyte is ready and takes everything ready in whole kilobytes.
+// At low data rates (8000 Hz, 8 bit, mono) one pause is not enough, so it waits again rather
+// than hand out 0 bytes, which would end the run.
+void TDXAudioIn::RefillCaptureBlock() {
+    const auto giveUp = std::chrono::steady_clock::now() + kSilentDeviceLimit;
+    for (;;) {
+        std::this_thread::sleep_for(kRefillPause);
+        int32_t ready = 0;
+        if (Dsw().DSW_QueryInputFilled) Dsw().DSW_QueryInputFilled(&WrapperContext, &ready);
+        ready = std::min(ready, kCaptureBlockSize);
+        ready -= ready % kBlockGranule;
+        if (ready > 0) {
+            if (Dsw().DSW_ReadBlock) Dsw().DSW_ReadBlock(&WrapperContext, CaptureBlock.data(), ready);
+            BufEnd = ready;
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= giveUp)
+            throw EACSException("Das Aufnahmegerät \"" + DeviceName(FDeviceNumber) + "\" liefert keine Daten.");
+    }
+}
+
+int TDXAudioIn::ReadData(void* buffer, int bufferSize) {
+    if (!Busy()) throw EACSException("The Stream is not opened");
+    if (FBytesToRead >= 0 && Position() >= FBytesToRead) return 0;
+    if (BufStart >= BufEnd) {
+        BufStart = 0;
+        BufEnd = 0;
+        RefillCaptureBlock();
+    }
+    const int n = std::min(bufferSize, BufEnd - BufStart);
+    std::memcpy(buffer, CaptureBlock.data() + BufStart, static_cast<size_t>(n));
+    BufStart += n;
+    FPosition += n;
+    return n;
+}
+
+void TDXAudioIn::CloseInput() {
+    if (Dsw().DSW_StopInput) Dsw().DSW_StopInput(&WrapperContext);
+    CloseDevice();
+    FBusy = false;
+}
+
+}  // namespace rova

@@ -1,0 +1,46 @@
+#include "audio/RovaxWrapperLibrary.h"
+
+#include "audio/LibraryBinding.h"
+
+namespace rova {
+
+namespace {
+
+RovaxWrapperFunctions functions;
+
+void BindAll(LibraryBinding& b, RovaxWrapperFunctions& f) {
+    b.Bind(f.DSW_Init, "DSW_Init", false);
+    b.Bind(f.DSW_Term, "DSW_Term", false);
+    b.Bind(f.DSW_InitOutputDevice, "DSW_InitOutputDevice", false);
+    b.Bind(f.DSW_InitOutputBuffer, "DSW_InitOutputBuffer", false);
+    b.Bind(f.DSW_StartOutput, "DSW_StartOutput", false);
+    b.Bind(f.DSW_StopOutput, "DSW_StopOutput", false);
+    b.Bind(f.DSW_RestartOutput, "DSW_RestartOutput", false);
+    b.Bind(f.DSW_GetOutputStatus, "DSW_GetOutputStatus", false);
+    b.Bind(f.DSW_WriteBlock, "DSW_WriteBlock", false);
+    b.Bind(f.DSW_ZeroEmptySpace, "DSW_ZeroEmptySpace", false);
+    b.Bind(f.DSW_QueryOutputSpace, "DSW_QueryOutputSpace", false);
+    b.Bind(f.DSW_Enumerate, "DSW_Enumerate", false);
+    b.Bind(f.DSW_InitInputDevice, "DSW_InitInputDevice", false);
+    b.Bind(f.DSW_InitInputBuffer, "DSW_InitInputBuffer", false);
+    b.Bind(f.DSW_StartInput, "DSW_StartInput", false);
+    b.Bind(f.DSW_StopInput, "DSW_StopInput", false);
+    b.Bind(f.DSW_ReadBlock, "DSW_ReadBlock", false);
+    b.Bind(f.DSW_QueryInputFilled, "DSW_QueryInputFilled", false);
+}
+
+}  // namespace
+
+bool RovaxWrapperLibrary::Load() {
+    static LibraryBinding binding(FileName);
+    static const bool loaded = [] {
+        if (!binding.Load()) return false;
+        BindAll(binding, functions);
+        return true;
+    }();
+    return loaded;
+}
+
+const RovaxWrapperFunctions& RovaxWrapperLibrary::Functions() { return functions; }
+
+}  // namespace rova

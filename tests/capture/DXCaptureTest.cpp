@@ -1,0 +1,131 @@
+// Capture through librovaxwrapper.so from a private PulseAudio daemon: a tone played into its
+// null sink is recorded from the sink's monitor.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "audio/ACS_DXAudio.h"
+#include "audio/ACS_Wave.h"
+#include "capture/CaptureTestSupport.h"
+#include "platform/MainThread.h"
+#include "support/PulseFixture.h"
+
+using namespace rova;
+using namespace rova::test;
+
+namespace {
+
+class DXCapture : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pulse.Started()) << pulse.Log();
+        source = new TDXAudioIn(&owner);
+        sink = new TWaveOut(&owner);
+        sink->SetInput(source);
+        sink->SetFileName(output.File("take.wav"));
+    }
+
+    void UseStereo44100() {
+        source->SetInBitsPerSample(16);
+        source->SetInChannels(2);
+        source->SetInSampleRate(44100);
+    }
+
+    int MonitorDevice() const {
+        for (int i = 0; i < source->DeviceCount(); ++i)
+            if (source->DeviceName(i) == PulseFixture::kMonitorDescription) return i;
+        ADD_FAILURE() << "no device named " << PulseFixture::kMonitorDescription;
+        return 0;
+    }
+
+    static std::string ErrorOf(const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const EACSException& e) {
+            return e.what();
+        }
+        return "no error";
+    }
+
+    PulseFixture pulse;
+    TempDir output;
+    TComponent owner;
+    TDXAudioIn* source = nullptr;
+    TWaveOut* sink = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DXCapture, ListsTheDefaultInputAndTheServersSources) {
+    ASSERT_GE(source->DeviceCount(), 2);
+    EXPECT_EQ(source->DeviceName(0), "Primärer Soundaufnahmetreiber");
+    EXPECT_GT(MonitorDevice(), 0);
+    EXPECT_EQ(source->DeviceName(source->DeviceCount()), "");
+    EXPECT_EQ(source->DeviceName(-1), "");
+}
+
+TEST_F(DXCapture, MonitorRecordingCarriesThePlayedTone) {
+    ASSERT_TRUE(HaveTool("sox"));
+    const std::string tone = output.File("tone.wav");
+    ASSERT_EQ(RunCommand({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", tone, "synth", "1.5", "sine", "880",
+                          "vol", "0.5"})
+                  .exitCode,
+              0);
+    UseStereo44100();
+    source->SetDeviceNumber(MonitorDevice());
+    source->SetRecTime(2);
+    sink->Run();
+    auto player = pulse.Play(tone);
+    ASSERT_TRUE(PumpUntil([&] { return sink->Status() == ssIdle; }, 15000));
+    EXPECT_EQ(player->Wait(10000), 0);
+    EXPECT_EQ(ProbeStream(sink->FileName()), "pcm_s16le,44100,2");
+    const std::string pcm = DecodeToPcm(sink->FileName());
+    EXPECT_GE(pcm.size(), 176400u * 2);
+    EXPECT_NEAR(ToneFrequency(pcm, 44100), 880.0, 880.0 * 0.02);
+}
+
+TEST_F(DXCapture, RecTimeTurnsIntoBytesWithTheFormatInForce) {
+    source->SetRecTime(60);  // still 8000 Hz, 8 bit, mono
+    EXPECT_EQ(source->BytesToRead(), 480000);
+    UseStereo44100();
+    source->SetDeviceNumber(MonitorDevice());
+    source->OpenInput();
+    EXPECT_EQ(source->BytesToRead(), 10584000);
+    EXPECT_EQ(source->Size(), 10584000);
+    EXPECT_EQ(source->GetTotalTime(), 60);
+    source->CloseInput();
+    for (int seconds : {0, -5}) {
+        source->SetRecTime(seconds);
+        EXPECT_EQ(source->BytesToRead(), -1) << seconds;
+    }
+}
+
+TEST_F(DXCapture, AFreshComponentEndsItsFirstRunAtOnce) {
+    UseStereo44100();
+    EXPECT_EQ(source->BytesToRead(), 0);
+    EXPECT_EQ(RunUntilIdle(*sink), "");
+    EXPECT_EQ(DecodeToPcm(sink->FileName()).size(), 0u);
+}
+
+TEST_F(DXCapture, LowDataRatesStillDeliverUntilTheLimit) {
+    source->SetDeviceNumber(MonitorDevice());
+    source->SetRecTime(1);  // 8000 bytes a second: less than a kilobyte per pause
+    EXPECT_EQ(RunUntilIdle(*sink), "");
+    EXPECT_GE(source->Position(), 8000);
+    EXPECT_EQ(ProbeStream(sink->FileName()), "pcm_u8,8000,1");
+}
+
+TEST_F(DXCapture, MisuseRaisesTheSourceErrors) {
+    UseStereo44100();
+    char bytes[4];
+    EXPECT_EQ(ErrorOf([&] { source->ReadData(bytes, 4); }), "The Stream is not opened");
+    source->SetDeviceNumber(source->DeviceCount());
+    EXPECT_EQ(ErrorOf([&] { source->OpenInput(); }), "Invalid device number");
+    EXPECT_FALSE(source->Busy());
+    source->SetDeviceNumber(0);
+    source->OpenInput();
+    EXPECT_EQ(ErrorOf([&] { source->OpenInput(); }), "The component is busy");
+    source->CloseInput();
+    EXPECT_FALSE(source->Busy());
+}
