@@ -1,0 +1,25 @@
+#pragma once
+// A read-only edit with a small "…" button at its right end (folder fields).
+#include <QLineEdit>
+
+class QToolButton;
+
+namespace rova {
+
+class TButtonEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TButtonEdit(QWidget* parent = nullptr);
+    QToolButton* Button() const { return FButton; }
+
+signals:
+    void ButtonClicked();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QToolButton* FButton;
+};
+
+}  // namespace rova

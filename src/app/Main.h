@@ -1,0 +1,221 @@
+#pragma once
+// The main window: the Record page, the CD Ripper page, the window menu and the tray icon.
+// The controls carry the names the handlers and the settings file know them by (also as their
+// objectName). Main thread only.
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStringList>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include "app/ButtonEdit.h"
+#include "app/DirectoryDialog.h"
+#include "app/ErrorRouting.h"
+#include "app/NeedleMeter.h"
+#include "app/NotificationPopup.h"
+#include "app/RadioGroup.h"
+#include "app/RollUpGroupBox.h"
+#include "app/ScrollingLabel.h"
+#include "app/SevenSegmentDisplay.h"
+#include "app/TrayGauge.h"
+#include "app/UStopwatchLabel.h"
+
+namespace rova {
+
+class TForm2;
+
+// The drive letter of the selected CD drive for the FreeDB request.
+extern char CdDriveLetter;
+
+// The items of both MP3 bit-rate lists, in kbit/s.
+const QStringList& Mp3BitRateItems();
+
+class TForm1 : public QWidget {
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Start-up work once the window exists: error handler, start-up texts, the format controls,
+    // the command line (parameters without the program name).
+    void FormCreate(const QStringList& parameters);
+    // The application-wide error handler.
+    void FehlerFang(const ErrorSender& sender, const std::exception& error);
+    void HandleCommandLine(const QStringList& parameters);
+
+    TForm2* Form2 = nullptr;  // the rip and FreeDB dialog, made by the program entry
+
+    // ---- Pages
+    QTabWidget* PageControl1;
+    QWidget* RecordPage;
+    QWidget* CdPage;
+    QToolButton* btnWindowMenu;
+
+    // ---- Record page: tags
+    TRollUpGroupBox* PropertyGroup;
+    QLineEdit* txtSoundTitle;
+    QLineEdit* txtSoundArtist;
+    QLineEdit* txtSoundAlbum;
+    QLineEdit* txtSoundComment;
+    QLineEdit* txtSoundYear;
+    QLineEdit* txtSoundTrackNumber;
+    QPushButton* btnReset;
+    // ---- Record page: level and volume
+    QGroupBox* LevelPanel;
+    TNeedleMeter* LeftMeter;
+    TNeedleMeter* rightMeter;
+    QSlider* tbRecordVolume;
+    QSlider* tbWaveVolume;
+    QLabel* lblMaster;
+    QLabel* bsSkinLabel1;
+    QCheckBox* cbAutoLevel;
+    // ---- Record page: format
+    TRadioGroup* rgFormat;
+    QLabel* lblBitRate;
+    QComboBox* cbBitRate;
+    QLabel* lblOggQuality;
+    QSpinBox* OggCompression;
+    QComboBox* cbHerz;
+    // ---- Record page: duration and countdown
+    QGroupBox* DurationPanel;
+    QCheckBox* cbTimeEdit;
+    QLineEdit* TimeEdit;
+    QSlider* TimeSlider;
+    TSevenSegmentDisplay* lblCountDown;
+    QPushButton* btnStopCountDown;
+    QTimer* CountDownTimer;
+    // ---- Record page: input
+    QGroupBox* InputPanel;
+    QRadioButton* cbWaveSoundInput;
+    QRadioButton* cbDirectSoundInput;
+    QComboBox* CDevices;
+    QComboBox* cbRecordSource;
+    QCheckBox* cbRecordTest;
+    // ---- Record page: target, time panel, run control
+    TButtonEdit* txtSaveFile;
+    TSelectDirectoryDialog* SelectDirectoryDialog;
+    TScrollingLabel* lblShowSaveFile;
+    QFrame* TimePanel;
+    TStopwatchLabel* StopWatch;
+    QLabel* lblRecInKb;
+    QPushButton* btnStartRecord;
+    QPushButton* btnPauseRecord;
+    QPushButton* btnStopRecord;
+    QTimer* Timer1;
+
+    // ---- CD page: drives, tracks, player
+    QGroupBox* CdDrivePanel;
+    QComboBox* cbShowCdDrives;
+    QGroupBox* PanelCdTracks;
+    QTreeWidget* CdTracksGrid;
+    QList<QIcon> CdTrackGridImageList;
+    QMenu* PopUpCdGrid;
+    QAction* checkAll;
+    QAction* CheckAllClear;
+    QGroupBox* CdPlayerPanel;
+    QToolButton* btnCdBack;
+    QToolButton* btnCdPlay;
+    QToolButton* btnCdStop;
+    QToolButton* btnCdForward;
+    // ---- CD page: FreeDB
+    QGroupBox* FreeDbPanel;
+    QLabel* Image1;
+    QComboBox* cbFreeDbServer;
+    QCheckBox* cbUseProxy;
+    QLineEdit* txtProxyServer;
+    QLineEdit* txtProxyPort;
+    QLineEdit* txtProxyUserName;
+    QLineEdit* txtProxyPasswort;
+    QPushButton* btnFreeDBRequest;
+    QProgressDialog* FreeDbProgressDialog;
+    QTimer* TimerFreeDb;
+    // ---- CD page: album, format, target, run control
+    QLineEdit* txtCdAlbum;
+    QLineEdit* txtCdArtist;
+    QLineEdit* txtCdYear;
+    TRadioGroup* RipFormatGroup;
+    QComboBox* CdRipMp3BitRate;
+    QSpinBox* CdRipOggBitRate;
+    QCheckBox* cbTempStringList;
+    TButtonEdit* txtCdAusgabeOrdner;
+    QPushButton* btnStartRip;
+    QPushButton* btnStopRip;
+
+    // ---- Window menu (also the tray icon's menu), tray, notices
+    QMenu* PopupMenu1;
+    QAction* PopMinToTray;
+    QAction* StayonTop1;
+    QAction* NoHintShow;
+    QAction* N3;
+    QActionGroup* TrayRunGroup;
+    QAction* xBtnTrayRecord;
+    QAction* xBtnTrayStop;
+    QAction* xBtnTrayPause;
+    QAction* N5;
+    QAction* FullDuplexCheck;
+    QAction* N1;
+    QAction* About1;
+    QAction* N2;
+    TTrayPeak* TrayPeak;
+    TPopupInfo* PopupInfo;
+
+    // ---- Record page helpers
+    void rgFormatClick();
+    void cbTimeEditClick();
+    void TimeSliderChange();
+    void CountDownTimerTimer();
+    void btnStopCountDownClick();
+    void lblCountDownMouseMove();
+    void btnStartRecordMouseMove();
+    void btnResetClick();
+    void txtSaveFileButtonClick();
+    void txtSoundYearKeyPress(QChar& key);
+    void txtSoundTrackNumberKeyPress(QChar& key);
+    void txtSoundTitleKeyPress(QChar& key);
+    void txtSoundArtistKeyPress(QChar& key);
+    void txtSoundAlbumKeyPress(QChar& key);
+    void txtSoundCommentKeyPress(QChar& key);
+    void lblShowSaveFileMouseEnter();
+    void lblShowSaveFileMouseLeave();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* BuildRecordPage();
+    QWidget* BuildTagGroup();
+    QWidget* BuildLevelGroup();
+    QWidget* BuildFormatGroup();
+    QWidget* BuildDurationGroup();
+    QWidget* BuildInputGroup();
+    QWidget* BuildTimePanel();
+    QWidget* BuildCdPage();
+    QWidget* BuildDriveAndTrackColumn();
+    QWidget* BuildFreeDbGroup();
+    QWidget* BuildAlbumFields();
+    QWidget* BuildRipFormatGroup();
+    void BuildWindowMenu();
+    void BindRecordPageHelpers();
+    // Names `object` (its objectName) and returns it.
+    template <typename T>
+    T* Named(T* object, const char* name) {
+        object->setObjectName(QString::fromLatin1(name));
+        return object;
+    }
+};
+
+}  // namespace rova

@@ -1,0 +1,288 @@
+// Construction of the CD Ripper page.
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "app/Main.h"
+#include "app/StepSpinBox.h"
+#include "app/TrackMarkIcons.h"
+
+namespace rova {
+
+namespace {
+
+struct FreeDbMirror {
+    const char* host;
+    const char* location;
+};
+
+// Row 0 lets the service pick a server; rows 1 to 10 are mirrors.
+constexpr FreeDbMirror FreeDbMirrors[] = {
+    {"freedb.freedb.org", "(Random freedb Server)"},
+    {"at.freedb.org", "(Vienna, Austria)"},
+    {"au.freedb.org", "(Sydney, Australia)"},
+    {"ca.freedb.org", "(Winnipeg, Manitoba, Canada)"},
+    {"ca2.freedb.org", "(Montreal, Quebec, Canada)"},
+    {"de.freedb.org", "(Berlin, Germany)"},
+    {"es.freedb.org", "(Madrid, Spain)"},
+    {"fi.freedb.org", "(Tampere, Finland)"},
+    {"ru.freedb.org", "(Saint-Petersburg, Russia)"},
+    {"uk.freedb.org", "(London, UK)"},
+    {"us.freedb.org", "(San Jose, California, USA)"},
+};
+
+QLineEdit* LimitedEdit(QWidget* parent, int maxLength) {
+    auto* edit = new QLineEdit(parent);
+    edit->setMaxLength(maxLength);
+    edit->setEnabled(false);
+    return edit;
+}
+
+QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QPixmap FreeDbLogo() {
+    QPixmap logo(64, 40);
+    logo.fill(Qt::transparent);
+    QPainter painter(&logo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(30, 90, 170));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(1, 1, 62, 38), 6, 6);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(15);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(0, 0, 64, 40), Qt::AlignCenter, QStringLiteral("freedb"));
+    return logo;
+}
+
+QToolButton* PlayerButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint) {
+    auto* button = new QToolButton(parent);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setIconSize(QSize(20, 20));
+    button->setMinimumSize(40, 32);
+    button->setToolTip(hint);
+    return button;
+}
+
+}  // namespace
+
+QWidget* TForm1::BuildCdPage() {
+    auto* page = new QWidget(PageControl1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(BuildFreeDbGroup());
+    right->addWidget(BuildAlbumFields());
+    right->addWidget(BuildRipFormatGroup());
+    right->addStretch();
+
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(BuildDriveAndTrackColumn(), 1);
+    columns->addLayout(right, 0);
+
+    txtCdAusgabeOrdner = Named(new TButtonEdit(page), "txtCdAusgabeOrdner");
+    txtCdAusgabeOrdner->setToolTip(QStringLiteral("Ripp Zielverzeichnis."));
+    auto* target = new QHBoxLayout;
+    target->addWidget(Caption(QStringLiteral("Zielverzeichnis"), txtCdAusgabeOrdner, page));
+    target->addWidget(txtCdAusgabeOrdner, 1);
+
+    btnStartRip = Named(new QPushButton(QStringLiteral("Start &Rip."), page), "btnStartRip");
+    btnStopRip = Named(new QPushButton(QStringLiteral("&Stop Rip."), page), "btnStopRip");
+    QFont bold = btnStartRip->font();
+    bold.setBold(true);
+    for (auto* button : {btnStartRip, btnStopRip}) {
+        button->setEnabled(false);
+        button->setFont(bold);
+        button->setMinimumSize(110, 40);
+    }
+    btnStartRip->setMinimumWidth(130);
+    auto* run = new QHBoxLayout;
+    run->addStretch();
+    run->addWidget(btnStartRip);
+    run->addWidget(btnStopRip);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(columns, 1);
+    layout->addLayout(target);
+    layout->addLayout(run);
+    return page;
+}
+
+QWidget* TForm1::BuildDriveAndTrackColumn() {
+    auto* column = new QWidget;
+    CdDrivePanel = Named(new QGroupBox(QStringLiteral("CD/DVD Laufwerk(e)"), column), "CdDrivePanel");
+    CdDrivePanel->setToolTip(QStringLiteral("Zuerst CD/DVD Laufwerk auswählen."));
+    cbShowCdDrives = Named(new QComboBox(CdDrivePanel), "cbShowCdDrives");
+    (new QVBoxLayout(CdDrivePanel))->addWidget(cbShowCdDrives);
+
+    PanelCdTracks = Named(new QGroupBox(QStringLiteral("CD Titel"), column), "PanelCdTracks");
+    PanelCdTracks->setEnabled(false);
+    CdTrackGridImageList = MakeTrackMarkIcons();
+    CdTracksGrid = Named(new QTreeWidget(PanelCdTracks), "CdTracksGrid");
+    CdTracksGrid->setColumnCount(3);
+    CdTracksGrid->setHeaderLabels({QStringLiteral("Titel"), QStringLiteral("Nr."), QStringLiteral("Spieldauer")});
+    CdTracksGrid->headerItem()->setIcon(0, CdTrackGridImageList[tmNone]);
+    CdTracksGrid->header()->setSectionsClickable(false);
+    CdTracksGrid->header()->setStretchLastSection(false);
+    CdTracksGrid->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    const QFontMetrics metrics = CdTracksGrid->fontMetrics();
+    CdTracksGrid->setColumnWidth(1, std::max(30, metrics.horizontalAdvance(QStringLiteral("Nr. 00")) + 8));
+    CdTracksGrid->setColumnWidth(2, std::max(70, metrics.horizontalAdvance(QStringLiteral("Spieldauer")) + 16));
+    CdTracksGrid->setRootIsDecorated(false);
+    CdTracksGrid->setUniformRowHeights(true);
+    CdTracksGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    CdTracksGrid->setIconSize(QSize(16, 16));
+    // Odd rows tinted.
+    CdTracksGrid->setAlternatingRowColors(true);
+    QPalette tint = CdTracksGrid->palette();
+    tint.setColor(QPalette::AlternateBase, QColor(238, 244, 253));
+    CdTracksGrid->setPalette(tint);
+    CdTracksGrid->setToolTip(QStringLiteral("Menü rechte\r\nMaustaste"));
+    CdTracksGrid->setMinimumHeight(190);
+
+    PopUpCdGrid = Named(new QMenu(this), "PopUpCdGrid");
+    checkAll = Named(PopUpCdGrid->addAction(CdTrackGridImageList[tmRipped], QStringLiteral("Alle markieren")), "checkAll");
+    PopUpCdGrid->addSeparator();
+    CheckAllClear = Named(PopUpCdGrid->addAction(CdTrackGridImageList[tmStopped], QStringLiteral("Markierung aufheben")),
+                          "CheckAllClear");
+    CdTracksGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(CdTracksGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopUpCdGrid->popup(CdTracksGrid->viewport()->mapToGlobal(at)); });
+    (new QVBoxLayout(PanelCdTracks))->addWidget(CdTracksGrid);
+
+    CdPlayerPanel = Named(new QGroupBox(QStringLiteral("CD Player"), column), "CdPlayerPanel");
+    btnCdBack = Named(PlayerButton(CdPlayerPanel, QStyle::SP_MediaSkipBackward, QStringLiteral("Zurück")), "btnCdBack");
+    btnCdPlay = Named(PlayerButton(CdPlayerPanel, QStyle::SP_MediaPlay, QStringLiteral("Abspielen")), "btnCdPlay");
+    btnCdStop = Named(PlayerButton(CdPlayerPanel, QStyle::SP_MediaStop, QStringLiteral("Stopp")), "btnCdStop");
+    btnCdForward = Named(PlayerButton(CdPlayerPanel, QStyle::SP_MediaSkipForward, QStringLiteral("Vor")), "btnCdForward");
+    auto* player = new QHBoxLayout(CdPlayerPanel);
+    player->addStretch();
+    for (auto* button : {btnCdBack, btnCdPlay, btnCdStop, btnCdForward}) player->addWidget(button);
+    player->addStretch();
+
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(CdDrivePanel);
+    layout->addWidget(PanelCdTracks, 1);
+    layout->addWidget(CdPlayerPanel);
+    return column;
+}
+
+QWidget* TForm1::BuildFreeDbGroup() {
+    FreeDbPanel = Named(new QGroupBox(QStringLiteral("Free DB Server:")), "FreeDbPanel");
+    FreeDbPanel->setCheckable(true);
+    FreeDbPanel->setChecked(true);
+    FreeDbPanel->setEnabled(false);
+
+    Image1 = Named(new QLabel(FreeDbPanel), "Image1");
+    Image1->setPixmap(FreeDbLogo());
+    Image1->setCursor(Qt::PointingHandCursor);
+    Image1->setToolTip(QStringLiteral(
+        "Rova Recorder bezieht Daten von Musik CDs durch das Internet von FreeDB, der freien Internet Musik "
+        "Datenbank.\r\nHier klicken um die FreeDB Webseite zu öffnen."));
+    cbFreeDbServer = Named(new QComboBox(FreeDbPanel), "cbFreeDbServer");
+    for (int row = 0; row < int(std::size(FreeDbMirrors)); ++row)
+        cbFreeDbServer->addItem(QString::fromLatin1(FreeDbMirrors[row].host) + QLatin1Char(' ') +
+                                QString::fromLatin1(FreeDbMirrors[row].location) + (row > 0 ? QStringLiteral(" ") : QString()));
+    cbFreeDbServer->setCurrentIndex(0);
+    // Wide enough for the longest row; the list itself opens as wide as its rows.
+    cbFreeDbServer->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbFreeDbServer->setToolTip(QStringLiteral(
+        "Auswahl der FreeDB Server. Sollte einer der Server nicht reagieren, wählen Sie einen anderen aus der Liste aus."));
+    btnFreeDBRequest = Named(new QPushButton(QStringLiteral("GO"), FreeDbPanel), "btnFreeDBRequest");
+    btnFreeDBRequest->setToolTip(
+        QStringLiteral("Eine bestehende Internet-Verbindung ist Voraussetzung für den Transfer der Daten!"));
+    btnFreeDBRequest->setMaximumWidth(48);
+
+    cbUseProxy = Named(new QCheckBox(QStringLiteral("Ich benutze einen Proxy Server"), FreeDbPanel), "cbUseProxy");
+    cbUseProxy->setToolTip(QStringLiteral(
+        "Falls Sie einen Proxy Server benutzen wählen Sie diese Option aus. Geben Sie anschließend die Proxy- Daten "
+        "in die Textfelder ein."));
+    txtProxyServer = Named(LimitedEdit(FreeDbPanel, 70), "txtProxyServer");
+    txtProxyUserName = Named(LimitedEdit(FreeDbPanel, 70), "txtProxyUserName");
+    txtProxyPasswort = Named(LimitedEdit(FreeDbPanel, 32767), "txtProxyPasswort");
+    txtProxyPasswort->setEchoMode(QLineEdit::Password);
+    txtProxyPort = Named(LimitedEdit(FreeDbPanel, 5), "txtProxyPort");
+    txtProxyPort->setText(QStringLiteral("8080"));
+    txtProxyPort->setMaximumWidth(64);
+
+    FreeDbProgressDialog = Named(new QProgressDialog(QStringLiteral("FreeDB Abfrage:"), QStringLiteral("Abbrechen"), 0, 100, this),
+                                 "FreeDbProgressDialog");
+    FreeDbProgressDialog->setWindowTitle(QStringLiteral("FreeDB"));
+    FreeDbProgressDialog->setWindowModality(Qt::WindowModal);
+    // Shown only when a lookup asks for it, never by the dialog's own timer.
+    FreeDbProgressDialog->reset();
+    FreeDbProgressDialog->hide();
+    TimerFreeDb = Named(new QTimer(this), "TimerFreeDb");
+    TimerFreeDb->setInterval(100);
+
+    auto* layout = new QGridLayout(FreeDbPanel);
+    layout->addWidget(Image1, 0, 0, 2, 1, Qt::AlignTop);
+    layout->addWidget(cbFreeDbServer, 0, 1, 1, 3);
+    layout->addWidget(btnFreeDBRequest, 0, 4);
+    layout->addWidget(cbUseProxy, 1, 1, 1, 4);
+    layout->addWidget(Caption(QStringLiteral("ProxyServer:"), txtProxyServer, FreeDbPanel), 2, 0);
+    layout->addWidget(txtProxyServer, 2, 1);
+    layout->addWidget(Caption(QStringLiteral("Port:"), txtProxyPort, FreeDbPanel), 2, 2, Qt::AlignRight);
+    layout->addWidget(txtProxyPort, 2, 3, 1, 2);
+    layout->addWidget(Caption(QStringLiteral("Benutzer:"), txtProxyUserName, FreeDbPanel), 3, 0);
+    layout->addWidget(txtProxyUserName, 3, 1);
+    layout->addWidget(Caption(QStringLiteral("Passwort:"), txtProxyPasswort, FreeDbPanel), 3, 2, Qt::AlignRight);
+    layout->addWidget(txtProxyPasswort, 3, 3, 1, 2);
+    layout->setColumnStretch(1, 1);
+    layout->setColumnStretch(3, 1);
+    return FreeDbPanel;
+}
+
+QWidget* TForm1::BuildAlbumFields() {
+    auto* fields = new QWidget;
+    txtCdAlbum = Named(LimitedEdit(fields, 70), "txtCdAlbum");
+    txtCdArtist = Named(LimitedEdit(fields, 70), "txtCdArtist");
+    txtCdYear = Named(LimitedEdit(fields, 4), "txtCdYear");
+    txtCdYear->setMaximumWidth(64);
+    auto* layout = new QGridLayout(fields);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Caption(QStringLiteral("Album:"), txtCdAlbum, fields), 0, 0);
+    layout->addWidget(txtCdAlbum, 0, 1);
+    layout->addWidget(Caption(QStringLiteral("Künstler:"), txtCdArtist, fields), 1, 0);
+    layout->addWidget(txtCdArtist, 1, 1);
+    layout->addWidget(Caption(QStringLiteral("Jahr:"), txtCdYear, fields), 2, 0);
+    layout->addWidget(txtCdYear, 2, 1, Qt::AlignLeft);
+    return fields;
+}
+
+QWidget* TForm1::BuildRipFormatGroup() {
+    auto* row = new QWidget;
+    RipFormatGroup = Named(new TRadioGroup(QStringLiteral("Ripp- Format"), {"MP3", "OGG", "WAVE"}, 3), "RipFormatGroup");
+    RipFormatGroup->SetItemIndex(0);
+    RipFormatGroup->setEnabled(false);
+    CdRipMp3BitRate = Named(new QComboBox(RipFormatGroup), "CdRipMp3BitRate");
+    CdRipMp3BitRate->addItems(Mp3BitRateItems());
+    CdRipMp3BitRate->setCurrentIndex(11);
+    CdRipMp3BitRate->setToolTip(QStringLiteral("MP3 Bitrate. Je höher um so besser\r\ndie Qualität und größer die Datei."));
+    CdRipOggBitRate = Named(new TStepSpinBox(10, 100, 10, 40, RipFormatGroup), "CdRipOggBitRate");
+    CdRipOggBitRate->setVisible(false);
+    CdRipOggBitRate->setToolTip(
+        QStringLiteral("OGG Kompression. Je höher um so \r\nbesser die Qualität und größer die Datei."));
+    auto* grid = static_cast<QGridLayout*>(RipFormatGroup->layout());
+    grid->addWidget(CdRipMp3BitRate, 1, 0, 1, 2);
+    grid->addWidget(CdRipOggBitRate, 1, 0, 1, 2);
+
+    cbTempStringList = Named(new QCheckBox(QStringLiteral("Playlist"), row), "cbTempStringList");
+    cbTempStringList->setToolTip(QStringLiteral("Nach dem Ripp-Vorgang\r\nPlayliste erstellen."));
+
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(RipFormatGroup, 1);
+    layout->addWidget(cbTempStringList, 0, Qt::AlignBottom);
+    return row;
+}
+
+}  // namespace rova

@@ -1,0 +1,71 @@
+#include "app/ProgramEntry.h"
+
+#include <QApplication>
+
+#include "app/HintDisplay.h"
+#include "app/Main.h"
+#include "app/MessageBoxService.h"
+#include "app/ModalUnit.h"
+#include "app/SoundCardChecks.h"
+#include "app/unitSplashScreen.h"
+#include "platform/SingleInstance.h"
+
+namespace rova {
+
+namespace {
+
+// The splash goes away however the window's construction ends.
+class SplashCloser {
+public:
+    explicit SplashCloser(TfrmSplashScreen* splash) : FSplash(splash) {}
+    ~SplashCloser() {
+        FSplash->CloseAllowed = true;
+        FSplash->close();
+        delete FSplash;
+    }
+    SplashCloser(const SplashCloser&) = delete;
+    SplashCloser& operator=(const SplashCloser&) = delete;
+
+private:
+    TfrmSplashScreen* FSplash;
+};
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+    // A second start ends here, before anything is shown.
+    SingleInstance instance("RovaRecorder");
+    if (!instance.IsFirst()) return 0;
+
+    QApplication application(argc, argv);
+    MessageBoxService messageBoxes;
+    SetMessageService(&messageBoxes);
+    auto* hints = new THintDisplay(&application);
+    application.installEventFilter(hints);
+
+    auto* splash = new TfrmSplashScreen;
+    if (const QString problem = SoundCardProblem(CurrentSoundDeviceCounts()); !problem.isEmpty()) {
+        ShowMessage(MessageKind::Error, problem);
+        delete splash;
+        return 1;
+    }
+
+    TForm1* form = nullptr;
+    {
+        SplashCloser closeSplash(splash);
+        splash->show();
+        splash->repaint();
+        QApplication::processEvents();
+        QApplication::setApplicationDisplayName(QStringLiteral("Rova Recorder 2.1"));
+        form = new TForm1;
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->FormCreate(application.arguments().mid(1));
+        form->Form2 = new TForm2(form);
+    }
+    form->show();
+    const int status = QApplication::exec();
+    SetMessageService(nullptr);
+    return status;
+}
+
+}  // namespace rova

@@ -1,0 +1,119 @@
+#include "app/UStopwatchLabel.h"
+
+#include <QTime>
+#include <chrono>
+
+namespace rova {
+
+namespace {
+constexpr uint32_t MillisecondsPerDay = 24u * 60u * 60u * 1000u;
+}
+
+uint32_t SystemTickCount() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+TStopwatchLabel::TStopwatchLabel(QWidget* parent)
+    : QLabel(parent), FTickCount(SystemTickCount), FTicker(new QTimer(this)) {
+    setAlignment(Qt::AlignCenter);
+    resize(89, 23);
+    QFont font(QStringLiteral("Terminal"));
+    font.setPointSize(10);
+    font.setBold(true);
+    setFont(font);
+    FTicker->setInterval(100);
+    connect(FTicker, &QTimer::timeout, this, [this] { UpdateCaption(); });
+    UpdateCaption();
+}
+
+uint32_t TStopwatchLabel::Elapsed() const {
+    if (StartTick == 0) return 0;
+    if (StopTick != 0) return StopTick - StartTick - PausedTotal;
+    return FTickCount() - StartTick - PausedTotal;
+}
+
+void TStopwatchLabel::Start() {
+    const uint32_t now = FTickCount();
+    if (FState == ssGestart) return;
+    if (FState == ssGepauzeerd) {
+        Pauze();
+    } else {
+        PausedTotal = 0;
+        StartTick = now;
+        StopTick = 0;
+    }
+    FState = ssGestart;
+    FTicker->start();
+    FireStateChange();
+    Fire(OnStart, this);
+}
+
+void TStopwatchLabel::Pauze() {
+    const uint32_t now = FTickCount();
+    if (FState == ssGestopt) return;
+    if (FState == ssGestart) {
+        FState = ssGepauzeerd;
+        PauseStartTick = now;
+        UpdateCaption();
+        FTicker->stop();
+    } else {
+        FState = ssGestart;
+        PauseEndTick = now;
+        FTicker->start();
+        PausedTotal += PauseEndTick - PauseStartTick;
+        PauseStartTick = 0;
+        PauseEndTick = 0;
+    }
+    FireStateChange();
+    Fire(OnPauze, this);
+}
+
+void TStopwatchLabel::Stop() {
+    const uint32_t now = FTickCount();
+    if (FState == ssGestopt) return;
+    if (FState == ssGestart) {
+        StopTick = now;
+    } else {
+        PauseEndTick = now;
+        PausedTotal += PauseEndTick - PauseStartTick;
+        StopTick = now;
+        PauseStartTick = 0;
+        PauseEndTick = 0;
+    }
+    FTicker->stop();
+    FState = ssGestopt;
+    UpdateCaption();
+    FireStateChange();
+    Fire(OnStop, this);
+}
+
+void TStopwatchLabel::Reset() {
+    FTicker->stop();
+    StartTick = 0;
+    FState = ssGestopt;
+    StopTick = 0;
+    PauseStartTick = 0;
+    PauseEndTick = 0;
+    PausedTotal = 0;
+    FireStateChange();
+    UpdateCaption();
+}
+
+void TStopwatchLabel::UpdateCaption() {
+    // Only the time of day is shown: the hours start again at 00 after a whole day.
+    const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(Elapsed() % MillisecondsPerDay));
+    const QString text = time.toString(QStringLiteral("hh:mm:ss.zzz"));
+    setText(FState == ssGestart ? text.left(10) : text);
+    repaint();
+}
+
+void TStopwatchLabel::FireStateChange() {
+    if (OnStateChange) OnStateChange(this, FState);
+}
+
+void TStopwatchLabel::Fire(const std::function<void(QObject*)>& event, QObject* sender) {
+    if (event) event(sender);
+}
+
+}  // namespace rova

@@ -1,0 +1,40 @@
+#pragma once
+// A message service for tests: records every message and answers from a script. Installs itself
+// for its lifetime and puts the previous service back afterwards.
+#include <deque>
+#include <vector>
+
+#include "platform/MessageService.h"
+
+namespace rova::test {
+
+struct ShownMessage {
+    MessageKind kind;
+    QString text;
+    MessageButtons buttons;
+    QString title;
+};
+
+class ScriptedMessageService : public MessageService {
+public:
+    ScriptedMessageService();
+    ~ScriptedMessageService() override;
+
+    // Answers for the next questions, in order; when they run out, Ok boxes get Ok and the
+    // others their first button (Yes, Abort).
+    void Answer(MessageAnswer answer) { FAnswers.push_back(answer); }
+
+    const std::vector<ShownMessage>& Shown() const { return FShown; }
+    // The last message; fails the test when none was shown.
+    const ShownMessage& Last() const;
+    void Clear() { FShown.clear(); }
+
+    MessageAnswer Show(MessageKind kind, const QString& text, MessageButtons buttons, const QString& title) override;
+
+private:
+    MessageService* FPrevious;
+    std::deque<MessageAnswer> FAnswers;
+    std::vector<ShownMessage> FShown;
+};
+
+}  // namespace rova::test
