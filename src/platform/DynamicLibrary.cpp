@@ -1,6 +1,7 @@
 #include "platform/DynamicLibrary.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <mutex>
@@ -55,8 +56,12 @@ void* DynamicLibrary::Open(const std::string& fileName) {
 
 void* DynamicLibrary::Symbol(void* handle, const char* name) { return handle ? dlsym(handle, name) : nullptr; }
 
-void DynamicLibrary::Close(void* handle) {
-    if (handle) dlclose(handle);
+bool DynamicLibrary::Close(void* handle) { return handle && dlclose(handle) == 0; }
+
+std::string DynamicLibrary::FileName(void* handle) {
+    link_map* map = nullptr;
+    if (!handle || dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return {};
+    return map->l_name;
 }
 
 void DynamicLibrary::SetSearchOverride(const std::vector<std::string>& folders, bool systemFallback) {

@@ -11,7 +11,10 @@ public:
     // dlopen handle, or nullptr when the library is found nowhere (or fails to load).
     static void* Open(const std::string& fileName);
     static void* Symbol(void* handle, const char* name);
-    static void Close(void* handle);
+    // True when the library was released (dlclose succeeded).
+    static bool Close(void* handle);
+    // Path the library was loaded from; empty when it cannot be told.
+    static std::string FileName(void* handle);
 
     // Folder of the running executable (from /proc/self/exe), without a trailing slash.
     static std::string ExecutableFolder();

@@ -1,0 +1,57 @@
+#pragma once
+// The program's use of BASS: loading the three libraries, the recording devices' input lines and
+// the level channel, the CD drive letter and the CD player. Main thread only.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "BassApi.h"
+
+namespace rova {
+
+class TForm1;
+
+namespace bass {
+
+// The instance every call uses; the program keeps it at 0.
+extern uint8_t BassInstance;
+// Loaded through LoadBassLibraries and not unloaded since.
+extern bool BassLoaded;
+extern bool BassCDLoaded;
+extern bool BassWmaLoaded;
+
+// Loads libbass.so and, when asked, libbasscd.so and libbasswma.so from `directory` (empty: the
+// executable's folder, then the system path). Returns 0 when a library failed, otherwise the number
+// of the last step passed: 1 libbass, 2 libbasscd as well, 3 libbasswma as well. A selector of 0, 1
+// or 2 picks the instance; others keep it.
+uint8_t LoadBassLibraries(std::string directory, uint8_t instanceSelector, bool withCD, bool withWma);
+
+// ---- Recording devices and input lines (on the window's CDevices, cbRecordSource,
+//      tbRecordVolume and cbRecordTest)
+extern bool RecordModuleReady;
+extern HRECORD RecordChannel;
+
+void InitAufnahme(TForm1& Form1);
+void FreeRecordModule();
+void ReadRecordVolume(TForm1& Form1);
+void SelectRecordSource(TForm1& Form1);
+void RecSourceVolumeChange(TForm1& Form1);
+void RecordChannelStart();
+// Left level in the low word, right in the high word, each 0..128.
+DWORD RecordChannelLevel();
+void RecordChannelStop();
+
+// ---- CD drives and CD player (on cbShowCdDrives, CdTracksGrid and CdPlayerPanel)
+extern bool CdPlaying;
+extern std::array<HSTREAM, 10> CdStreams;
+
+void CdPlayerPlay(TForm1& Form1);
+void CdPlayerStop(TForm1& Form1);
+void CdPlayerNext(TForm1& Form1);
+void CdPlayerBack(TForm1& Form1);
+void CD_LOAD(TForm1& Form1);
+void UnloadOnlyCD();
+void UnloadAllLibraries(TForm1& Form1);
+
+}  // namespace bass
+}  // namespace rova
