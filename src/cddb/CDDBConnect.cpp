@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QSysInfo>
 #include <QTimer>
 #include <QUrl>
 
@@ -20,6 +21,8 @@ std::string HostOf(const QUrl& url) {
 }
 
 }  // namespace
+
+std::string DefaultHelloHostName() { return QSysInfo::machineHostName().toStdString(); }
 
 TCDDBConnect::TCDDBConnect(TComponent* owner)
     : TComponent(owner), FHttpClient(std::make_unique<QNetworkAccessManager>()) {}

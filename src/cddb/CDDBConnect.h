@@ -22,6 +22,9 @@ public:
     using Exception::Exception;
 };
 
+// The host name a hello carries unless the user gives one: this machine's.
+std::string DefaultHelloHostName();
+
 // AData: the request URL.
 using TDataEvent = std::function<void(TComponent* Sender, const std::string& AData)>;
 // Code: the status code of the reply (the previous one when the request failed); AData: its text.

@@ -1,0 +1,75 @@
+// rova cddb: asks a CDDB server about the CD in a drive, or reads one entry, as the window's
+// FreeDB lookup does.
+#include <charconv>
+#include <iostream>
+
+#include "CdDriveList.h"
+#include "cddb/CDDBConnect.h"
+#include "cddb/CddbReply.h"
+#include "cli/CddbOptions.h"
+#include "cli/Command.h"
+
+namespace rova::cli {
+
+namespace {
+
+const std::string kUsage = std::string("rova cddb query [--drive N] ") + kCddbOptionsUsage +
+                           "\n  rova cddb read CATEGORY DISCID " + kCddbOptionsUsage +
+                           "\n  Ask a CDDB server about the CD in drive N (default 0), or read one entry. Prints the "
+                           "status code,\n  the reply and, for an entry, album, artist, year and titles. The proxy "
+                           "password comes from\n  the environment variable ROVA_PROXY_PASSWORD.";
+
+// The code and the trimmed reply with plain line ends; the entry's fields when the reply is one.
+int PrintReply(const TCDDBConnect& connect, int code, const std::string& reply, bool isEntry) {
+    std::cout << code << '\n';
+    for (const auto& line : SplitReplyLines(TrimReply(reply))) std::cout << line << '\n';
+    if (isEntry) PrintCddbEntry(std::cout, connect);
+    if (code >= 200 && code < 300) return 0;
+    return Fail("Der CDDB-Server meldet " + std::to_string(code) + ".");
+}
+
+int Query(std::vector<std::string> args, TCDDBConnect& connect) {
+    int drive = 0;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string value;
+        if (args[i] == "--drive" && i + 1 < args.size())
+            value = args[++i];
+        else if (args[i].rfind("--drive=", 0) == 0)
+            value = args[i].substr(8);
+        else
+            return Fail("unbekannte Angabe \"" + args[i] + "\" (siehe rova --help)");
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), drive);
+        if (value.empty() || error != std::errc() || end != value.data() + value.size() || drive < 0 || drive > 25)
+            return Fail("--drive erwartet eine Laufwerksnummer von 0 bis 25");
+    }
+    int code = 0;
+    std::string response;
+    connect.Query(cd::DriveLetter(drive), code, response);
+    return PrintReply(connect, code, response, code == 200);
+}
+
+int Read(const std::vector<std::string>& args, TCDDBConnect& connect) {
+    if (args.size() != 2) return Fail("rova cddb read erwartet KATEGORIE und DISCID");
+    std::string response;
+    connect.ReadEntry(args[0] + " " + args[1], response);
+    return PrintReply(connect, connect.LastCode(), response, connect.LastCode() == 210);
+}
+
+int Cddb(const std::vector<std::string>& words) {
+    std::vector<std::string> args = words;
+    CddbOptions options;
+    if (std::string error = ExtractCddbOptions(args, options); !error.empty()) return Fail(error);
+    if (args.empty() || (args[0] != "query" && args[0] != "read"))
+        return Fail("rova cddb erwartet query oder read (siehe rova --help)");
+    TCDDBConnect connect;
+    ApplyCddbOptions(connect, options);
+    const std::string action = args[0];
+    args.erase(args.begin());
+    return action == "query" ? Query(args, connect) : Read(args, connect);
+}
+
+const CommandRegistration cddbCommand("cddb", kUsage, Cddb);
+
+}  // namespace
+
+}  // namespace rova::cli
