@@ -1,0 +1,38 @@
+// `rova devices`: the wave-in capture devices and those of the capture wrapper library.
+#include <iostream>
+#include <memory>
+
+#include "audio/ACS_DXAudio.h"
+#include "cli/Command.h"
+#include "platform/WaveIn.h"
+
+namespace rova::cli {
+
+namespace {
+
+void ListWaveDevices() {
+    const int count = WaveInDeviceCount();
+    for (int device = 0; device < count; ++device) {
+        std::string name;
+        if (WaveInDeviceName(device, name)) std::cout << "wave\t" << device << '\t' << name << '\n';
+    }
+}
+
+void ListWrapperDevices() {
+    std::unique_ptr<TDXAudioIn> source;
+    try {
+        source = std::make_unique<TDXAudioIn>();
+    } catch (const EACSException& e) {
+        std::cerr << "rova: " << e.what() << '\n';  // the other kinds are still listed
+        return;
+    }
+    for (int device = 0; device < source->DeviceCount(); ++device)
+        std::cout << "ds\t" << device << '\t' << source->DeviceName(device) << '\n';
+}
+
+const DeviceListerRegistration waveLister(10, ListWaveDevices);
+const DeviceListerRegistration wrapperLister(20, ListWrapperDevices);
+
+}  // namespace
+
+}  // namespace rova::cli

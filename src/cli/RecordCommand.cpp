@@ -1,0 +1,200 @@
+// rova record: records from a capture device into a WAV, MP3 or Ogg Vorbis file through the
+// sources and sinks the window uses, with the window's defaults; Ctrl+C ends the recording and
+// the file is finished properly.
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "audio/ACS_Audio.h"
+#include "audio/ACS_DXAudio.h"
+#include "audio/ACS_Wave.h"
+#include "cli/Command.h"
+#include "platform/MainThread.h"
+
+namespace rova::cli {
+
+namespace {
+
+const char* const kUsage =
+    "rova record --out FILE [--format wav|mp3|ogg] [--kind wave|ds] [--device N] [--seconds N]\n"
+    "            [--rate 44100|48000] [--bitrate KBPS] [--quality 10..100] [--title T] [--artist A]\n"
+    "            [--album B] [--year Y] [--track N] [--comment C]\n"
+    "  Record 16-bit stereo from capture device N (see rova devices) into FILE; the format follows\n"
+    "  the file's extension unless given (MP3 otherwise). Without --seconds it records until Ctrl+C.";
+
+const char* const kDefaultComment = "Recorded with Rova Recorder";
+
+struct RecordOptions {
+    std::string out;
+    std::string format;
+    std::string kind = "wave";
+    int device = 0;
+    int seconds = -1;  // no limit
+    int rate = 44100;
+    int bitrate = 128;
+    int quality = 40;
+    std::string title, artist, album, year, track = "01", comment;
+};
+
+bool ParseNumber(const std::string& text, int& number) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    number = std::stoi(text);
+    return true;
+}
+
+std::string FormatOfFile(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".wav" || extension == ".ogg") return extension.substr(1);
+    return "mp3";
+}
+
+// Returns an error text, empty when all is well.
+std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o) {
+    const std::map<std::string, std::string*> texts = {
+        {"--out", &o.out},       {"--format", &o.format}, {"--kind", &o.kind},   {"--title", &o.title},
+        {"--artist", &o.artist}, {"--album", &o.album},   {"--year", &o.year},   {"--track", &o.track},
+        {"--comment", &o.comment}};
+    const std::map<std::string, int*> numbers = {{"--device", &o.device},   {"--seconds", &o.seconds},
+                                                 {"--rate", &o.rate},       {"--bitrate", &o.bitrate},
+                                                 {"--quality", &o.quality}};
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i], value;
+        if (const size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return "\"" + name + "\" wants a value (see rova --help)";
+        }
+        if (auto text = texts.find(name); text != texts.end())
+            *text->second = value;
+        else if (auto number = numbers.find(name); number != numbers.end()) {
+            if (!ParseNumber(value, *number->second)) return name + " wants a whole number, not \"" + value + "\"";
+        } else
+            return "unknown argument \"" + name + "\" (see rova --help)";
+    }
+    if (o.out.empty()) return "--out FILE is missing";
+    if (o.format.empty()) o.format = FormatOfFile(o.out);
+    if (o.format != "wav" && o.format != "mp3" && o.format != "ogg") return "--format is wav, mp3 or ogg";
+    if (o.kind != "wave" && o.kind != "ds") return "--kind is wave or ds";
+    if (o.seconds == 0) return "--seconds wants a duration above 0 (without it the recording runs until Ctrl+C)";
+    if (o.rate != 44100 && o.rate != 48000) return "--rate is 44100 or 48000";
+    if (o.quality < 10 || o.quality > 100) return "--quality is 10 to 100";
+    if (o.comment.empty()) o.comment = kDefaultComment;
+    return {};
+}
+
+// The capture source of the chosen kind, 16-bit stereo, owned by `owner`.
+TACSInput* CreateSource(TComponent& owner, const RecordOptions& o) {
+    if (o.kind == "ds") {
+        auto* source = new TDXAudioIn(&owner);
+        source->SetDeviceNumber(o.device);
+        source->SetInBitsPerSample(16);
+        source->SetInChannels(2);
+        source->SetInSampleRate(o.rate);
+        source->SetRecTime(o.seconds);
+        return source;
+    }
+    auto* source = new TAudioIn(&owner);
+    source->SetBaseChannel(o.device);
+    source->SetInBitsPerSample(16);
+    source->SetInChannels(2);
+    source->SetInSampleRate(o.rate);
+    source->SetRecTime(o.seconds);
+    return source;
+}
+
+// The sink of the chosen format. MP3 and Ogg Vorbis follow with their encoders.
+TACSFileOut* CreateSink(TComponent& owner, const RecordOptions& o) {
+    if (o.format != "wav") throw Exception("--format " + o.format + " is not available yet; use wav");
+    return new TWaveOut(&owner);
+}
+
+std::atomic<bool> interrupted{false};
+
+void Interrupt(int) { interrupted = true; }
+
+// "\r00:01:05  11466752 Bytes" on stderr, at most every half second.
+class ProgressLine {
+public:
+    explicit ProgressLine(const TACSInput& source) : FSource(source), FShown(isatty(STDERR_FILENO)) {}
+    ~ProgressLine() {
+        if (FPrinted) std::fputc('\n', stderr);
+    }
+    void Update() {
+        const auto now = std::chrono::steady_clock::now();
+        if (!FShown || now - FLast < std::chrono::milliseconds(500)) return;
+        FLast = now;
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - FStart).count();
+        std::fprintf(stderr, "\r%02lld:%02lld:%02lld  %d Bytes", static_cast<long long>(seconds / 3600),
+                     static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60),
+                     FSource.Position());
+        std::fflush(stderr);
+        FPrinted = true;
+    }
+
+private:
+    const TACSInput& FSource;
+    const bool FShown;
+    bool FPrinted = false;
+    const std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point FLast{};
+};
+
+int Record(const std::vector<std::string>& args) {
+    RecordOptions options;
+    if (std::string error = ParseOptions(args, options); !error.empty()) return Fail(error);
+
+    TComponent owner;
+    TACSInput* source = CreateSource(owner, options);
+    TACSFileOut* sink = CreateSink(owner, options);
+    sink->SetInput(source);
+    sink->SetFileName(options.out);
+
+    std::atomic<bool> finished{false};
+    std::mutex failureLock;
+    std::string failure;
+    sink->OnDone = [&](TComponent*) { finished = true; };
+    sink->OnThreadException = [&](TComponent*, const std::exception& e) {
+        std::lock_guard guard(failureLock);
+        failure = e.what();
+        finished = true;
+    };
+
+    interrupted = false;
+    auto previousInt = std::signal(SIGINT, Interrupt);
+    auto previousTerm = std::signal(SIGTERM, Interrupt);
+    sink->SetThreadPriority(tpHigher);
+    sink->Run();
+    {
+        ProgressLine progress(*source);
+        PumpUntil([&] {
+            progress.Update();
+            return finished.load() || interrupted.load();
+        });
+        if (!finished) {
+            sink->Stop();
+            PumpUntil([&] { return finished.load(); });
+        }
+        PumpUntil([&] { return sink->Status() == ssIdle; });
+    }
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+    std::lock_guard guard(failureLock);
+    return failure.empty() ? 0 : Fail(failure);
+}
+
+const CommandRegistration recordCommand("record", kUsage, Record);
+
+}  // namespace
+
+}  // namespace rova::cli

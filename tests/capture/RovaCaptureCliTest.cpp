@@ -1,0 +1,160 @@
+// `rova devices` and `rova record` as a user runs them, against file-backed ALSA devices and a
+// private PulseAudio daemon; the files are checked with ffprobe and ffmpeg.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <QProcess>
+#include <QThread>
+#include <filesystem>
+#include <memory>
+
+#include "capture/CaptureTestSupport.h"
+#include "support/AlsaFixture.h"
+#include "support/PulseFixture.h"
+
+using namespace rova::test;
+
+namespace {
+
+constexpr const char* kCountingName = "Rova Counting Frames";
+
+class RovaCaptureCli : public testing::Test {
+protected:
+    void SetUp() override {
+        WriteFileBytes(fixtureFolder.File("counting.raw"), fixture);
+        alsa = std::make_unique<AlsaFixture>(
+            std::vector<AlsaCapturePcm>{{"rova_counting", kCountingName, fixtureFolder.File("counting.raw")}});
+    }
+
+    static std::string Rova() { return BinaryFolder() + "/rova"; }
+
+    // The number `rova devices` gives the line "kind<TAB>N<TAB>name", or -1.
+    static int ListedNumber(const std::string& listing, const std::string& kind, const std::string& name) {
+        size_t at = 0;
+        while ((at = listing.find(kind + "\t", at)) != std::string::npos) {
+            const size_t end = listing.find('\n', at);
+            const std::string line = listing.substr(at, end - at);
+            const size_t tab = line.find('\t', kind.size() + 1);
+            if (line.substr(tab + 1) == name) return std::stoi(line.substr(kind.size() + 1, tab - kind.size() - 1));
+            at = end;
+        }
+        return -1;
+    }
+
+    static int WaveDevice() { return ListedNumber(RunCommand({Rova(), "devices"}).out, "wave", kCountingName); }
+
+    static std::string Mp3Tag(const std::string& file, const std::string& key) {
+        const auto result = RunCommand(
+            {"ffprobe", "-v", "error", "-show_entries", "format_tags=" + key, "-of", "default=nw=1:nk=1", file});
+        std::string text = result.out;
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+    }
+
+    const std::string fixture = AlsaFixture::CountingFrames(44100 * 4);
+    TempDir fixtureFolder;
+    TempDir output;
+    std::unique_ptr<AlsaFixture> alsa;
+};
+
+}  // namespace
+
+TEST_F(RovaCaptureCli, DevicesListsBothKinds) {
+    PulseFixture pulse;
+    ASSERT_TRUE(pulse.Started()) << pulse.Log();
+    const auto result = RunCommand({Rova(), "devices"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_GE(ListedNumber(result.out, "wave", kCountingName), 0) << result.out;
+    EXPECT_EQ(ListedNumber(result.out, "ds", "Primärer Soundaufnahmetreiber"), 0) << result.out;
+    EXPECT_GT(ListedNumber(result.out, "ds", PulseFixture::kMonitorDescription), 0) << result.out;
+    EXPECT_LT(result.out.find("wave\t"), result.out.find("ds\t"));
+}
+
+TEST_F(RovaCaptureCli, RecordWritesEachFormat) {
+    const int device = WaveDevice();
+    ASSERT_GE(device, 0);
+    struct Case {
+        std::string format, codec;
+    } cases[] = {{"wav", "pcm_s16le"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        const std::string file = output.File("take." + c.format);
+        const auto result = RunCommand({Rova(), "record", "--out", file, "--format", c.format, "--device",
+                                        std::to_string(device), "--seconds", "1", "--title", "Probe", "--year", "2024"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(ProbeStream(file), c.codec + ",44100,2");
+        const std::string pcm = DecodeToPcm(file);
+        EXPECT_GE(pcm.size(), 176400u * 9 / 10);
+        if (c.format == "wav") {
+            EXPECT_EQ(pcm.compare(0, pcm.size(), fixture, 0, pcm.size()), 0);
+        } else if (c.format == "mp3") {
+            EXPECT_EQ(Mp3Tag(file, "title"), "Probe");
+            EXPECT_EQ(Mp3Tag(file, "comment"), "Recorded with Rova Recorder");
+        } else {
+            const std::string comments = RunCommand({"vorbiscomment", "-l", file}).out;
+            EXPECT_EQ(comments,
+                      "ARTIST=\nTITLE=Probe\nALBUM=\nTRACKNUMBER=01\nDESCRIPTION=Recorded with Rova Recorder\nDATE=2024\n");
+        }
+    }
+}
+
+TEST_F(RovaCaptureCli, RecordAt48000FollowsTheRate) {
+    const std::string file = output.File("take.wav");
+    const auto result = RunCommand({Rova(), "record", "--out", file, "--device", std::to_string(WaveDevice()),
+                                    "--seconds", "1", "--rate", "48000"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ProbeStream(file), "pcm_s16le,48000,2");
+}
+
+TEST_F(RovaCaptureCli, MissingDevicesAndBadOptionsFailInOneLine) {
+    PulseFixture pulse;
+    ASSERT_TRUE(pulse.Started()) << pulse.Log();
+    const std::string file = output.File("take.wav");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--device", "99"}, "Channel 99 is not available"},
+        {{"--kind", "ds", "--device", "99"}, "Invalid device number"},
+        {{"--seconds", "0"}, "--seconds"},
+        {{"--format", "flac"}, "--format"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {Rova(), "record", "--out", file};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const auto result = RunCommand(argv);
+        EXPECT_NE(result.exitCode, 0) << c.message;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    }
+}
+
+TEST_F(RovaCaptureCli, WithoutTheWrapperLibraryDsRecordingSaysSo) {
+    // The executable alone, without the library beside it.
+    const std::string lonely = output.File("rova");
+    std::filesystem::copy_file(Rova(), lonely);
+    const auto result = RunCommand({lonely, "record", "--kind", "ds", "--out", output.File("take.wav")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "rova: Library librovaxwrapper.so nicht gefunden!\n");
+}
+
+TEST_F(RovaCaptureCli, CtrlCFinishesTheFile) {
+    PulseFixture pulse;
+    ASSERT_TRUE(pulse.Started()) << pulse.Log();
+    const std::string file = output.File("take.wav");
+    QProcess rova;
+    rova.start(QString::fromStdString(Rova()),
+               {"record", "--kind", "ds", "--out", QString::fromStdString(file)});
+    ASSERT_TRUE(rova.waitForStarted(10000));
+    // Recording has begun once the file holds more than its header.
+    for (int i = 0; i < 500 && (!std::filesystem::exists(file) || std::filesystem::file_size(file) < 4096); ++i)
+        QThread::msleep(10);
+    QThread::msleep(500);
+    kill(static_cast<pid_t>(rova.processId()), SIGINT);
+    ASSERT_TRUE(rova.waitForFinished(15000));
+    EXPECT_EQ(rova.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(rova.exitCode(), 0) << rova.readAllStandardError().toStdString();
+    EXPECT_EQ(ProbeStream(file), "pcm_s16le,44100,2");
+    EXPECT_GT(DecodeToPcm(file).size(), 176400u / 2);
+}
