@@ -1,0 +1,228 @@
+#include "audio/ACS_LAME.h"
+
+#include <QString>
+#include <exception>
+#include <utility>
+
+#include "audio/LameLibrary.h"
+
+namespace rova {
+
+namespace {
+
+constexpr int kOutputBufferSize = 17440;  // worst case for one chunk of 8192 samples
+// Room beyond the texts for an ID3v2 tag that the encoder puts before the first frames.
+constexpr int kWideTagOverhead = 1024;
+
+constexpr int kBitRateKbps[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 192, 224, 256, 320};
+constexpr int kOutputSampleRates[] = {0, 32000, 41000, 48000};
+
+// One tag text as ID3 can take it: ISO-8859-1 bytes (lossy unless SingleByte), and UTF-16
+// with a byte-order mark for the encoder's UTF-16 setters.
+struct TagText {
+    bool SingleByte = true;
+    std::string Latin1;
+    std::u16string Utf16;
+};
+
+TagText ConvertTagText(const std::string& utf8) {
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    TagText result;
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF) result.SingleByte = false;
+    }
+    result.Latin1 = text.toLatin1().toStdString();
+    result.Utf16 = u'\uFEFF' + text.toStdU16String();
+    return result;
+}
+
+const unsigned short* Utf16Pointer(const std::u16string& text) {
+    return reinterpret_cast<const unsigned short*>(text.c_str());
+}
+
+}  // namespace
+
+int MP3BitRateKbps(TMP3BitRate bitRate) { return kBitRateKbps[bitRate]; }
+
+TMP3Out::TMP3Out(TComponent* owner) : TACSFileOut(owner) {
+    if (!LameLibrary::Acquire()) {
+        LameLibrary::Release();
+        throw EACSException(LameLibrary::NotLoadedMessage());
+    }
+}
+
+TMP3Out::~TMP3Out() {
+    ShutdownWorker();
+    LameLibrary::Release();
+}
+
+void TMP3Out::PrepareOutput() {
+    if (FFileName.empty()) throw EACSException("File name is not assigned.");
+    LameLibrary::RequireBound();
+    OpenStream(FFileName, TFileStream::fmCreate);
+    try {
+        FInput->OpenInput();
+    } catch (...) {
+        CloseStream();
+        throw;
+    }
+    try {
+        ConfigureEncoder();
+    } catch (...) {
+        ReleaseEncoder();
+        FInput->CloseInput();
+        CloseStream();
+        throw;
+    }
+}
+
+void TMP3Out::ConfigureEncoder() {
+    const LameFunctions& lame = LameLibrary::Functions();
+    FEncoder = lame.lame_init();
+    if (!FEncoder) throw EACSException("The MP3 encoder could not be created.");
+    const int32_t size = FInput->Size();
+    if (size > 0) {
+        const int frameBytes = FInput->GetBitsPerSample() / 8 * FInput->GetChannels();
+        lame.lame_set_num_samples(FEncoder, static_cast<unsigned long>(size / frameBytes));
+    }
+    lame.lame_set_in_samplerate(FEncoder, FInput->GetSampleRate());
+    // Mono is fed as two identical channels.
+    lame.lame_set_num_channels(FEncoder, 2);
+    lame.lame_set_out_samplerate(FEncoder, kOutputSampleRates[FSampleRate]);
+    lame.lame_set_mode(FEncoder, static_cast<MPEG_mode>(FMode));
+    lame.lame_set_copyright(FEncoder, FCopyright ? 1 : 0);
+    lame.lame_set_original(FEncoder, FOriginal ? 1 : 0);
+    lame.lame_set_error_protection(FEncoder, FCRC ? 1 : 0);
+    if (!FEnableVBR) {
+        lame.lame_set_brate(FEncoder, MP3BitRateKbps(FBitRate));
+        lame.lame_set_quality(FEncoder, FQuality);
+    } else {
+        if (FWriteVBRHeader) lame.lame_set_bWriteVbrTag(FEncoder, 1);
+        lame.lame_set_VBR(FEncoder, vbr_rh);
+        lame.lame_set_VBR_q(FEncoder, FVBRQuality);
+        if (FVBRMaxBitrate < FVBRMinBitrate) std::swap(FVBRMinBitrate, FVBRMaxBitrate);
+        lame.lame_set_VBR_min_bitrate_kbps(FEncoder, FVBRMinBitrate);
+        lame.lame_set_VBR_max_bitrate_kbps(FEncoder, FVBRMaxBitrate);
+    }
+    SetWideTagBeforeStart();
+    // An encoder that refused its settings would fail every chunk and leave an empty file.
+    if (lame.lame_init_params(FEncoder) < 0) throw EACSException("The MP3 encoder does not accept these settings.");
+}
+
+void TMP3Out::SetWideTagBeforeStart() {
+    const LameFunctions& lame = LameLibrary::Functions();
+    const std::pair<const std::string*, const char*> fields[] = {
+        {&FId3TagTitle, "TIT2"}, {&FId3TagArtist, "TPE1"}, {&FId3TagAlbum, "TALB"},  {&FId3TagYear, "TYER"},
+        {&FId3TagTrack, "TRCK"}, {&FId3TagComment, "COMM"}, {&FId3TagGenre, "TCON"}};
+    size_t textBytes = 0;
+    bool anyWide = false;
+    for (const auto& field : fields) {
+        textBytes += field.first->size();
+        anyWide = anyWide || !ConvertTagText(*field.first).SingleByte;
+    }
+    FWideTagWritten = anyWide && lame.id3tag_set_textinfo_utf16 && lame.id3tag_set_comment_utf16;
+    FOutputBuffer.assign(kOutputBufferSize, 0);
+    if (!FWideTagWritten) return;
+
+    // The tag leaves the encoder together with the first chunk's frames.
+    FOutputBuffer.resize(kOutputBufferSize + 2 * textBytes + kWideTagOverhead);
+    lame.id3tag_init(FEncoder);
+    const std::u16string noDescription = u"\uFEFF";
+    for (const auto& [text, frame] : fields) {
+        if (text->empty()) continue;
+        const std::u16string utf16 = ConvertTagText(*text).Utf16;
+        if (std::string(frame) == "COMM") {
+            lame.id3tag_set_comment_utf16(FEncoder, nullptr, Utf16Pointer(noDescription), Utf16Pointer(utf16));
+        } else {
+            lame.id3tag_set_textinfo_utf16(FEncoder, frame, Utf16Pointer(utf16));
+        }
+    }
+}
+
+bool TMP3Out::OutputChunk(bool abort) {
+    if (!FCanOutput.load()) return true;
+    if (abort) return false;
+    const int bytes = ReadInputLocked(ChunkBuffer, sizeof ChunkBuffer);
+    if (bytes == 0) return false;
+    const LameFunctions& lame = LameLibrary::Functions();
+    const int outputSize = static_cast<int>(FOutputBuffer.size());
+    int encoded;
+    if (FInput->GetChannels() == 2) {
+        encoded = lame.lame_encode_buffer_interleaved(FEncoder, ChunkBuffer, bytes / 4, FOutputBuffer.data(), outputSize);
+    } else {
+        encoded = lame.lame_encode_buffer(FEncoder, ChunkBuffer, ChunkBuffer, bytes / 2, FOutputBuffer.data(), outputSize);
+    }
+    if (encoded < 0) return false;
+    WriteEncoderOutput(encoded);
+    return true;
+}
+
+void TMP3Out::SetSingleByteTag() {
+    const LameFunctions& lame = LameLibrary::Functions();
+    const auto v1Text = [this](const std::string& text) {
+        TagText converted = ConvertTagText(text);
+        return converted.SingleByte || !FWideTagWritten ? converted.Latin1 : std::string();
+    };
+    lame.id3tag_init(FEncoder);
+    lame.id3tag_set_title(FEncoder, v1Text(FId3TagTitle).c_str());
+    lame.id3tag_set_artist(FEncoder, v1Text(FId3TagArtist).c_str());
+    lame.id3tag_set_album(FEncoder, v1Text(FId3TagAlbum).c_str());
+    lame.id3tag_set_year(FEncoder, v1Text(FId3TagYear).c_str());
+    lame.id3tag_set_track(FEncoder, v1Text(FId3TagTrack).c_str());
+    lame.id3tag_set_comment(FEncoder, v1Text(FId3TagComment).c_str());
+    lame.id3tag_set_genre(FEncoder, v1Text(FId3TagGenre).c_str());
+}
+
+void TMP3Out::FinishOutput() {
+    // The file and the source are closed on every path, also when the flush fails.
+    std::exception_ptr failure;
+    try {
+        if (FEncoder) {
+            SetSingleByteTag();
+            const int flushed = LameLibrary::Functions().lame_encode_flush(FEncoder, FOutputBuffer.data(),
+                                                                           static_cast<int>(FOutputBuffer.size()));
+            if (flushed > 0) WriteEncoderOutput(flushed);
+            WriteInformationFrame();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    CloseStream();
+    ReleaseEncoder();
+    if (FInput) FInput->CloseInput();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void TMP3Out::WriteInformationFrame() {
+    const LameFunctions& lame = LameLibrary::Functions();
+    if (!lame.lame_get_lametag_frame) return;
+    const size_t length = lame.lame_get_lametag_frame(FEncoder, FOutputBuffer.data(), FOutputBuffer.size());
+    if (length == 0 || length > FOutputBuffer.size()) return;
+    const int64_t end = FStream->Position();
+    FStream->Seek(FirstFrameOffset(), SEEK_SET);
+    FStream->Write(FOutputBuffer.data(), static_cast<int64_t>(length));
+    FStream->Seek(end, SEEK_SET);
+}
+
+int64_t TMP3Out::FirstFrameOffset() {
+    // An ID3v2 tag that the encoder wrote comes first: "ID3", version, flags, syncsafe size.
+    uint8_t header[10] = {};
+    FStream->Seek(0, SEEK_SET);
+    if (FStream->Read(header, sizeof header) < static_cast<int64_t>(sizeof header) || header[0] != 'I' ||
+        header[1] != 'D' || header[2] != '3')
+        return 0;
+    const int64_t size = (header[6] & 0x7F) << 21 | (header[7] & 0x7F) << 14 | (header[8] & 0x7F) << 7 | (header[9] & 0x7F);
+    const bool footer = (header[5] & 0x10) != 0;
+    return 10 + size + (footer ? 10 : 0);
+}
+
+void TMP3Out::WriteEncoderOutput(int count) { FStream->Write(FOutputBuffer.data(), count); }
+
+void TMP3Out::ReleaseEncoder() {
+    if (FEncoder) LameLibrary::Functions().lame_close(FEncoder);
+    FEncoder = nullptr;
+    FOutputBuffer = {};
+    FWideTagWritten = false;
+}
+
+}  // namespace rova

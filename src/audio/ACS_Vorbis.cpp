@@ -1,0 +1,253 @@
+#include "audio/ACS_Vorbis.h"
+
+#include <sys/stat.h>
+
+#include <QString>
+#include <algorithm>
+#include <exception>
+
+#include "audio/OggLibrary.h"
+#include "audio/OggSerialScan.h"
+#include "audio/VorbisEncLibrary.h"
+#include "audio/VorbisLibraries.h"
+#include "audio/VorbisLibrary.h"
+
+namespace rova {
+
+namespace {
+
+constexpr int kBitRates[] = {0,      45000,  48000,  56000,  64000,  80000,  96000,  112000,
+                             128000, 144000, 160000, 192000, 224000, 256000, 320000, 499000};
+
+bool FileExists(const std::string& name) {
+    struct stat info {};
+    return stat(name.c_str(), &info) == 0;
+}
+
+// Key of a comment line: the text before the first "="; none for a line without one.
+bool SplitComment(const std::string& line, std::string& key, std::string& value) {
+    const auto separator = line.find('=');
+    if (separator == std::string::npos) return false;
+    key = line.substr(0, separator);
+    value = line.substr(separator + 1);
+    return true;
+}
+
+// Vorbis comment keys do not depend on case.
+bool SameKey(const std::string& a, const std::string& b) {
+    return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+// The structures of one run, and which of them are initialised, so that a failed start
+// releases exactly what it set up.
+struct TVorbisOut::EncoderState {
+    ogg_stream_state Stream{};
+    ogg_page Page{};
+    ogg_packet Packet{};
+    vorbis_info Info{};
+    vorbis_comment Comment{};
+    vorbis_dsp_state Dsp{};
+    vorbis_block Block{};
+    ogg_packet Header{}, HeaderComment{}, HeaderCode{};
+    bool InfoReady = false, CommentReady = false, DspReady = false, BlockReady = false, StreamReady = false;
+};
+
+int VorbisBitRate(TVorbisBitRate bitRate) { return kBitRates[bitRate]; }
+
+TVorbisOut::TVorbisOut(TComponent* owner) : TACSFileOut(owner) {
+    LoadVorbisLibraries();
+    RequireVorbisLibraries();
+}
+
+TVorbisOut::~TVorbisOut() { ShutdownWorker(); }
+
+void TVorbisOut::SetDesiredNominalBitrate(TVorbisBitRate value) {
+    FDesiredNominalBitrate = value;
+    if (value < FMinimumBitrate) FMinimumBitrate = value;
+    if (FDesiredMaximumBitrate < value) FDesiredMaximumBitrate = value;
+    if (value == brAutoSelect) FDesiredMaximumBitrate = brAutoSelect;
+}
+
+void TVorbisOut::SetDesiredMaximumBitrate(TVorbisBitRate value) {
+    if (FDesiredNominalBitrate != brAutoSelect && (value == brAutoSelect || value >= FDesiredNominalBitrate))
+        FDesiredMaximumBitrate = value;
+}
+
+void TVorbisOut::SetMinimumBitrate(TVorbisBitRate value) {
+    if (value <= FDesiredNominalBitrate) FMinimumBitrate = value;
+}
+
+void TVorbisOut::PrepareOutput() {
+    if (FFileName.empty()) throw EACSException("File name is not assigned.");
+    RequireVorbisEntryPoints();
+    const bool append = FFileMode == foAppend && FileExists(FFileName);
+    OpenStream(FFileName, append ? TFileStream::fmOpenReadWriteExclusive : TFileStream::fmCreate);
+    try {
+        FInput->OpenInput();
+    } catch (...) {
+        CloseStream();
+        throw;
+    }
+    try {
+        // A chained file: the new logical stream follows whatever the file holds. Its serial
+        // must differ from those already there, or readers take the file for corrupt.
+        uint32_t serial = static_cast<uint32_t>(FSerial);
+        if (append) {
+            serial = FreeOggSerial(serial, ScanOggSerials(*FStream));
+            FStream->Seek(0, SEEK_END);
+        }
+        SetUpEncoder();
+        AddComments();
+        WriteHeaders(static_cast<int>(serial));
+    } catch (...) {
+        ReleaseEncoder();
+        FInput->CloseInput();
+        CloseStream();
+        throw;
+    }
+}
+
+void TVorbisOut::SetUpEncoder() {
+    const VorbisFunctions& vorbis = VorbisLibrary().Functions();
+    const VorbisEncFunctions& encoder = VorbisEncLibrary().Functions();
+    FEncoder = std::make_unique<EncoderState>();
+    EndOfStream = false;
+    vorbis.vorbis_info_init(&FEncoder->Info);
+    FEncoder->InfoReady = true;
+    const int channels = FInput->GetChannels();
+    const int sampleRate = FInput->GetSampleRate();
+    int result;
+    if (FDesiredNominalBitrate == brAutoSelect) {
+        result = encoder.vorbis_encode_setup_vbr(&FEncoder->Info, channels, sampleRate, FCompression);
+        if (result == 0) result = encoder.vorbis_encode_setup_init(&FEncoder->Info);
+    } else {
+        const int nominal = VorbisBitRate(FDesiredNominalBitrate);
+        const int maximum = std::max(VorbisBitRate(FDesiredMaximumBitrate), nominal);
+        const int minimum = FMinimumBitrate == brAutoSelect ? nominal : VorbisBitRate(FMinimumBitrate);
+        result = encoder.vorbis_encode_init(&FEncoder->Info, channels, sampleRate, maximum, nominal, minimum);
+    }
+    if (result != 0) throw EACSException("The Ogg Vorbis encoder does not accept this audio format or quality.");
+}
+
+void TVorbisOut::AddComments() {
+    const VorbisFunctions& vorbis = VorbisLibrary().Functions();
+    vorbis.vorbis_comment_init(&FEncoder->Comment);
+    FEncoder->CommentReady = true;
+    for (const std::string& line : FComments) {
+        std::string key, value, otherKey, otherValue;
+        SplitComment(line, key, value);
+        // A repeated key carries the value of its first line.
+        value.clear();
+        for (const std::string& other : FComments) {
+            if (SplitComment(other, otherKey, otherValue) && SameKey(otherKey, key)) {
+                value = otherValue;
+                break;
+            }
+        }
+        vorbis.vorbis_comment_add_tag(&FEncoder->Comment, key.c_str(), value.c_str());
+    }
+}
+
+void TVorbisOut::WriteHeaders(int serial) {
+    const VorbisFunctions& vorbis = VorbisLibrary().Functions();
+    const OggFunctions& ogg = OggLibrary().Functions();
+    EncoderState& e = *FEncoder;
+    vorbis.vorbis_analysis_init(&e.Dsp, &e.Info);
+    e.DspReady = true;
+    vorbis.vorbis_block_init(&e.Dsp, &e.Block);
+    e.BlockReady = true;
+    ogg.ogg_stream_init(&e.Stream, serial);
+    e.StreamReady = true;
+    vorbis.vorbis_analysis_headerout(&e.Dsp, &e.Comment, &e.Header, &e.HeaderComment, &e.HeaderCode);
+    ogg.ogg_stream_packetin(&e.Stream, &e.Header);
+    ogg.ogg_stream_packetin(&e.Stream, &e.HeaderComment);
+    ogg.ogg_stream_packetin(&e.Stream, &e.HeaderCode);
+    // The headers stand on pages of their own, before any audio.
+    while (ogg.ogg_stream_flush(&e.Stream, &e.Page) != 0) {
+        FStream->Write(e.Page.header, e.Page.header_len);
+        FStream->Write(e.Page.body, e.Page.body_len);
+    }
+}
+
+bool TVorbisOut::OutputChunk(bool abort) {
+    if (!FCanOutput.load()) return true;
+    if (abort || EndOfStream) return false;
+    const int bytes = ReadInputLocked(ChunkBuffer, sizeof ChunkBuffer);
+    const VorbisFunctions& vorbis = VorbisLibrary().Functions();
+    vorbis_dsp_state* dsp = &FEncoder->Dsp;
+    if (bytes == 0) {
+        vorbis.vorbis_analysis_wrote(dsp, 0);
+    } else if (FInput->GetChannels() == 2) {
+        const int frames = bytes / 4;
+        float** buffer = vorbis.vorbis_analysis_buffer(dsp, 16384);
+        float* left = buffer[0];
+        float* right = buffer[1];
+        for (int i = 0; i < frames; ++i) {
+            left[i] = ChunkBuffer[2 * i] / 32768.0f;
+            right[i] = ChunkBuffer[2 * i + 1] / 32768.0f;
+        }
+        vorbis.vorbis_analysis_wrote(dsp, frames);
+    } else {
+        const int samples = bytes / 2;
+        float* mono = vorbis.vorbis_analysis_buffer(dsp, 32768)[0];
+        for (int i = 0; i < samples; ++i) mono[i] = ChunkBuffer[i] / 32768.0f;
+        vorbis.vorbis_analysis_wrote(dsp, samples);
+    }
+    EncodeBlocks();
+    return true;
+}
+
+void TVorbisOut::EncodeBlocks() {
+    const VorbisFunctions& vorbis = VorbisLibrary().Functions();
+    const OggFunctions& ogg = OggLibrary().Functions();
+    EncoderState& e = *FEncoder;
+    while (vorbis.vorbis_analysis_blockout(&e.Dsp, &e.Block) == 1) {
+        vorbis.vorbis_analysis(&e.Block, nullptr);
+        vorbis.vorbis_bitrate_addblock(&e.Block);
+        while (vorbis.vorbis_bitrate_flushpacket(&e.Dsp, &e.Packet) == 1) {
+            ogg.ogg_stream_packetin(&e.Stream, &e.Packet);
+            while (!EndOfStream && ogg.ogg_stream_pageout(&e.Stream, &e.Page) != 0) {
+                FStream->Write(e.Page.header, e.Page.header_len);
+                FStream->Write(e.Page.body, e.Page.body_len);
+                if (ogg.ogg_page_eos(&e.Page) != 0) EndOfStream = true;
+            }
+        }
+    }
+}
+
+void TVorbisOut::EndStream() {
+    VorbisLibrary().Functions().vorbis_analysis_wrote(&FEncoder->Dsp, 0);
+    EncodeBlocks();
+}
+
+void TVorbisOut::FinishOutput() {
+    // A run ended by Stop (or an error) keeps the audio the encoder still holds and gets its
+    // end-of-stream page. File, source and encoder are released on every path.
+    std::exception_ptr failure;
+    try {
+        if (FEncoder && !EndOfStream) EndStream();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    CloseStream();
+    FComments.clear();
+    ReleaseEncoder();
+    if (FInput) FInput->CloseInput();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void TVorbisOut::ReleaseEncoder() {
+    if (!FEncoder) return;
+    const VorbisFunctions& vorbis = VorbisLibrary().Functions();
+    EncoderState& e = *FEncoder;
+    if (e.StreamReady) OggLibrary().Functions().ogg_stream_clear(&e.Stream);
+    if (e.BlockReady) vorbis.vorbis_block_clear(&e.Block);
+    if (e.DspReady) vorbis.vorbis_dsp_clear(&e.Dsp);
+    if (e.CommentReady) vorbis.vorbis_comment_clear(&e.Comment);
+    if (e.InfoReady) vorbis.vorbis_info_clear(&e.Info);
+    FEncoder.reset();
+}
+
+}  // namespace rova

@@ -1,0 +1,15 @@
+#pragma once
+// The libvorbisfile.so.3 binding. The encoder calls none of its functions; the library only
+// has to be loadable, as the Ogg Vorbis sink requires it.
+#include "audio/LibraryBinding.h"
+
+namespace rova {
+
+struct VorbisFileFunctions {
+    static void Bind(LibraryBinding&, VorbisFileFunctions&) {}
+};
+
+// Loaded on first use and released at program end (main thread).
+BoundLibrary<VorbisFileFunctions>& VorbisFileLibrary();
+
+}  // namespace rova

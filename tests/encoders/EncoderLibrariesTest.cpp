@@ -1,0 +1,78 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <link.h>
+
+#include <filesystem>
+
+#include "audio/ACS_LAME.h"
+#include "audio/ACS_Vorbis.h"
+#include "audio/VorbisLibraries.h"
+#include "platform/DynamicLibrary.h"
+#include "support/TestTools.h"
+
+using namespace rova;
+using namespace rova::test;
+
+namespace {
+
+// Where the system loader finds a library, so a test folder can offer it by a link.
+std::string SystemPath(const std::string& fileName) {
+    void* handle = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return {};
+    link_map* map = nullptr;
+    dlinfo(handle, RTLD_DI_LINKMAP, &map);
+    const std::string path = map ? map->l_name : "";
+    dlclose(handle);
+    return path;
+}
+
+// The loader sees only the libraries linked into a fresh folder, and no system path.
+class HiddenLibraries {
+public:
+    explicit HiddenLibraries(const std::vector<std::string>& offered) {
+        for (const std::string& name : offered) {
+            const std::string target = SystemPath(name);
+            EXPECT_FALSE(target.empty()) << name;
+            std::filesystem::create_symlink(target, FDir.File(name));
+        }
+        UnloadVorbisLibraries();
+        DynamicLibrary::SetSearchOverride({FDir.Path()}, false);
+    }
+    ~HiddenLibraries() {
+        DynamicLibrary::ClearSearchOverride();
+        UnloadVorbisLibraries();
+    }
+
+private:
+    TempDir FDir;
+};
+
+std::string ConstructionError(const std::function<void()>& construct) {
+    try {
+        construct();
+    } catch (const EACSException& e) {
+        return e.what();
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(EncoderLibraries, MissingLameFailsConstructionUntilItIsThere) {
+    {
+        HiddenLibraries hidden({});
+        EXPECT_EQ(ConstructionError([] { TMP3Out sink; }), "libmp3lame.so.0 library could not be loaded.");
+    }
+    // Found again once it can be loaded: the failed attempt left no reference behind.
+    EXPECT_EQ(ConstructionError([] { TMP3Out sink; }), "");
+}
+
+TEST(EncoderLibraries, MissingVorbisLibrariesAreReportedInTheirOrder) {
+    const std::vector<std::string> order{"libogg.so.0", "libvorbis.so.0", "libvorbisfile.so.3", "libvorbisenc.so.2"};
+    for (size_t offered = 0; offered < order.size(); ++offered) {
+        HiddenLibraries hidden(std::vector<std::string>(order.begin(), order.begin() + offered));
+        EXPECT_EQ(ConstructionError([] { TVorbisOut sink; }), order[offered] + " library could not be loaded.");
+    }
+    HiddenLibraries hidden(order);
+    EXPECT_EQ(ConstructionError([] { TVorbisOut sink; }), "");
+}
