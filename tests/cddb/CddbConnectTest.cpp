@@ -6,6 +6,7 @@
 
 #include "cddb/CddbFixtures.h"
 #include "cddb/CddbRequest.h"
+#include "platform/CdToc.h"
 
 namespace rova::test {
 namespace {
@@ -118,6 +119,17 @@ INSTANTIATE_TEST_SUITE_P(Replies, OtherCodes,
                          [](const testing::TestParamInfo<OtherCode>& param) {
                              return "Code" + std::to_string(param.param.code);
                          });
+
+TEST_F(CddbConnect, DriveErrorsLeaveQueryBeforeAnyRequest) {
+    auto server = FixtureGateway("query-200.txt", "entry-utf8.txt");
+    Use(*server);
+    int code = -1;
+    std::string response = "unchanged";
+    EXPECT_THROW(connect.Query('Z', code, response), ECdTocError);
+    EXPECT_EQ(code, -1);
+    EXPECT_EQ(response, "unchanged");
+    EXPECT_TRUE(server->Targets().empty());
+}
 
 TEST_F(CddbConnect, ReadOfACorruptEntryLeavesNoKeys) {
     auto server = FixtureGateway("query-500.txt", "read-403.txt");
