@@ -49,9 +49,15 @@ void LoadBassWma(int instance) {
     throw EBassWma("Library not loaded : " + BassWmaLibraryPath(instance, false));
 }
 
-void UnloadBassWma(int instance) { Binding().Unload(instance); }
-void UnbindBassWma(int instance) { Binding().Unbind(instance); }
-int32_t BassWmaLoadCount(int instance) { return Binding().At(instance).LoadCount; }
+void UnloadBassWma(int instance) {
+    Binding().Unload(instance);
+}
+void UnbindBassWma(int instance) {
+    Binding().Unbind(instance);
+}
+int32_t BassWmaLoadCount(int instance) {
+    return Binding().At(instance).LoadCount;
+}
 void* BassWmaEntry(BassWmaFunction function, int instance) {
     return Binding().Entry(static_cast<size_t>(function), instance);
 }

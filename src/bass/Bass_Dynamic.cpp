@@ -30,22 +30,31 @@ LibraryBinding& Binding() {
     return binding;
 }
 
-uint16_t LowWord(uint32_t value) { return static_cast<uint16_t>(value & 0xFFFF); }
-uint16_t HighWord(uint32_t value) { return static_cast<uint16_t>(value >> 16); }
+uint16_t LowWord(uint32_t value) {
+    return static_cast<uint16_t>(value & 0xFFFF);
+}
+uint16_t HighWord(uint32_t value) {
+    return static_cast<uint16_t>(value >> 16);
+}
 
-std::string VersionMessage(const std::string& version) { return "Incorrect Bass library version loaded: " + version; }
+std::string VersionMessage(const std::string& version) {
+    return "Incorrect Bass library version loaded: " + version;
+}
 
 template <typename Entry>
 Entry Typed(BassFunction function, int instance) {
     void* entry = BassEntry(function, instance);
     if (!entry)
-        throw EBass(std::string("Bass function not loaded : ") + BassProcs[static_cast<size_t>(function)].Name);
+        throw EBass(std::string("Bass function not loaded : ") +
+                    BassProcs[static_cast<size_t>(function)].Name);
     return reinterpret_cast<Entry>(entry);
 }
 
 }  // namespace
 
-std::string BassLibraryPath(int instance, bool makeCopy) { return Binding().LibraryPath(instance, makeCopy, true); }
+std::string BassLibraryPath(int instance, bool makeCopy) {
+    return Binding().LibraryPath(instance, makeCopy, true);
+}
 
 void LoadBass(int instance) {
     LibraryBinding& binding = Binding();
@@ -69,11 +78,19 @@ void LoadBass(int instance) {
     if (!binding.IsLoaded(instance)) throw EBass("Library not loaded : " + BassLibraryPath(instance, false));
 }
 
-void UnloadBass(int instance) { Binding().Unload(instance); }
-void UnbindBass(int instance) { Binding().Unbind(instance); }
+void UnloadBass(int instance) {
+    Binding().Unload(instance);
+}
+void UnbindBass(int instance) {
+    Binding().Unbind(instance);
+}
 
-int32_t BassLoadCount(int instance) { return Binding().At(instance).LoadCount; }
-bool BassReloadPending(int instance) { return Binding().At(instance).ReloadPending; }
+int32_t BassLoadCount(int instance) {
+    return Binding().At(instance).LoadCount;
+}
+bool BassReloadPending(int instance) {
+    return Binding().At(instance).ReloadPending;
+}
 
 void* BassEntry(BassFunction function, int instance) {
     return Binding().Entry(static_cast<size_t>(function), instance);
@@ -82,7 +99,8 @@ void* BassEntry(BassFunction function, int instance) {
 void CheckBassVersion(int instance) {
     const uint32_t version = BASS_GetVersion(instance)();
     if (LowWord(version) != 2 && HighWord(version) != 0)
-        throw EBass(VersionMessage(std::to_string(LowWord(version)) + "." + std::to_string(HighWord(version))));
+        throw EBass(
+            VersionMessage(std::to_string(LowWord(version)) + "." + std::to_string(HighWord(version))));
     const TBASS_VersionInfo info(Binding().At(instance).handle);
     if (info.Valid() && info.FileVersionMS() < 0x20000) throw EBass(VersionMessage(info.FileVersionText()));
 }
@@ -114,13 +132,17 @@ TBASS_VersionInfo::TFileVersion TBASS_VersionInfo::FileVersion() const {
 std::string TBASS_VersionInfo::FileVersionText() const {
     const TFileVersion version = FileVersion();
     char text[48];
-    std::snprintf(text, sizeof text, "%d.%d.%d.%d", HighWord(version.MS), LowWord(version.MS), HighWord(version.LS),
-                  LowWord(version.LS));
+    std::snprintf(text, sizeof text, "%d.%d.%d.%d", HighWord(version.MS), LowWord(version.MS),
+                  HighWord(version.LS), LowWord(version.LS));
     return text;
 }
 
-BASS_Init_t BASS_Init(int instance) { return Typed<BASS_Init_t>(BassFunction::BASS_Init, instance); }
-BASS_Free_t BASS_Free(int instance) { return Typed<BASS_Free_t>(BassFunction::BASS_Free, instance); }
+BASS_Init_t BASS_Init(int instance) {
+    return Typed<BASS_Init_t>(BassFunction::BASS_Init, instance);
+}
+BASS_Free_t BASS_Free(int instance) {
+    return Typed<BASS_Free_t>(BassFunction::BASS_Free, instance);
+}
 BASS_GetVersion_t BASS_GetVersion(int instance) {
     return Typed<BASS_GetVersion_t>(BassFunction::BASS_GetVersion, instance);
 }

@@ -44,7 +44,8 @@ std::optional<std::string> ReadElfSection(const std::string& path, const std::st
         Elf64_Shdr section{};
         if (!SectionHeader(file, header, i, section)) return std::nullopt;
         if (section.sh_name >= nameTable.size() || nameTable.c_str() + section.sh_name != name) continue;
-        if (section.sh_type == SHT_NOBITS || section.sh_offset > fileSize || section.sh_size > fileSize - section.sh_offset)
+        if (section.sh_type == SHT_NOBITS || section.sh_offset > fileSize ||
+            section.sh_size > fileSize - section.sh_offset)
             return std::nullopt;
         std::string bytes(section.sh_size, '\0');
         if (!ReadAt(file, section.sh_offset, bytes.data(), bytes.size())) return std::nullopt;

@@ -24,17 +24,26 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-void YieldProcessor() { std::this_thread::yield(); }
+void YieldProcessor() {
+    std::this_thread::yield();
+}
 
-LibraryBinding::LibraryBinding(std::string fileName, std::vector<const char*> names, int instances, MakeError makeError)
-    : FFileName(std::move(fileName)), FNames(std::move(names)), FInstances(static_cast<size_t>(instances)),
+LibraryBinding::LibraryBinding(std::string fileName, std::vector<const char*> names, int instances,
+                               MakeError makeError)
+    : FFileName(std::move(fileName)),
+      FNames(std::move(names)),
+      FInstances(static_cast<size_t>(instances)),
       FMakeError(std::move(makeError)) {
     for (auto& instance : FInstances) instance.entries.assign(FNames.size(), nullptr);
 }
 
-LibraryBinding::~LibraryBinding() { DeleteTempCopies(); }
+LibraryBinding::~LibraryBinding() {
+    DeleteTempCopies();
+}
 
-void LibraryBinding::Fail(const std::string& message) const { std::rethrow_exception(FMakeError(message)); }
+void LibraryBinding::Fail(const std::string& message) const {
+    std::rethrow_exception(FMakeError(message));
+}
 
 LibraryBinding::Instance& LibraryBinding::At(int instance) {
     if (instance < 0 || instance >= Instances())
@@ -46,9 +55,9 @@ std::string LibraryBinding::LibraryPath(int instance, bool makeCopy, bool checke
     At(instance);
     if (instance == 0) return BassDir + FFileName;
     const fs::path file(FFileName);
-    const std::string target =
-        (fs::temp_directory_path() / (file.stem().string() + std::to_string(instance) + file.extension().string()))
-            .string();
+    const std::string target = (fs::temp_directory_path() /
+                                (file.stem().string() + std::to_string(instance) + file.extension().string()))
+                                   .string();
     if (makeCopy && !Exists(target)) CopyLibrary(target, checkedCopy);
     return target;
 }
@@ -104,7 +113,9 @@ void LibraryBinding::Unload(int instance) {
     Unbind(instance);
 }
 
-void* LibraryBinding::Entry(size_t function, int instance) { return At(instance).entries.at(function); }
+void* LibraryBinding::Entry(size_t function, int instance) {
+    return At(instance).entries.at(function);
+}
 
 void LibraryBinding::DeleteTempCopies() {
     while (!FTempCopies.empty()) {

@@ -26,6 +26,9 @@ extern bool BassWmaLoaded;
 // or 2 picks the instance; others keep it.
 uint8_t LoadBassLibraries(std::string directory, uint8_t instanceSelector, bool withCD, bool withWma);
 
+// The window handle BASS_Init is given.
+void* WindowHandle(TForm1& Form1);
+
 // ---- Recording devices and input lines (on the window's CDevices, cbRecordSource,
 //      tbRecordVolume and cbRecordTest)
 extern bool RecordModuleReady;
@@ -52,6 +55,9 @@ void CdPlayerBack(TForm1& Form1);
 void CD_LOAD(TForm1& Form1);
 void UnloadOnlyCD();
 void UnloadAllLibraries(TForm1& Form1);
+// Connects the player buttons, the track list's double click and its selection (which enables
+// the player) to the routines above.
+void BindCdPlayerHandlers(TForm1& Form1);
 
 }  // namespace bass
 }  // namespace rova

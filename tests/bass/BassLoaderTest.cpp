@@ -158,7 +158,8 @@ TEST(BassLoader, CopyWithoutSourceNamesTheMissingFile) {
     test::ScopedTempFolder temp;
     test::TempDir empty;
     BassDir = empty.Path() + "/";
-    EXPECT_EQ(MessageOf<EBass>([] { LoadBass(1); }), "Cannot locate Bass library : " + empty.Path() + "/libbass.so");
+    EXPECT_EQ(MessageOf<EBass>([] { LoadBass(1); }),
+              "Cannot locate Bass library : " + empty.Path() + "/libbass.so");
 }
 
 TEST(BassLoader, ThisRunsCopiesAreDeletedAtTheEndAndOthersKept) {
@@ -167,8 +168,9 @@ TEST(BassLoader, ThisRunsCopiesAreDeletedAtTheEndAndOthersKept) {
     const std::string earlier = temp.Folder().File("libbasswma2.so");
     fs::copy_file(DoubleFolder() + "/libbasswma.so", earlier);
     {
-        LibraryBinding binding("libbasswma.so", {"BASS_WMA_EncodeClose"}, 3,
-                               [](const std::string& message) { return std::make_exception_ptr(EBassWma(message)); });
+        LibraryBinding binding("libbasswma.so", {"BASS_WMA_EncodeClose"}, 3, [](const std::string& message) {
+            return std::make_exception_ptr(EBassWma(message));
+        });
         binding.LibraryPath(1, true, false);
         binding.LibraryPath(2, true, false);
         EXPECT_EQ(binding.TempCopies(), std::vector<std::string>{temp.Folder().File("libbasswma1.so")});

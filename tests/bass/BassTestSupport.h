@@ -14,7 +14,9 @@
 namespace rova::test {
 
 // bass_tests sits beside the scripted double.
-inline std::string DoubleFolder() { return BinaryFolder(); }
+inline std::string DoubleFolder() {
+    return BinaryFolder();
+}
 // Our real libraries: the build's bin/ folder, one up from the double.
 inline std::string RealLibraryFolder() {
     const std::string folder = BinaryFolder();
@@ -45,7 +47,9 @@ public:
     ~DoubleScript() {
         if (FHandle) dlclose(FHandle);
     }
-    void AddInput(const char* name, DWORD state) { Call<void (*)(const char*, DWORD)>("Double_AddInput")(name, state); }
+    void AddInput(const char* name, DWORD state) {
+        Call<void (*)(const char*, DWORD)>("Double_AddInput")(name, state);
+    }
     void Script(const char* function, DWORD result, int error = 0) {
         Call<void (*)(const char*, DWORD, int)>("Double_Script")(function, result, error);
     }

@@ -53,7 +53,9 @@ DWORD Answered(const char* function, DWORD fallback) {
     return found->second.result;
 }
 
-bool ValidLine(int input) { return input >= 0 && input < static_cast<int>(lines.size()); }
+bool ValidLine(int input) {
+    return input >= 0 && input < static_cast<int>(lines.size());
+}
 
 }  // namespace
 
@@ -65,18 +67,30 @@ void Double_Reset(void) {
     lines.clear();
     script.clear();
 }
-void Double_AddInput(const char* name, DWORD state) { lines.push_back({name, state}); }
-void Double_Script(const char* function, DWORD result, int error) { script[function] = {result, error}; }
-void Double_SetError(int error) { lastError = error; }
-const char* Double_Calls(void) { return calls.c_str(); }
+void Double_AddInput(const char* name, DWORD state) {
+    lines.push_back({name, state});
+}
+void Double_Script(const char* function, DWORD result, int error) {
+    script[function] = {result, error};
+}
+void Double_SetError(int error) {
+    lastError = error;
+}
+const char* Double_Calls(void) {
+    return calls.c_str();
+}
 
 DWORD RovaBass_Fail(int code) {
     lastError = code;
     return 0;
 }
-void RovaBass_Succeed(void) { lastError = 0; }
+void RovaBass_Succeed(void) {
+    lastError = 0;
+}
 
-DWORD BASS_GetVersion(void) { return ROVA_DOUBLE_VERSION_WORD; }
+DWORD BASS_GetVersion(void) {
+    return ROVA_DOUBLE_VERSION_WORD;
+}
 int BASS_ErrorGetCode(void) {
     Log("BASS_ErrorGetCode");
     return lastError;
@@ -136,6 +150,7 @@ BOOL BASS_StreamFree(HSTREAM handle) {
 #endif
 BOOL BASS_StreamPlay(HSTREAM handle, BOOL flush, DWORD flags) {
     Log("BASS_StreamPlay", handle, flush, flags);
+    if (handle == 0) return RovaBass_Fail(BASS_ERROR_HANDLE);
     return static_cast<BOOL>(Answered("BASS_StreamPlay", 1));
 }
 
@@ -144,5 +159,7 @@ void Double_Log(const char* text) {
     calls += text;
     calls += "\n";
 }
-DWORD Double_Answered(const char* function, DWORD fallback) { return Answered(function, fallback); }
+DWORD Double_Answered(const char* function, DWORD fallback) {
+    return Answered(function, fallback);
+}
 }

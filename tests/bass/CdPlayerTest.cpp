@@ -1,0 +1,202 @@
+// The CD player, the drive letter and unloading against the scripted BASS and BASS CD doubles, on
+// the real main window.
+#include <gtest/gtest.h>
+
+#include "BassWindowFixture.h"
+#include "app/TrackMarkIcons.h"
+#include "bass/bassCD_Dynamic.h"
+
+namespace rova::bass {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class CdPlayerTest : public BassWindowTest {
+protected:
+    CdPlayerTest() {
+        Form1.cbShowCdDrives->addItems({QStringLiteral("Laufwerk A"), QStringLiteral("Laufwerk B")});
+        Form1.cbShowCdDrives->setCurrentIndex(1);
+        for (const char* title : {"Eins", "Zwei", "Titel", "Vier"}) {
+            auto* row = new QTreeWidgetItem(Form1.CdTracksGrid, {QString::fromUtf8(title), "", "3:00"});
+            row->setData(0, Qt::UserRole, tmRipped);
+        }
+    }
+    ~CdPlayerTest() override {
+        CdPlaying = false;
+        CdStreams = {};
+    }
+
+    void Select(int row) { Form1.CdTracksGrid->setCurrentItem(Form1.CdTracksGrid->topLevelItem(row)); }
+    std::vector<int> Marks() const {
+        std::vector<int> marks;
+        for (int row = 0; row < Form1.CdTracksGrid->topLevelItemCount(); ++row)
+            marks.push_back(Form1.CdTracksGrid->topLevelItem(row)->data(0, Qt::UserRole).toInt());
+        return marks;
+    }
+    QString Caption() const { return Form1.CdPlayerPanel->title(); }
+};
+
+TEST_F(CdPlayerTest, PlayWithoutSelectedRowDoesNothing) {
+    CdPlayerPlay(Form1);
+    EXPECT_FALSE(BassCDLoaded);
+    EXPECT_TRUE(double_->Calls().empty());
+    EXPECT_FALSE(CdPlaying);
+}
+
+TEST_F(CdPlayerTest, PlayLoadsTheAddOnAndMarksThePlayingRow) {
+    Form1.CdTracksGrid->topLevelItem(3)->setData(0, Qt::UserRole, tmBadTitle);
+    Select(2);
+    CdPlayerPlay(Form1);
+
+    EXPECT_TRUE(BassCDLoaded);
+    EXPECT_TRUE(CdPlaying);
+    EXPECT_EQ(Caption(), "3 Titel");
+    EXPECT_EQ(Marks(), (std::vector<int>{tmNone, tmNone, tmPlaying, tmNone}));
+    EXPECT_EQ(CdStreams[1], 0x1002u);
+    EXPECT_EQ(TakeCalls(),
+              (Calls{"BASS_Init 1 44100 0 0", "BASS_CD_StreamCreate 1 2 65536", "BASS_StreamPlay 4098 0 0"}));
+    EXPECT_TRUE(messages.Shown().empty());
+}
+
+TEST_F(CdPlayerTest, NextAndBackPlayTheNeighbourWithoutStoppingOrSettingUpAgain) {
+    Select(1);
+    CdPlayerPlay(Form1);
+    TakeCalls();
+    CdPlayerNext(Form1);
+    EXPECT_EQ(TakeCalls(), (Calls{"BASS_CD_StreamCreate 1 2 65536", "BASS_StreamPlay 4098 0 0"}));
+    EXPECT_EQ(Caption(), "3 Titel");
+    CdPlayerBack(Form1);
+    CdPlayerBack(Form1);
+    EXPECT_EQ(Caption(), "1 Eins");
+    EXPECT_EQ(Marks(), (std::vector<int>{tmPlaying, tmNone, tmNone, tmNone}));
+    EXPECT_EQ(Form1.CdTracksGrid->currentItem(), Form1.CdTracksGrid->topLevelItem(0));
+}
+
+TEST_F(CdPlayerTest, NextOnLastRowAndBackOnFirstRowDoNothing) {
+    Select(3);
+    CdPlayerNext(Form1);
+    Select(0);
+    CdPlayerBack(Form1);
+    EXPECT_TRUE(double_->Calls().empty());
+    EXPECT_EQ(Caption(), "CD Player");
+}
+
+TEST_F(CdPlayerTest, StopWhileIdleOnlyResetsTheCaption) {
+    Form1.CdPlayerPanel->setTitle("2 Zwei");
+    CdPlayerStop(Form1);
+    EXPECT_EQ(Caption(), "CD Player");
+    EXPECT_EQ(TakeCalls(), Calls{"BASS_ErrorGetCode"});
+    EXPECT_EQ(Marks(), (std::vector<int>{tmRipped, tmRipped, tmRipped, tmRipped}));
+}
+
+TEST_F(CdPlayerTest, StopReleasesTheStreamAndClearsTheMarks) {
+    Select(0);
+    CdPlayerPlay(Form1);
+    TakeCalls();
+    CdPlayerStop(Form1);
+    EXPECT_FALSE(CdPlaying);
+    EXPECT_EQ(Caption(), "CD Player");
+    EXPECT_EQ(Marks(), (std::vector<int>{tmNone, tmNone, tmNone, tmNone}));
+    EXPECT_EQ(TakeCalls(), (Calls{"BASS_ChannelStop 4096", "BASS_StreamFree 4096", "BASS_Free"}));
+}
+
+TEST_F(CdPlayerTest, BusyOutputWarnsAndStaysIdle) {
+    double_->Script("BASS_Init", 0, 3);
+    Select(0);
+    CdPlayerPlay(Form1);
+    EXPECT_EQ(Messages(),
+              QStringList{"Keine Wiedergabe möglich ...\r\nWomöglich belegt ein anderer Player die "
+                          "Wiedergabe Funktion?"});
+    EXPECT_EQ(messages.Last().kind, MessageKind::Warning);
+    EXPECT_FALSE(CdPlaying);
+    EXPECT_TRUE(double_->CallsOf("BASS_CD_StreamCreate").empty());
+}
+
+TEST_F(CdPlayerTest, OtherSetUpFailuresStillTryToPlay) {
+    double_->Script("BASS_Init", 0, 14);
+    Select(0);
+    CdPlayerPlay(Form1);
+    EXPECT_TRUE(CdPlaying);
+    EXPECT_TRUE(messages.Shown().empty());
+}
+
+TEST_F(CdPlayerTest, StreamThatWillNotPlayWarnsAndStopsThePlayer) {
+    double_->Script("BASS_StreamPlay", 0, 5);
+    Select(1);
+    CdPlayerPlay(Form1);
+    EXPECT_EQ(Messages(), QStringList{"Unbekannter Fehler beim Versuch dieses Musikstück abzuspielen!"});
+    EXPECT_FALSE(CdPlaying);
+    EXPECT_EQ(Caption(), "CD Player");
+    EXPECT_EQ(double_->CallsOf("BASS_StreamFree"), Calls{"BASS_StreamFree 4097"});
+}
+
+TEST_F(CdPlayerTest, DriveWithoutStreamEntryIsReported) {
+    for (int drive = 2; drive <= 10; ++drive) Form1.cbShowCdDrives->addItem(QString::number(drive));
+    Form1.cbShowCdDrives->setCurrentIndex(10);
+    Select(0);
+    CdPlayerPlay(Form1);
+    EXPECT_EQ(Messages(), (QStringList{"No stream entry for drive number 10\r\nError: CdPlayer StreamCreate!",
+                                       "Unbekannter Fehler beim Versuch dieses Musikstück abzuspielen!"}));
+    EXPECT_TRUE(double_->CallsOf("BASS_CD_StreamCreate").empty());
+}
+
+TEST_F(CdPlayerTest, DriveLetterComesFromTheAddOn) {
+    double_->Script("BASS_CD_GetDriveLetter", 3);
+    CD_LOAD(Form1);
+    EXPECT_EQ(CdDriveLetter, 'D');
+    EXPECT_EQ(double_->CallsOf("BASS_CD_GetDriveLetter"), Calls{"BASS_CD_GetDriveLetter 1"});
+    CdDriveLetter = 'C';
+}
+
+TEST_F(CdPlayerTest, LeavingTheCdPageStopsAndUnloadsTheAddOnUntilTheNextPlay) {
+    Select(0);
+    CdPlayerPlay(Form1);
+    CdPlayerStop(Form1);
+    UnloadOnlyCD();
+    EXPECT_FALSE(BassCDLoaded);
+    EXPECT_EQ(BassCDEntry(BassCdFunction::BASS_CD_StreamCreate, 0), nullptr);
+    CdPlayerPlay(Form1);
+    EXPECT_TRUE(BassCDLoaded);
+    EXPECT_EQ(BassCDLoadCount(0), 1);
+    EXPECT_TRUE(CdPlaying);
+}
+
+TEST_F(CdPlayerTest, UnloadingAllStopsThePlayerFirst) {
+    Select(0);
+    CdPlayerPlay(Form1);
+    TakeCalls();
+    UnloadAllLibraries(Form1);
+    EXPECT_FALSE(BassLoaded || BassCDLoaded || BassWmaLoaded);
+    EXPECT_FALSE(CdPlaying);
+    EXPECT_EQ(BassCDEntry(BassCdFunction::BASS_CD_StreamCreate, 0), nullptr);
+}
+
+TEST_F(CdPlayerTest, SelectionEnablesThePlayerAndButtonsCallTheRoutines) {
+    BindCdPlayerHandlers(Form1);
+    Form1.CdPlayerPanel->setEnabled(false);
+    Select(1);
+    EXPECT_TRUE(Form1.CdPlayerPanel->isEnabled());
+    Form1.btnCdPlay->click();
+    EXPECT_EQ(Caption(), "2 Zwei");
+    Form1.btnCdForward->click();
+    EXPECT_EQ(Caption(), "3 Titel");
+    Form1.btnCdBack->click();
+    EXPECT_EQ(Caption(), "2 Zwei");
+    Form1.btnCdStop->click();
+    EXPECT_EQ(Caption(), "CD Player");
+    Form1.CdTracksGrid->clearSelection();
+    EXPECT_FALSE(Form1.CdPlayerPanel->isEnabled());
+}
+
+TEST(CdLoad, AddOnRefusingTheLoadedLibraryIsReported) {
+    test::ScriptedMessageService messages;
+    TForm1 Form1;
+    ASSERT_EQ(LoadBassLibraries(test::FixtureFolder("refused_word"), 0, false, false), 1);
+    CD_LOAD(Form1);
+    EXPECT_EQ(messages.Last().text,
+              "Error: CD_LOAD - Wichtige Programmdateien konnten nicht geladen werden!");
+    EXPECT_FALSE(BassCDLoaded);
+}
+
+}  // namespace
+}  // namespace rova::bass

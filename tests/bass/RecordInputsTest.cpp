@@ -1,0 +1,163 @@
+// Input lines and the level channel against the scripted BASS double, on the real main window.
+#include <gtest/gtest.h>
+
+#include "BassWindowFixture.h"
+#include "bass/Bass_Dynamic.h"
+
+namespace rova::bass {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class RecordInputsTest : public BassWindowTest {
+protected:
+    RecordInputsTest() {
+        Form1.CDevices->addItems({QStringLiteral("Karte A"), QStringLiteral("Karte B")});
+        Form1.CDevices->setCurrentIndex(1);
+    }
+};
+
+struct LineCase {
+    std::vector<DWORD> states;
+    int selected;
+};
+
+class InputLineListing : public RecordInputsTest, public testing::WithParamInterface<LineCase> {};
+
+TEST_P(InputLineListing, LastSwitchedOnLineIsSelected) {
+    const char* names[] = {"Mikrofon", "Line-In", "Stereomix", "CD"};
+    for (size_t i = 0; i < GetParam().states.size(); ++i) double_->AddInput(names[i], GetParam().states[i]);
+    InitAufnahme(Form1);
+
+    ASSERT_EQ(Form1.cbRecordSource->count(), static_cast<int>(GetParam().states.size()));
+    EXPECT_EQ(Form1.cbRecordSource->itemText(0), "Mikrofon");
+    EXPECT_EQ(Form1.cbRecordSource->currentIndex(), GetParam().selected);
+    EXPECT_TRUE(RecordModuleReady);
+    EXPECT_EQ(Form1.CDevices->toolTip(), QStringLiteral("Soundkarte / Treiber:\r\nKarte B"));
+    const Calls calls = double_->Calls();
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(Calls(calls.begin(), calls.begin() + 4),
+              (Calls{"BASS_RecordFree", "BASS_Free", "BASS_RecordInit 1", "BASS_Init 0 44100 0 0"}));
+    EXPECT_TRUE(messages.Shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, InputLineListing,
+                         testing::Values(LineCase{{BASS_INPUT_OFF | 50, 60, 70}, 2},
+                                         LineCase{{BASS_INPUT_OFF, BASS_INPUT_OFF | 3}, -1},
+                                         LineCase{{80, BASS_INPUT_OFF, BASS_INPUT_OFF}, 0}));
+
+struct ErrorCase {
+    const char* failing;  // BASS_RecordInit or BASS_Init
+    int code;
+    const char* message;  // empty: none
+};
+
+class InitErrors : public RecordInputsTest, public testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(InitErrors, EachCodeGetsItsMessageAndBassIsReleased) {
+    Form1.cbRecordSource->addItem(QStringLiteral("alte Leitung"));
+    Form1.cbRecordTest->setChecked(true);
+    RecordModuleReady = true;
+    double_->Script(GetParam().failing, 0, GetParam().code);
+    InitAufnahme(Form1);
+
+    EXPECT_EQ(Messages(),
+              *GetParam().message ? QStringList{QString::fromUtf8(GetParam().message)} : QStringList{});
+    for (const auto& shown : messages.Shown()) EXPECT_EQ(shown.kind, MessageKind::Warning);
+    const Calls calls = double_->Calls();
+    EXPECT_EQ(Calls(calls.end() - 3, calls.end()),
+              (Calls{"BASS_ErrorGetCode", "BASS_RecordFree", "BASS_Free"}));
+    EXPECT_FALSE(RecordModuleReady);
+    EXPECT_EQ(Form1.cbRecordSource->count(), 1);  // the old list stays
+    EXPECT_EQ(Form1.cbRecordTest->isChecked(), GetParam().code != 23);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, InitErrors,
+    testing::Values(
+        ErrorCase{"BASS_RecordInit", 3,
+                  "Für diese Auswahl ist kein Treiber vorhanden!\r\nMögliche Ursachen können falsche "
+                  "oder fehlerhaft installierte Treiber sein!"},
+        ErrorCase{"BASS_Init", 14,
+                  "Eine bereits geöffnete Aufnahmspur reagiert nicht!\r\nBitte beenden und starten Sie "
+                  "den Rova Recorder neu!"},
+        ErrorCase{"BASS_RecordInit", 23, "Diese Auswahl unterstützt kein DirectSound!"},
+        ErrorCase{"BASS_RecordInit", 39, "DirectX Error!\r\nDirectX 7 oder höher wird benötigt."},
+        ErrorCase{"BASS_Init", 5, ""}));
+
+TEST_F(RecordInputsTest, NoDirectSoundMarksTheDeviceHint) {
+    double_->Script("BASS_RecordInit", 0, 23);
+    InitAufnahme(Form1);
+    EXPECT_EQ(Form1.CDevices->toolTip(),
+              QStringLiteral("Soundkarte / Treiber:\r\nKarte B\r\nunterstützt kein DirectSound!"));
+}
+
+TEST_F(RecordInputsTest, SelectingALineSwitchesAllOffAndThatOneOn) {
+    Form1.cbRecordSource->addItems({"Mikrofon", "Line-In", "Stereomix", "CD"});
+    Form1.cbRecordSource->setCurrentIndex(2);
+    TakeCalls();
+    for (const char* name : {"Mikrofon", "Line-In", "Stereomix", "CD"})
+        double_->AddInput(name, BASS_INPUT_OFF | 33);
+
+    SelectRecordSource(Form1);
+
+    EXPECT_EQ(double_->CallsOf("BASS_RecordSetInput"),
+              (Calls{"BASS_RecordSetInput 0 65536", "BASS_RecordSetInput 1 65536",
+                     "BASS_RecordSetInput 2 65536", "BASS_RecordSetInput 3 65536",
+                     "BASS_RecordSetInput 4 65536", "BASS_RecordSetInput 2 131072"}));
+    EXPECT_EQ(Form1.tbRecordVolume->value(), 33);
+    EXPECT_EQ(Form1.cbRecordSource->toolTip(), QStringLiteral("Aufnahmequelle:\r\nStereomix"));
+}
+
+TEST_F(RecordInputsTest, SliderLevelGoesToTheSelectedLine) {
+    Form1.cbRecordSource->addItems({"Mikrofon", "Line-In"});
+    Form1.cbRecordSource->setCurrentIndex(1);
+    Form1.tbRecordVolume->setValue(57);
+    TakeCalls();
+    RecSourceVolumeChange(Form1);
+    EXPECT_EQ(double_->CallsOf("BASS_RecordSetInput"), Calls{"BASS_RecordSetInput 1 262201"});  // 0x40039
+}
+
+TEST_F(RecordInputsTest, LevelSliderFollowsTheLineAndIgnoresAFailedQuery) {
+    double_->AddInput("Mikrofon", BASS_INPUT_OFF | 71);
+    Form1.cbRecordSource->addItem("Mikrofon");
+    Form1.cbRecordSource->setCurrentIndex(0);
+    ReadRecordVolume(Form1);
+    EXPECT_EQ(Form1.tbRecordVolume->value(), 71);
+
+    Form1.cbRecordSource->setCurrentIndex(-1);
+    ReadRecordVolume(Form1);
+    EXPECT_EQ(Form1.tbRecordVolume->value(), 71);
+}
+
+TEST_F(RecordInputsTest, LevelChannelRunsFromStartToStop) {
+    double_->Script("BASS_RecordStart", 0x4711);
+    double_->Script("BASS_ChannelGetLevel", 110 << 16 | 40);
+    RecordChannelStart();
+    EXPECT_EQ(RecordChannel, 0x4711u);
+    EXPECT_EQ(RecordChannelLevel(), 110u << 16 | 40u);
+    RecordChannelStop();
+    EXPECT_EQ(RecordChannel, 0x4711u);
+    EXPECT_EQ(TakeCalls(), (Calls{"BASS_RecordStart 44100 0 1 0", "BASS_ChannelGetLevel 18193",
+                                  "BASS_ChannelStop 18193"}));  // the callback kept the channel running
+}
+
+TEST_F(RecordInputsTest, FreeingReleasesRecordingAndOutput) {
+    RecordModuleReady = true;
+    FreeRecordModule();
+    EXPECT_EQ(TakeCalls(), (Calls{"BASS_RecordFree", "BASS_Free"}));
+    EXPECT_TRUE(RecordModuleReady);
+}
+
+TEST_F(RecordInputsTest, WithoutTheLibraryTheGuardedRoutinesReport) {
+    UnloadAllLibraries(Form1);
+    InitAufnahme(Form1);
+    FreeRecordModule();
+    EXPECT_EQ(Messages(),
+              (QStringList{"Bass function not loaded : BASS_RecordFree\r\nError: InitAufnahme!",
+                           "Bass function not loaded : BASS_RecordFree\r\nError: FreeRecordModule!"}));
+    EXPECT_THROW(RecordChannelStart(), EBass);
+}
+
+}  // namespace
+}  // namespace rova::bass
