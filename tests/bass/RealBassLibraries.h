@@ -1,0 +1,41 @@
+#pragma once
+// Our real libbass.so and libbasscd.so, opened by path from the build's bin/ folder.
+#include <dlfcn.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "BassApi.h"
+#include "BassTestSupport.h"
+
+namespace rova::test {
+
+class RealBassLibraries {
+public:
+    RealBassLibraries()
+        : FBass(dlopen((RealLibraryFolder() + "/libbass.so").c_str(), RTLD_NOW | RTLD_LOCAL)),
+          FCd(dlopen((RealLibraryFolder() + "/libbasscd.so").c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        if (!FBass || !FCd) throw std::runtime_error(dlerror());
+    }
+    ~RealBassLibraries() {
+        dlclose(FCd);
+        dlclose(FBass);
+    }
+    RealBassLibraries(const RealBassLibraries&) = delete;
+    RealBassLibraries& operator=(const RealBassLibraries&) = delete;
+
+    // An entry point of libbass.so (or of libbasscd.so for BASS_CD_ names) with the given type.
+    template <typename F>
+    F Entry(const char* name) const {
+        void* entry = dlsym(std::string(name).rfind("BASS_CD_", 0) == 0 ? FCd : FBass, name);
+        if (!entry) throw std::runtime_error(std::string("missing ") + name);
+        return reinterpret_cast<F>(entry);
+    }
+    int Error() const { return Entry<BASS_ErrorGetCode_t>("BASS_ErrorGetCode")(); }
+
+private:
+    void* FBass;
+    void* FCd;
+};
+
+}  // namespace rova::test
