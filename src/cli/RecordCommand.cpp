@@ -3,6 +3,9 @@
 // the file is finished properly.
 #include <unistd.h>
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -14,6 +17,8 @@
 
 #include "audio/ACS_Audio.h"
 #include "audio/ACS_DXAudio.h"
+#include "audio/ACS_LAME.h"
+#include "audio/ACS_Vorbis.h"
 #include "audio/ACS_Wave.h"
 #include "cli/Command.h"
 #include "platform/MainThread.h"
@@ -93,6 +98,24 @@ std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o)
     return {};
 }
 
+// The window's bit-rate list: every value but 144.
+bool Mp3BitRateOf(int kbps, TMP3BitRate& bitRate) {
+    for (int value = mybr8; value <= mybr320; ++value) {
+        if (value == mybr144) continue;
+        if (MP3BitRateKbps(static_cast<TMP3BitRate>(value)) == kbps) {
+            bitRate = static_cast<TMP3BitRate>(value);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 // The capture source of the chosen kind, 16-bit stereo, owned by `owner`.
 TACSInput* CreateSource(TComponent& owner, const RecordOptions& o) {
     if (o.kind == "ds") {
@@ -113,9 +136,28 @@ TACSInput* CreateSource(TComponent& owner, const RecordOptions& o) {
     return source;
 }
 
-// The sink of the chosen format. MP3 and Ogg Vorbis follow with their encoders.
+// The sink of the chosen format with its tags, as the window sets them up.
 TACSFileOut* CreateSink(TComponent& owner, const RecordOptions& o) {
-    if (o.format != "wav") throw Exception("--format " + o.format + " is not available yet; use wav");
+    if (o.format == "mp3") {
+        auto* sink = new TMP3Out(&owner);
+        TMP3BitRate bitRate = mybr128;
+        if (!Mp3BitRateOf(o.bitrate, bitRate)) throw Exception("--bitrate " + std::to_string(o.bitrate) + " is none of 8 16 24 32 40 48 56 64 80 96 112 128 160 192 224 256 320");
+        sink->SetBitRate(bitRate);
+        sink->SetId3TagTitle(o.title);
+        sink->SetId3TagArtist(o.artist);
+        sink->SetId3TagAlbum(o.album);
+        sink->SetId3TagComment(o.comment);
+        sink->SetId3TagYear(Trimmed(o.year));
+        sink->SetId3TagTrack(Trimmed(o.track));
+        return sink;
+    }
+    if (o.format == "ogg") {
+        auto* sink = new TVorbisOut(&owner);
+        sink->SetCompression(o.quality == 100 ? 0.9f : static_cast<float>(o.quality) / 100.0f);
+        sink->SetComments({"ARTIST=" + o.artist, "TITLE=" + o.title, "ALBUM=" + o.album, "TRACKNUMBER=" + o.track,
+                           "DESCRIPTION=" + o.comment, "DATE=" + o.year});
+        return sink;
+    }
     return new TWaveOut(&owner);
 }
 
@@ -160,31 +202,40 @@ int Record(const std::vector<std::string>& args) {
     sink->SetInput(source);
     sink->SetFileName(options.out);
 
+    // The main thread sleeps in an event loop until the run ends (a polling wait would cost CPU
+    // all through a long recording): OnDone and the worker's calls onto the main thread arrive as
+    // events; Ctrl+C and the progress line are looked at by a timer.
+    QEventLoop loop;
     std::atomic<bool> finished{false};
     std::mutex failureLock;
     std::string failure;
-    sink->OnDone = [&](TComponent*) { finished = true; };
-    sink->OnThreadException = [&](TComponent*, const std::exception& e) {
-        std::lock_guard guard(failureLock);
-        failure = e.what();
+    sink->OnDone = [&](TComponent*) {
         finished = true;
+        loop.quit();
+    };
+    sink->OnThreadException = [&](TComponent*, const std::exception& e) {
+        {
+            std::lock_guard guard(failureLock);
+            failure = e.what();
+        }
+        finished = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     };
 
     interrupted = false;
     auto previousInt = std::signal(SIGINT, Interrupt);
     auto previousTerm = std::signal(SIGTERM, Interrupt);
-    sink->SetThreadPriority(tpHigher);
-    sink->Run();
     {
         ProgressLine progress(*source);
-        PumpUntil([&] {
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
             progress.Update();
-            return finished.load() || interrupted.load();
+            if (interrupted.exchange(false)) sink->Stop();
         });
-        if (!finished) {
-            sink->Stop();
-            PumpUntil([&] { return finished.load(); });
-        }
+        tick.start(100);
+        sink->SetThreadPriority(tpHigher);
+        sink->Run();
+        if (!finished) loop.exec();
         PumpUntil([&] { return sink->Status() == ssIdle; });
     }
     std::signal(SIGINT, previousInt);

@@ -80,13 +80,14 @@ bool MustReturnAtOnce(TWaveInDevice* device) {
 void FillBuffer(TWaveInDevice* device, TWaveHeader* header) {
     const uint32_t frameBytes = device->format.BlockAlign;
     while (header->BufferLength - header->BytesRecorded >= frameBytes && !MustReturnAtOnce(device)) {
-        const int ready = snd_pcm_wait(device->pcm, kPollMilliseconds);
-        if (ready == 0) continue;
-        snd_pcm_sframes_t frames =
-            ready < 0 ? ready
-                      : snd_pcm_readi(device->pcm, header->Data + header->BytesRecorded,
-                                      (header->BufferLength - header->BytesRecorded) / frameBytes);
-        if (frames == -EAGAIN) continue;
+        snd_pcm_sframes_t frames = snd_pcm_readi(device->pcm, header->Data + header->BytesRecorded,
+                                                 (header->BufferLength - header->BytesRecorded) / frameBytes);
+        if (frames == -EAGAIN) {
+            // Nothing captured yet: wait a little, then look at reset and close again.
+            const int ready = snd_pcm_wait(device->pcm, kPollMilliseconds);
+            if (ready >= 0) continue;
+            frames = ready;
+        }
         if (frames < 0) {
             // An overrun while no buffer was queued is expected: the gap is simply not captured.
             if (snd_pcm_recover(device->pcm, static_cast<int>(frames), 1) < 0) {

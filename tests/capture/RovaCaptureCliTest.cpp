@@ -76,7 +76,7 @@ TEST_F(RovaCaptureCli, RecordWritesEachFormat) {
     ASSERT_GE(device, 0);
     struct Case {
         std::string format, codec;
-    } cases[] = {{"wav", "pcm_s16le"}};
+    } cases[] = {{"wav", "pcm_s16le"}, {"mp3", "mp3"}, {"ogg", "vorbis"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
         const std::string file = output.File("take." + c.format);
@@ -119,6 +119,7 @@ TEST_F(RovaCaptureCli, MissingDevicesAndBadOptionsFailInOneLine) {
         {{"--kind", "ds", "--device", "99"}, "Invalid device number"},
         {{"--seconds", "0"}, "--seconds"},
         {{"--format", "flac"}, "--format"},
+        {{"--format", "mp3", "--bitrate", "144"}, "--bitrate 144"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> argv = {Rova(), "record", "--out", file};
@@ -142,7 +143,7 @@ TEST_F(RovaCaptureCli, WithoutTheWrapperLibraryDsRecordingSaysSo) {
 TEST_F(RovaCaptureCli, CtrlCFinishesTheFile) {
     PulseFixture pulse;
     ASSERT_TRUE(pulse.Started()) << pulse.Log();
-    const std::string file = output.File("take.wav");
+    const std::string file = output.File("take.mp3");
     QProcess rova;
     rova.start(QString::fromStdString(Rova()),
                {"record", "--kind", "ds", "--out", QString::fromStdString(file)});
@@ -155,6 +156,6 @@ TEST_F(RovaCaptureCli, CtrlCFinishesTheFile) {
     ASSERT_TRUE(rova.waitForFinished(15000));
     EXPECT_EQ(rova.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(rova.exitCode(), 0) << rova.readAllStandardError().toStdString();
-    EXPECT_EQ(ProbeStream(file), "pcm_s16le,44100,2");
+    EXPECT_EQ(ProbeStream(file), "mp3,44100,2");
     EXPECT_GT(DecodeToPcm(file).size(), 176400u / 2);
 }
