@@ -40,6 +40,7 @@ bool VerifiedReader::Open(const std::string& device, int32_t start, int32_t end)
     FUnreadable = 0;
     FJitter = 0;
     FTroubleSeen = false;
+    FParanoiaSeekNeeded = false;
     FStart = FNext = start;
     FEnd = std::max(start, end);
     FDrive = cdio_cddap_identify(device.c_str(), CDDA_MESSAGE_FORGETIT, nullptr);
@@ -66,6 +67,11 @@ void VerifiedReader::Close() {
 }
 
 bool VerifiedReader::ReadSector(uint8_t* target) {
+    if (!IsAudioSector(FNext)) return ReadRawSector(target);
+    if (FParanoiaSeekNeeded) {
+        cdio_paranoia_seek(FParanoia, FNext, SEEK_SET);
+        FParanoiaSeekNeeded = false;
+    }
     tTroubleSeen = false;
     tJitterEvents = 0;
     const int16_t* samples = cdio_paranoia_read_limited(FParanoia, OnParanoiaEvent, kMaxRetries);
@@ -85,6 +91,21 @@ bool VerifiedReader::ReadSector(uint8_t* target) {
         std::memcpy(target, samples, kSectorBytes);
     }
     return !FTroubleSeen || DriveReadsSector(FNext);
+}
+
+bool VerifiedReader::IsAudioSector(int32_t sector) {
+    const track_t track = cdio_cddap_sector_gettrack(FDrive, sector);
+    return track == CDIO_INVALID_TRACK || cdio_cddap_track_audiop(FDrive, track) == 1;
+}
+
+// paranoia refuses data sectors (and can spin on them forever); a data track the user insists
+// on is read as raw sectors, with the same number of attempts.
+bool VerifiedReader::ReadRawSector(uint8_t* target) {
+    FParanoiaSeekNeeded = true;
+    for (int attempt = 0; attempt <= kMaxRetries; ++attempt)
+        if (cdio_cddap_read(FDrive, target, FNext, 1) == 1) return true;
+    std::memset(target, 0, kSectorBytes);
+    return false;
 }
 
 // One plain read, asked only once paranoia has met read errors or given up on a sector.

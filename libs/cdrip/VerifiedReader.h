@@ -32,6 +32,8 @@ public:
 private:
     bool ReadSector(uint8_t* target);
     bool DriveReadsSector(int32_t sector);
+    bool IsAudioSector(int32_t sector);
+    bool ReadRawSector(uint8_t* target);
 
     cdrom_drive_t* FDrive = nullptr;
     cdrom_paranoia_t* FParanoia = nullptr;
@@ -41,6 +43,7 @@ private:
     int FUnreadable = 0;
     int FJitter = 0;
     bool FTroubleSeen = false;
+    bool FParanoiaSeekNeeded = false;
 };
 
 }  // namespace cdrip

@@ -1,0 +1,174 @@
+// rova rip: rips tracks of a CD into MP3, Ogg Vorbis or WAV files as the window's ripper does,
+// optionally with an M3U playlist.
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <mutex>
+
+#include "audio/ACS_CDROM.h"
+#include "audio/ACS_LAME.h"
+#include "audio/ACS_Vorbis.h"
+#include "audio/ACS_Wave.h"
+#include "audio/RipNaming.h"
+#include "cli/Command.h"
+#include "cli/RipOptions.h"
+#include "platform/MainThread.h"
+
+namespace rova::cli {
+
+namespace {
+
+const char* const kDefaultTitle = "Titel";
+
+TMP3BitRate Mp3BitRateOf(int kbps) {
+    for (int value = mybr8; value <= mybr320; ++value)
+        if (MP3BitRateKbps(static_cast<TMP3BitRate>(value)) == kbps) return static_cast<TMP3BitRate>(value);
+    return mybr128;
+}
+
+std::string ExtensionOf(const std::string& format) { return "." + format; }
+
+// The one sink of the rip, set up anew for every track; waits for it with the event loop running.
+class TrackRipper {
+public:
+    TrackRipper(TCDIn& cd, const RipOptions& options) : FOptions(options) {
+        if (options.format == "mp3")
+            FSink = FMp3 = new TMP3Out(&FOwner);
+        else if (options.format == "ogg")
+            FSink = FVorbis = new TVorbisOut(&FOwner);
+        else
+            FSink = new TWaveOut(&FOwner);
+        FSink->SetInput(&cd);
+        FSink->OnDone = [this](TComponent*) { FFinished = true; };
+        FSink->OnThreadException = [this](TComponent*, const std::exception& e) {
+            std::lock_guard guard(FFailureLock);
+            FFailure = e.what();
+            FFinished = true;
+        };
+        if (isatty(STDERR_FILENO))
+            FSink->OnProgress = [this](TComponent*) {
+                std::fprintf(stderr, "\r%s: %3d %%", FCurrentName.c_str(), FSink->Progress());
+                std::fflush(stderr);
+            };
+    }
+
+    // Returns the error of the track's run, empty when the file is complete.
+    std::string Rip(int track, const std::string& title, const std::string& path) {
+        FCurrentName = std::filesystem::path(path).filename().string();
+        FSink->SetFileName(path);
+        if (FMp3) {
+            FMp3->SetBitRate(Mp3BitRateOf(FOptions.bitrate));
+            FMp3->SetId3TagTitle(title);
+            FMp3->SetId3TagArtist(FOptions.artist);
+            FMp3->SetId3TagAlbum(FOptions.album);
+            FMp3->SetId3TagComment(kRipComment);
+            FMp3->SetId3TagYear(FOptions.year);
+            FMp3->SetId3TagTrack(RipTrackPrefix(track));
+        }
+        if (FVorbis) {
+            FVorbis->SetCompression(RipVorbisQuality(FOptions.quality));
+            FVorbis->SetComments(RipVorbisComments(track, title, FOptions.artist, FOptions.album, FOptions.year));
+        }
+        FSink->SetThreadPriority(tpHigher);
+        FSink->SetDelay(5);
+        FFinished = false;
+        FFailure.clear();
+        FSink->Run();
+        PumpUntil([this] { return FFinished && FSink->Status() == ssIdle; });
+        if (FSink->OnProgress) std::fputc('\n', stderr);
+        std::lock_guard guard(FFailureLock);
+        return FFailure;
+    }
+
+private:
+    const RipOptions& FOptions;
+    TComponent FOwner;
+    TACSFileOut* FSink = nullptr;
+    TMP3Out* FMp3 = nullptr;
+    TVorbisOut* FVorbis = nullptr;
+    std::string FCurrentName;
+    std::atomic<bool> FFinished{false};
+    std::mutex FFailureLock;
+    std::string FFailure;
+};
+
+std::string TitleOf(const RipOptions& options, int track) {
+    const size_t index = static_cast<size_t>(track - 1);
+    return index < options.titles.size() && !options.titles[index].empty() ? options.titles[index] : kDefaultTitle;
+}
+
+// Writes the playlist of the ripped files; false when it cannot be written.
+bool WritePlaylist(const RipOptions& options, const std::vector<std::string>& rippedFiles) {
+    const std::string extension = ExtensionOf(options.format);
+    const auto path = std::filesystem::path(options.outDir) / RipPlaylistFileName(extension, options.album, options.artist);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << RipPlaylistText(rippedFiles);
+    out.close();
+    if (!out) std::cerr << "rova: Die Playlist " << path.string() << " konnte nicht geschrieben werden.\n";
+    return static_cast<bool>(out);
+}
+
+int Rip(const std::vector<std::string>& args) {
+    RipOptions options;
+    if (std::string error = ParseRipOptions(args, options); !error.empty()) return Fail(error);
+    if (!std::filesystem::is_directory(options.outDir))
+        return Fail("Das angegebene Zielverzeichnis existiert nicht: " + options.outDir);
+    for (const std::string& title : options.titles)
+        if (HasForbiddenFileNameChar(title))
+            return Fail("Titel \"" + title + "\": Folgenden Zeichen dürfen nicht verwendet werden: \\ / : * ? \" < > |");
+
+    TComponent owner;
+    TCDIn* cd = new TCDIn(&owner);
+    const int driveCount = cd->DriveCount();
+    if (options.drive >= driveCount)
+        return Fail("Laufwerk " + std::to_string(options.drive) + " gibt es nicht (" + std::to_string(driveCount) +
+                    " CD-Laufwerke gefunden).");
+    cd->SetCurrentDrive(options.drive);
+    const int trackCount = cd->TrackCount();
+    if (trackCount <= 0) return Fail("Im Laufwerk " + std::to_string(options.drive) + " liegt keine lesbare CD.");
+    if (static_cast<int>(options.titles.size()) > trackCount)
+        return Fail("--titles nennt " + std::to_string(options.titles.size()) + " Titel, die CD hat nur " +
+                    std::to_string(trackCount) + " Tracks.");
+    std::vector<int> tracks;
+    if (std::string error = ResolveTrackList(options.trackList, trackCount, tracks); !error.empty()) return Fail(error);
+
+    TrackRipper ripper(*cd, options);
+    const std::string extension = ExtensionOf(options.format);
+    std::vector<std::string> rippedFiles;
+    bool allComplete = true;
+    for (int track : tracks) {
+        if (cd->TrackInfo(track).IsData && !options.forceData)
+            return Fail("Track Nr. " + std::to_string(track) +
+                        " als Daten- und nicht als Audio- Spur erkannt! (--force-data rippt sie trotzdem)");
+        const std::string title = TitleOf(options, track);
+        const std::string fileName = RipFileName(track, title, extension);
+        cd->SetStartTrack(track);
+        cd->SetEndTrack(track);
+        cd->SetForceDataTracks(options.forceData);
+        const std::string error = ripper.Rip(track, title, (std::filesystem::path(options.outDir) / fileName).string());
+        if (!error.empty()) {
+            std::cerr << "rova: Track " << track << ": " << error << '\n';
+            allComplete = false;
+            continue;
+        }
+        if (const int unreadable = cd->UnreadableSectors()) {
+            std::cerr << "rova: Track " << track << ": " << unreadable
+                      << " Sektoren waren auch nach Wiederholungen nicht lesbar.\n";
+            allComplete = false;
+        }
+        rippedFiles.push_back(fileName);
+    }
+    if (options.playlist && !WritePlaylist(options, rippedFiles)) allComplete = false;
+    return allComplete ? 0 : 1;
+}
+
+const CommandRegistration ripCommand("rip", kRipUsage, Rip);
+
+}  // namespace
+
+}  // namespace rova::cli

@@ -1,0 +1,131 @@
+#include "cli/RipOptions.h"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <set>
+
+namespace rova::cli {
+
+namespace {
+
+bool ParseInt(const std::string& text, int& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
+        parts.push_back(text.substr(start, at - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+constexpr int kMp3BitRates[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+
+// Each handler stores its value and returns an error text, empty when the value is fine.
+using ValueHandler = std::function<std::string(RipOptions&, const std::string&)>;
+struct ValueOption {
+    const char* name;
+    ValueHandler store;
+};
+struct FlagOption {
+    const char* name;
+    bool RipOptions::*field;
+};
+
+const ValueOption kValueOptions[] = {
+    {"--drive",
+     [](RipOptions& o, const std::string& v) {
+         return ParseInt(v, o.drive) && o.drive >= 0 && o.drive < 26 ? "" : "--drive erwartet eine Laufwerksnummer von 0 bis 25";
+     }},
+    {"--tracks", [](RipOptions& o, const std::string& v) { o.trackList = v; return std::string(); }},
+    {"--out", [](RipOptions& o, const std::string& v) { o.outDir = v; return std::string(); }},
+    {"--format",
+     [](RipOptions& o, const std::string& v) {
+         o.format = v;
+         return v == "mp3" || v == "ogg" || v == "wav" ? "" : "--format erwartet mp3, ogg oder wav";
+     }},
+    {"--bitrate",
+     [](RipOptions& o, const std::string& v) {
+         const bool known = ParseInt(v, o.bitrate) && std::ranges::find(kMp3BitRates, o.bitrate) != std::end(kMp3BitRates);
+         return known ? "" : "--bitrate erwartet eine dieser Bitraten: 8 16 24 32 40 48 56 64 80 96 112 128 160 192 224 256 320";
+     }},
+    {"--quality",
+     [](RipOptions& o, const std::string& v) {
+         return ParseInt(v, o.quality) && o.quality >= 10 && o.quality <= 100 ? "" : "--quality erwartet eine Zahl von 10 bis 100";
+     }},
+    {"--album", [](RipOptions& o, const std::string& v) { o.album = v; return std::string(); }},
+    {"--artist", [](RipOptions& o, const std::string& v) { o.artist = v; return std::string(); }},
+    {"--year",
+     [](RipOptions& o, const std::string& v) {
+         o.year = v;
+         const bool digits = v.size() <= 4 && v.find_first_not_of("0123456789") == std::string::npos;
+         return digits ? "" : "--year erwartet eine Jahreszahl aus höchstens vier Ziffern";
+     }},
+    {"--titles", [](RipOptions& o, const std::string& v) { o.titles = Split(v, '|'); return std::string(); }},
+};
+
+const FlagOption kFlagOptions[] = {
+    {"--playlist", &RipOptions::playlist},
+    {"--force-data", &RipOptions::forceData},
+};
+
+}  // namespace
+
+const char* const kRipUsage =
+    "rova rip [--drive N] --tracks LIST --out DIR [--format mp3|ogg|wav] [--bitrate KBPS] [--quality 10..100]\n"
+    "         [--album A] [--artist B] [--year Y] [--titles \"T1|T2|...\"] [--playlist] [--force-data]\n"
+    "  Rip tracks of the CD in drive N (default 0) into DIR as \"01 Titel.mp3\" ... ; LIST like 1,3-5 or all.";
+
+std::string ParseRipOptions(const std::vector<std::string>& args, RipOptions& options) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        const size_t equals = word.find('=');
+        const std::string name = word.substr(0, equals);
+        const auto flag = std::ranges::find_if(kFlagOptions, [&](const FlagOption& f) { return word == f.name; });
+        if (flag != std::end(kFlagOptions)) {
+            options.*(flag->field) = true;
+            continue;
+        }
+        const auto option = std::ranges::find_if(kValueOptions, [&](const ValueOption& o) { return name == o.name; });
+        if (option == std::end(kValueOptions)) return "unbekannte Angabe \"" + word + "\" (siehe rova --help)";
+        std::string value;
+        if (equals != std::string::npos)
+            value = word.substr(equals + 1);
+        else if (i + 1 < args.size())
+            value = args[++i];
+        else
+            return name + " braucht einen Wert";
+        if (std::string error = option->store(options, value); !error.empty()) return error;
+    }
+    if (options.trackList.empty()) return "--tracks fehlt (zum Beispiel --tracks 1,3-5 oder --tracks all)";
+    if (options.outDir.empty()) return "Bitte das Zielverzeichnis angeben! (--out)";
+    return "";
+}
+
+std::string ResolveTrackList(const std::string& list, int trackCount, std::vector<int>& tracks) {
+    std::set<int> chosen;
+    if (list == "all") {
+        for (int track = 1; track <= trackCount; ++track) chosen.insert(track);
+    } else {
+        for (const std::string& part : Split(list, ',')) {
+            const size_t dash = part.find('-');
+            int first = 0;
+            int last = 0;
+            const bool valid = dash == std::string::npos
+                                   ? ParseInt(part, first) && (last = first, true)
+                                   : ParseInt(part.substr(0, dash), first) && ParseInt(part.substr(dash + 1), last);
+            if (!valid || first > last) return "--tracks: \"" + part + "\" ist keine Tracknummer und kein Bereich";
+            if (first < 1 || last > trackCount)
+                return "--tracks: \"" + part + "\" liegt außerhalb der CD (Tracks 1 bis " + std::to_string(trackCount) + ")";
+            for (int track = first; track <= last; ++track) chosen.insert(track);
+        }
+    }
+    tracks.assign(chosen.begin(), chosen.end());
+    return "";
+}
+
+}  // namespace rova::cli

@@ -1,0 +1,33 @@
+#pragma once
+// The options of `rova rip`. A new option is one row in the table of RipOptions.cpp and, if it
+// needs one, a field here.
+#include <string>
+#include <vector>
+
+namespace rova::cli {
+
+struct RipOptions {
+    int drive = 0;
+    std::string trackList;  // "1,3-5" or "all"
+    std::string outDir;
+    std::string format = "mp3";  // mp3, ogg or wav
+    int bitrate = 128;           // kbit/s, MP3
+    int quality = 40;            // 10 … 100, Ogg Vorbis
+    std::string album;
+    std::string artist;
+    std::string year;
+    std::vector<std::string> titles;  // titles[i] names track i + 1
+    bool playlist = false;
+    bool forceData = false;
+};
+
+extern const char* const kRipUsage;
+
+// Fills `options` from the words after "rip"; returns an error text, empty when all is well.
+std::string ParseRipOptions(const std::vector<std::string>& args, RipOptions& options);
+
+// The tracks LIST names on a disc of `trackCount` tracks, ascending and each once; returns an
+// error text, empty when all is well.
+std::string ResolveTrackList(const std::string& list, int trackCount, std::vector<int>& tracks);
+
+}  // namespace rova::cli

@@ -1,0 +1,181 @@
+// `rova rip` and the CD lines of `rova devices` on generated disc images; what they write is read
+// back with cd-paranoia, ffprobe and vorbiscomment.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "support/DiscImage.h"
+#include "support/TestTools.h"
+
+using namespace rova::test;
+
+namespace {
+
+CommandResult Rova(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{BinaryFolder() + "/rova"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunCommand(argv);
+}
+
+class RipCommand : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string out = [this] {
+        std::filesystem::create_directory(dir.File("out"));
+        return dir.File("out");
+    }();
+    std::vector<DiscTrack> tracks{DiscTrack::Seconds(2, 440, 880), DiscTrack::Frames(151, 1000, 0),
+                                  DiscTrack::Seconds(1.5, 300, 600)};
+    std::string cue = WriteDiscImage(dir.Path(), tracks);
+    ScopedCdImages images{{cue}};
+
+    std::string Out(const std::string& name) const { return out + "/" + name; }
+    double ProbeSeconds(const std::string& file) {
+        const auto r = RunCommand({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r.exitCode == 0 ? std::stod(r.out) : -1;
+    }
+    std::string ProbeTag(const std::string& file, const std::string& tag) {
+        const auto r =
+            RunCommand({"ffprobe", "-v", "error", "-show_entries", "format_tags=" + tag, "-of", "csv=p=0", file});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r.out.substr(0, r.out.find_last_not_of("\r\n") + 1);
+    }
+};
+
+TEST_F(RipCommand, DevicesListsTheImageAsACdDrive) {
+    const auto r = Rova({"devices"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\t" + cue + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("cd\t"), std::string::npos) << r.out;
+}
+
+TEST_F(RipCommand, WavRipIsSampleIdenticalToCdParanoia) {
+    const auto r = Rova({"rip", "--tracks", "2", "--out", out, "--format", "wav"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto reference = RunCommand({"cd-paranoia", "-q", "-d", cue, "2", "-w", dir.File("theirs.wav")});
+    ASSERT_EQ(reference.exitCode, 0) << reference.err;
+    const std::string ours = ReadFileBytes(Out("02 Titel.wav"));
+    const std::string theirs = ReadFileBytes(dir.File("theirs.wav"));
+    ASSERT_EQ(ours.size(), 44 + 151u * kBytesPerFrame);
+    EXPECT_TRUE(ours.substr(44) == theirs.substr(44));
+}
+
+TEST_F(RipCommand, EncodedRipsHaveTheirLengthNamesTagsAndPlaylist) {
+    for (const std::string format : {"mp3", "ogg"}) {
+        const auto r = Rova({"rip", "--tracks", "1,3", "--out", out, "--format", format, "--album", "Live/Best",
+                             "--artist", "A:B", "--year", "1999", "--titles", "Erster||Dritter", "--playlist",
+                             "--bitrate", "192", "--quality", "100"});
+        ASSERT_EQ(r.exitCode, 0) << format << ": " << r.err;
+        const std::string first = Out("01 Erster." + format);
+        const std::string third = Out("03 Dritter." + format);
+        EXPECT_NEAR(ProbeSeconds(first), 2.0, 0.06) << format;
+        EXPECT_NEAR(ProbeSeconds(third), 1.5, 0.06) << format;
+        EXPECT_FALSE(std::filesystem::exists(Out("02 Titel." + format)));
+        const std::string prefix = format == "mp3" ? "MP3 " : "OGG ";
+        EXPECT_EQ(ReadFileBytes(Out(prefix + "Playlist Live-Best A-B.m3u")),
+                  "01 Erster." + format + "\r\n03 Dritter." + format + "\r\n");
+        if (format == "ogg") {
+            const auto comments = RunCommand({"vorbiscomment", "-l", third});
+            EXPECT_EQ(comments.out,
+                      "ARTIST=A:B\nTITLE=Dritter\nALBUM=Live/Best\nTRACKNUMBER=03 \n"
+                      "DESCRIPTION=Ripped with Rova Recorder\nDATE=1999\n");
+            const auto info = RunCommand({"ogginfo", third});
+            EXPECT_NE(info.out.find("Nominal bitrate"), std::string::npos);
+        } else {
+            EXPECT_EQ(ProbeTag(third, "title"), "Dritter");
+            EXPECT_EQ(ProbeTag(third, "artist"), "A:B");
+            EXPECT_EQ(ProbeTag(third, "album"), "Live/Best");
+            EXPECT_EQ(ProbeTag(third, "date"), "1999");
+            EXPECT_EQ(ProbeTag(third, "comment"), "Ripped with Rova Recorder");
+            EXPECT_EQ(std::atoi(ProbeTag(third, "track").c_str()), 3);
+            const auto bitRate = RunCommand({"ffprobe", "-v", "error", "-show_entries", "stream=bit_rate", "-of",
+                                             "csv=p=0", first});
+            EXPECT_EQ(bitRate.out.substr(0, 6), "192000");
+        }
+    }
+}
+
+TEST_F(RipCommand, PlaylistWithoutAlbumAndArtistHasTwoBlanks) {
+    const auto r = Rova({"rip", "--tracks", "all", "--out", out, "--format", "wav", "--playlist"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadFileBytes(Out("WAVE Playlist  .m3u")), "01 Titel.wav\r\n02 Titel.wav\r\n03 Titel.wav\r\n");
+}
+
+TEST_F(RipCommand, ADataTrackStopsTheRipUnlessForced) {
+    const std::vector<DiscTrack> mixed{DiscTrack::Frames(80), DiscTrack::Data(120), DiscTrack::Frames(90)};
+    ScopedCdImages mixedDisc({WriteDiscImage(dir.Path(), mixed, "mixed")});
+
+    auto r = Rova({"rip", "--tracks", "all", "--out", out, "--format", "wav", "--playlist"});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find("Track Nr. 2 als Daten- und nicht als Audio- Spur erkannt!"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(Out("01 Titel.wav")));
+    EXPECT_FALSE(std::filesystem::exists(Out("03 Titel.wav")));
+    EXPECT_FALSE(std::filesystem::exists(Out("WAVE Playlist  .m3u")));
+
+    r = Rova({"rip", "--tracks", "2-3", "--out", out, "--format", "wav", "--force-data"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadFileBytes(Out("02 Titel.wav")).substr(44), TrackBytes(mixed, 2));
+    EXPECT_EQ(std::filesystem::file_size(Out("03 Titel.wav")), 44 + 90u * kBytesPerFrame);
+}
+
+TEST_F(RipCommand, ADiscOfMoreThanTwentyTracksIsNamedByTwoDigitNumbers) {
+    std::vector<DiscTrack> many;
+    for (int i = 0; i < 21; ++i) many.push_back(DiscTrack::Frames(10 + i, 200.0 + 50 * i, 0));
+    ScopedCdImages manyDisc({WriteDiscImage(dir.Path(), many, "many")});
+    const auto r = Rova({"rip", "--tracks", "9-11,21", "--out", out, "--format", "wav"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (int track : {9, 10, 11, 21}) {
+        const std::string name = (track <= 9 ? "0" : "") + std::to_string(track) + " Titel.wav";
+        EXPECT_EQ(ReadFileBytes(Out(name)).substr(44), TrackBytes(many, track)) << name;
+    }
+}
+
+TEST_F(RipCommand, BadInputIsAClearErrorAndWritesNothing) {
+    WriteFileBytes(dir.File("nobin.cue"), "FILE \"gone.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    WriteFileBytes(dir.File("notracks.cue"), "FILE \"disc.bin\" BINARY\n");
+    std::string hundred = "FILE \"disc.bin\" BINARY\n";
+    for (int i = 1; i <= 100; ++i)
+        hundred += "  TRACK " + std::to_string(i) + " AUDIO\n    INDEX 01 00:00:" + std::to_string(i % 75) + "\n";
+    WriteFileBytes(dir.File("hundred.cue"), hundred);
+    struct Case {
+        std::string image;
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {dir.File("nobin.cue"), {"--tracks", "1"}, "gibt es nicht"},
+        {dir.File("notracks.cue"), {"--tracks", "1"}, "gibt es nicht"},
+        {dir.File("hundred.cue"), {"--tracks", "1"}, "gibt es nicht"},
+        {cue, {"--tracks", "4"}, "außerhalb der CD"},
+        {cue, {"--tracks", "0-2"}, "außerhalb der CD"},
+        {cue, {"--tracks", "3-1"}, "kein Bereich"},
+        {cue, {"--tracks", "1,x"}, "kein Bereich"},
+        {cue, {"--tracks", "1", "--drive", "1"}, "Laufwerk 1 gibt es nicht"},
+        {cue, {"--tracks", "1", "--format", "flac"}, "--format"},
+        {cue, {"--tracks", "1", "--bitrate", "144"}, "--bitrate"},
+        {cue, {"--tracks", "1", "--quality", "5"}, "--quality"},
+        {cue, {"--tracks", "1", "--year", "19999"}, "--year"},
+        {cue, {"--tracks", "1", "--titles", "Wer?"}, "dürfen nicht verwendet werden"},
+        {cue, {"--tracks", "1", "--titles", "a|b|c|d"}, "nur 3 Tracks"},
+        {cue, {"--tracks", "1", "--bogus"}, "unbekannte Angabe"},
+        {cue, {"--out", "x"}, "--tracks fehlt"},
+    };
+    for (const Case& c : cases) {
+        ScopedCdImages image({c.image});
+        std::vector<std::string> args{"rip", "--out", out, "--format", "wav"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        if (c.message == "--tracks fehlt") args = {"rip", "--out", out};
+        const auto r = Rova(args);
+        EXPECT_EQ(r.exitCode, 1) << c.image << " " << c.args.back();
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args.back() << ": " << r.err;
+        EXPECT_TRUE(std::filesystem::is_empty(out)) << c.args.back();
+    }
+    const auto missingFolder = Rova({"rip", "--tracks", "1", "--out", dir.File("nowhere")});
+    EXPECT_NE(missingFolder.err.find("Das angegebene Zielverzeichnis existiert nicht"), std::string::npos);
+    const auto noFolder = Rova({"rip", "--tracks", "1"});
+    EXPECT_NE(noFolder.err.find("Bitte das Zielverzeichnis angeben!"), std::string::npos);
+}
+
+}  // namespace
