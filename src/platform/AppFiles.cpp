@@ -11,6 +11,11 @@ namespace rova {
 
 namespace {
 
+std::string& FolderOverride() {
+    static std::string folder;
+    return folder;
+}
+
 std::string ConfigFolder() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     std::filesystem::path base;
@@ -28,7 +33,10 @@ std::string ConfigFolder() {
 
 }  // namespace
 
+void SetAppFileFolderOverride(const std::string& folder) { FolderOverride() = folder; }
+
 std::string AppFilePath(const std::string& fileName) {
+    if (!FolderOverride().empty()) return FolderOverride() + "/" + fileName;
     const std::string executableFolder = DynamicLibrary::ExecutableFolder();
     const std::string folder = access(executableFolder.c_str(), W_OK) == 0 ? executableFolder : ConfigFolder();
     return folder + "/" + fileName;

@@ -8,4 +8,8 @@ namespace rova {
 // Full path for `fileName`; creates the configuration folder when that is the one chosen.
 std::string AppFilePath(const std::string& fileName);
 
+// Tests: keep these files in `folder` instead (empty: back to normal), so that parallel test
+// programs sharing one binary folder do not touch each other's files.
+void SetAppFileFolderOverride(const std::string& folder);
+
 }  // namespace rova

@@ -6,6 +6,7 @@
 
 #include "audio/ACS_CDROM.h"
 #include "audio/ACS_Wave.h"
+#include "platform/AppFiles.h"
 #include "platform/MainThread.h"
 #include "support/DiscImage.h"
 #include "support/TestTools.h"
@@ -35,9 +36,16 @@ std::string ReadAll(TCDIn& cd) {
     return bytes;
 }
 
+// Keeps tmp.rova out of the binary folder that parallel test programs share.
+struct ScopedAppFolder {
+    explicit ScopedAppFolder(const std::string& folder) { SetAppFileFolderOverride(folder); }
+    ~ScopedAppFolder() { SetAppFileFolderOverride(""); }
+};
+
 class CDIn : public ::testing::Test {
 protected:
     TempDir dir;
+    ScopedAppFolder appFolder{dir.Path()};
     // 1:00:37 audio, 0:16:34 data, 0:02:00 audio.
     std::vector<DiscTrack> tracks{DiscTrack::Frames(4537, 440, 880), DiscTrack::Data(1234),
                                   DiscTrack::Frames(150, 1000, 250)};
@@ -171,9 +179,11 @@ TEST_F(CDIn, WavRipEqualsCdParanoia) {
     EXPECT_TRUE(ours.substr(44) == TrackBytes(tracks, 3));
 }
 
-TEST_F(CDIn, SettingsFileGetsBothKeysAndKeepsTheRest) {
+TEST_F(CDIn, EveryConstructionWritesTheSettingsFileAndKeepsWhatElseItHolds) {
     const std::string path = TCDIn::SettingsFilePath();
-    WriteFileBytes(path, "; ours\r\n[CD-ROM]\r\nnActive=3\r\nnRetries=5\r\n\r\n[Other]\r\nx=1\r\n");
+    EXPECT_EQ(path, dir.File("tmp.rova"));
+    EXPECT_EQ(ReadFileBytes(path), "[CD-ROM]\r\nnActive=0\r\nnTransportLayer=1\r\n");
+    WriteFileBytes(path, "; ours\n[CD-ROM]\nnActive=3\nnRetries=5\n\n[Other]\nx=1\n");
     TCDIn again(nullptr);
     EXPECT_EQ(ReadFileBytes(path),
               "; ours\r\n[CD-ROM]\r\nnActive=0\r\nnRetries=5\r\nnTransportLayer=1\r\n\r\n[Other]\r\nx=1\r\n");
@@ -182,6 +192,7 @@ TEST_F(CDIn, SettingsFileGetsBothKeysAndKeepsTheRest) {
 class DamagedImage : public ::testing::Test {
 protected:
     TempDir dir;
+    ScopedAppFolder appFolder{dir.Path()};
     std::vector<DiscTrack> tracks{DiscTrack::Seconds(2), DiscTrack::Seconds(2, 300, 300)};
     std::string cue = WriteDiscImage(dir.Path(), tracks);
 };
