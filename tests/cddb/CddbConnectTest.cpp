@@ -93,6 +93,8 @@ struct OtherCode {
     size_t lines;
 };
 
+void PrintTo(const OtherCode& otherCode, std::ostream* out) { *out << otherCode.fixture; }
+
 class OtherCodes : public CddbConnect, public testing::WithParamInterface<OtherCode> {};
 
 TEST_P(OtherCodes, ReturnTheTrimmedReplyReadNothingAndKeepThePreviousEntry) {

@@ -18,6 +18,8 @@ struct EntryCase {
     std::vector<std::string> titles;
 };
 
+void PrintTo(const EntryCase& entryCase, std::ostream* out) { *out << entryCase.name; }
+
 class EntryKeys : public testing::TestWithParam<EntryCase> {};
 
 TEST_P(EntryKeys, GettersFollowTheMatchingAndSplittingRules) {
