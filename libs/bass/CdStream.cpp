@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "BassApi.h"
 #include "CdDriveList.h"
+
+extern "C" BOOL BASS_StreamFree(HSTREAM handle);
 
 namespace {
 
@@ -36,20 +40,50 @@ struct TrackReader {
     }
 };
 
+// Streams whose reader lives here: libbass.so calls back into this library when it frees them, so
+// they must go before this library is unloaded.
+class LiveStreams {
+public:
+    ~LiveStreams() {
+        std::map<TrackReader*, HSTREAM> remaining;
+        {
+            std::lock_guard lock(FMutex);
+            remaining.swap(FStreams);
+        }
+        for (const auto& [reader, handle] : remaining) BASS_StreamFree(handle);
+    }
+    void Add(TrackReader* reader, HSTREAM handle) {
+        std::lock_guard lock(FMutex);
+        FStreams[reader] = handle;
+    }
+    void Remove(TrackReader* reader) {
+        std::lock_guard lock(FMutex);
+        FStreams.erase(reader);
+    }
+
+private:
+    std::mutex FMutex;
+    std::map<TrackReader*, HSTREAM> FStreams;
+};
+LiveStreams liveStreams;
+
 DWORD ReadTrack(void* buffer, DWORD length, void* user) {
     auto* reader = static_cast<TrackReader*>(user);
     DWORD copied = 0;
     while (copied < length) {
         if (reader->pendingOffset == reader->pending.size() && !reader->Refill()) break;
         const size_t take = std::min<size_t>(length - copied, reader->pending.size() - reader->pendingOffset);
-        std::memcpy(static_cast<char*>(buffer) + copied, reader->pending.data() + reader->pendingOffset, take);
+        std::memcpy(static_cast<char*>(buffer) + copied, reader->pending.data() + reader->pendingOffset,
+                    take);
         reader->pendingOffset += take;
         copied += static_cast<DWORD>(take);
     }
     return copied;
 }
 
-void ReleaseTrack(void* user) { delete static_cast<TrackReader*>(user); }
+void ReleaseTrack(void* user) {
+    delete static_cast<TrackReader*>(user);
+}
 
 bool ValidDrive(DWORD drive, std::vector<rova::cd::CdDrive>& drives) {
     drives = rova::cd::ListCdDrives();
@@ -87,9 +121,11 @@ HSTREAM BASS_CD_StreamCreate(DWORD drive, DWORD track, DWORD) {
         cdio_destroy(cdio);
         return RovaBass_Fail(BASS_ERROR_NOTAUDIO);
     }
-    auto* reader = new TrackReader{cdio, cdio_get_track_lsn(cdio, number), cdio_get_track_last_lsn(cdio, number), {}};
+    auto* reader =
+        new TrackReader{cdio, cdio_get_track_lsn(cdio, number), cdio_get_track_last_lsn(cdio, number), {}};
     // On failure libbass releases the reader itself.
-    return RovaBass_CreateStream(kCdRate, kCdChannels, ReadTrack, ReleaseTrack, reader);
+    const HSTREAM stream = RovaBass_CreateStream(kCdRate, kCdChannels, ReadTrack, ReleaseTrack, reader);
+    if (stream) liveStreams.Add(reader, stream);
+    return stream;
 }
-
 }

@@ -62,5 +62,4 @@ DWORD BASS_ChannelGetLevel(DWORD handle) {
     RovaBass_Succeed();
     return channel->Level();
 }
-
 }

@@ -14,8 +14,11 @@ DWORD RovaBass_Fail(int code) {
     return 0;
 }
 
-void RovaBass_Succeed(void) { lastError = BASS_OK; }
+void RovaBass_Succeed(void) {
+    lastError = BASS_OK;
+}
 
-int BASS_ErrorGetCode(void) { return lastError; }
-
+int BASS_ErrorGetCode(void) {
+    return lastError;
+}
 }

@@ -16,9 +16,11 @@ InputLines::InputLines(int card) {
         FMixer = nullptr;
         return;
     }
-    for (snd_mixer_elem_t* element = snd_mixer_first_elem(FMixer); element; element = snd_mixer_elem_next(element)) {
+    for (snd_mixer_elem_t* element = snd_mixer_first_elem(FMixer); element;
+         element = snd_mixer_elem_next(element)) {
         if (!snd_mixer_selem_is_active(element)) continue;
-        if (!snd_mixer_selem_has_capture_switch(element) && !snd_mixer_selem_has_capture_volume(element)) continue;
+        if (!snd_mixer_selem_has_capture_switch(element) && !snd_mixer_selem_has_capture_volume(element))
+            continue;
         std::string name = snd_mixer_selem_get_name(element);
         if (const unsigned index = snd_mixer_selem_get_index(element); index > 0) {
             name += ' ';
@@ -56,7 +58,8 @@ int InputLines::Level(int line) const {
 
 void InputLines::Switch(int line, bool on) {
     snd_mixer_elem_t* element = FLines.at(static_cast<size_t>(line)).element;
-    if (snd_mixer_selem_has_capture_switch(element)) snd_mixer_selem_set_capture_switch_all(element, on ? 1 : 0);
+    if (snd_mixer_selem_has_capture_switch(element))
+        snd_mixer_selem_set_capture_switch_all(element, on ? 1 : 0);
 }
 
 void InputLines::SetLevel(int line, int percent) {

@@ -16,7 +16,9 @@ constexpr snd_pcm_uframes_t kBlockFrames = 1024;  // about 23 ms at 44.1 kHz
 constexpr unsigned kLatencyMicroseconds = 100000;
 constexpr DWORD kFullScale = 128;
 
-DWORD Scaled(int peak) { return static_cast<DWORD>((peak * kFullScale + 16384) / 32768); }
+DWORD Scaled(int peak) {
+    return static_cast<DWORD>((peak * kFullScale + 16384) / 32768);
+}
 
 // Peak of each side of one block; a mono block shows on both sides.
 DWORD BlockLevel(const int16_t* samples, size_t frames, unsigned channels) {
@@ -39,7 +41,9 @@ RecordChannel::~RecordChannel() {
     snd_pcm_close(FPcm);
 }
 
-void RecordChannel::Start(HRECORD handle) { FThread = std::thread(&RecordChannel::Capture, this, handle); }
+void RecordChannel::Start(HRECORD handle) {
+    FThread = std::thread(&RecordChannel::Capture, this, handle);
+}
 
 void RecordChannel::Stop() {
     FStopping = true;
@@ -47,7 +51,9 @@ void RecordChannel::Stop() {
     FLevel = 0;
 }
 
-DWORD RecordChannel::Level() const { return FLevel; }
+DWORD RecordChannel::Level() const {
+    return FLevel;
+}
 
 void RecordChannel::Capture(HRECORD handle) {
     std::vector<int16_t> block(kBlockFrames * FChannels);
@@ -76,7 +82,8 @@ extern "C" HRECORD BASS_RecordStart(DWORD freq, DWORD, RECORDPROC proc, void* us
     const std::string device = RecordPcm();
     if (device.empty()) return RovaBass_Fail(BASS_ERROR_INIT);
     snd_pcm_t* pcm = nullptr;
-    if (snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_CAPTURE, 0) < 0) return RovaBass_Fail(BASS_ERROR_DRIVER);
+    if (snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_CAPTURE, 0) < 0)
+        return RovaBass_Fail(BASS_ERROR_DRIVER);
     unsigned channels = 2;
     if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, channels, freq, 1,
                            kLatencyMicroseconds) < 0) {

@@ -17,8 +17,12 @@ snd_pcm_t* playback = nullptr;
 
 }  // namespace
 
-snd_pcm_t* PlaybackPcm() { return playback; }
-bool OutputReady() { return ready; }
+snd_pcm_t* PlaybackPcm() {
+    return playback;
+}
+bool OutputReady() {
+    return ready;
+}
 
 }  // namespace rova::basslib
 
@@ -52,5 +56,4 @@ BOOL BASS_Free(void) {
     RovaBass_Succeed();
     return 1;
 }
-
 }

@@ -28,11 +28,15 @@ int CardOf(snd_pcm_t* pcm) {
     return snd_pcm_info_get_card(info);
 }
 
-bool ValidLine(int input) { return chosen && input >= 0 && input < chosen->lines->Count(); }
+bool ValidLine(int input) {
+    return chosen && input >= 0 && input < chosen->lines->Count();
+}
 
 }  // namespace
 
-std::string RecordPcm() { return chosen ? chosen->pcm : std::string(); }
+std::string RecordPcm() {
+    return chosen ? chosen->pcm : std::string();
+}
 
 }  // namespace rova::basslib
 
@@ -99,5 +103,4 @@ BOOL BASS_RecordSetInput(int input, DWORD setting) {
     RovaBass_Succeed();
     return 1;
 }
-
 }

@@ -27,8 +27,8 @@ bool UserStream::Play(snd_pcm_t* pcm) {
     if (playing == this && FPump.joinable()) return true;
     if (playing) playing->Stop();
     Stop();
-    if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, FChannels, FFrequency, 1,
-                           kLatencyMicroseconds) < 0) {
+    if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, FChannels, FFrequency,
+                           1, kLatencyMicroseconds) < 0) {
         RovaBass_Fail(BASS_ERROR_DEVICE);
         return false;
     }
@@ -107,5 +107,4 @@ BOOL BASS_StreamFree(HSTREAM handle) {
     RovaBass_Succeed();
     return 1;
 }
-
 }

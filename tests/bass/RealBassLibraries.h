@@ -18,7 +18,7 @@ public:
         if (!FBass || !FCd) throw std::runtime_error(dlerror());
     }
     ~RealBassLibraries() {
-        dlclose(FCd);
+        UnloadCd();
         dlclose(FBass);
     }
     RealBassLibraries(const RealBassLibraries&) = delete;
@@ -30,6 +30,10 @@ public:
         void* entry = dlsym(std::string(name).rfind("BASS_CD_", 0) == 0 ? FCd : FBass, name);
         if (!entry) throw std::runtime_error(std::string("missing ") + name);
         return reinterpret_cast<F>(entry);
+    }
+    void UnloadCd() {
+        if (FCd) dlclose(FCd);
+        FCd = nullptr;
     }
     int Error() const { return Entry<BASS_ErrorGetCode_t>("BASS_ErrorGetCode")(); }
 

@@ -110,5 +110,15 @@ TEST_F(RealCdStreamTest, StreamsThatCannotBeMadeCarryTheirCodes) {
     EXPECT_EQ(bass.Error(), BASS_ERROR_START);
 }
 
+TEST_F(RealCdStreamTest, UnloadingTheAddOnFreesItsStreams) {
+    ASSERT_TRUE(bass.Entry<BASS_Init_t>("BASS_Init")(0, 44100, 0, nullptr, nullptr));
+    const HSTREAM stream = bass.Entry<BASS_CD_StreamCreate_t>("BASS_CD_StreamCreate")(drive, 0, 0x10000);
+    ASSERT_NE(stream, 0u);
+    bass.UnloadCd();
+    EXPECT_FALSE(bass.Entry<BASS_StreamFree_t>("BASS_StreamFree")(stream));
+    EXPECT_EQ(bass.Error(), BASS_ERROR_HANDLE);
+    EXPECT_TRUE(bass.Entry<BASS_Free_t>("BASS_Free")());
+}
+
 }  // namespace
 }  // namespace rova::test
