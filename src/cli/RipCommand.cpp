@@ -16,6 +16,7 @@
 #include "audio/ACS_Wave.h"
 #include "audio/RipNaming.h"
 #include "cli/Command.h"
+#include "cli/RipCddbLookup.h"
 #include "cli/RipOptions.h"
 #include "platform/MainThread.h"
 
@@ -113,7 +114,10 @@ bool WritePlaylist(const RipOptions& options, const std::vector<std::string>& ri
     return static_cast<bool>(out);
 }
 
-int Rip(const std::vector<std::string>& args) {
+int Rip(const std::vector<std::string>& words) {
+    std::vector<std::string> args = words;
+    RipCddbRequest cddb;
+    if (std::string error = ExtractRipCddbOptions(args, cddb); !error.empty()) return Fail(error);
     RipOptions options;
     if (std::string error = ParseRipOptions(args, options); !error.empty()) return Fail(error);
     if (!std::filesystem::is_directory(options.outDir))
@@ -131,6 +135,8 @@ int Rip(const std::vector<std::string>& args) {
     cd->SetCurrentDrive(options.drive);
     const int trackCount = cd->TrackCount();
     if (trackCount <= 0) return Fail("Im Laufwerk " + std::to_string(options.drive) + " liegt keine lesbare CD.");
+    if (cddb.wanted)
+        if (std::string error = FillRipOptionsFromCddb(cddb, trackCount, options); !error.empty()) return Fail(error);
     if (static_cast<int>(options.titles.size()) > trackCount)
         return Fail("--titles nennt " + std::to_string(options.titles.size()) + " Titel, die CD hat nur " +
                     std::to_string(trackCount) + " Tracks.");
@@ -167,7 +173,7 @@ int Rip(const std::vector<std::string>& args) {
     return allComplete ? 0 : 1;
 }
 
-const CommandRegistration ripCommand("rip", kRipUsage, Rip);
+const CommandRegistration ripCommand("rip", std::string(kRipUsage) + "\n" + RipCddbUsage(), Rip);
 
 }  // namespace
 

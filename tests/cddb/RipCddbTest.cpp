@@ -1,0 +1,55 @@
+// `rova rip --cddb`: the tracks are named and tagged from the local gateway's exact match.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cddb/CddbFixtures.h"
+
+namespace rova::test {
+namespace {
+
+CommandResult Rova(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{BinaryFolder() + "/rova"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunCommand(argv);
+}
+
+class RipCddb : public testing::Test {
+protected:
+    CommandResult RipWith(const std::string& queryFixture) {
+        server = FixtureGateway(queryFixture, "entry-latin1.txt");
+        return Rova({"rip", "--drive", std::to_string(disc.Drive() - 'A'), "--tracks", "all", "--out", out.Path(),
+                     "--format", "ogg", "--cddb", "--server", server->GatewayUrl()});
+    }
+    SmallDisc disc;
+    TempDir out;
+    std::unique_ptr<LocalHttpServer> server;
+};
+
+TEST_F(RipCddb, ExactMatchNamesAndTagsTheFiles) {
+    const auto result = RipWith("query-200.txt");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string second = "02 Niedliches Liebeslied f\xC3\xBCr M\xC3\xA4" "dchen mit einem sehr, sehr langen "
+                               "Titel, den der Eintrag auf zwei Zeilen verteilt.ogg";
+    for (const std::string name : {"01 Lied vom Scheitern.ogg", second.c_str(), "03 Himmelblau-Gr\xC3\xBCn.ogg"})
+        EXPECT_TRUE(std::filesystem::exists(out.File(name))) << name;
+
+    const auto tags = RunCommand({"vorbiscomment", "-l", out.File("03 Himmelblau-Gr\xC3\xBCn.ogg")});
+    ASSERT_EQ(tags.exitCode, 0) << tags.err;
+    for (const std::string tag : {"TITLE=Himmelblau-Gr\xC3\xBCn\n", "ALBUM=Jazz ist anders\n",
+                                  "ARTIST=Die \xC3\x84rzte\n", "DATE=2007\n"})
+        EXPECT_NE(tags.out.find(tag), std::string::npos) << tag << tags.out;
+}
+
+TEST_F(RipCddb, SeveralMatchesArePrintedAndNothingIsRipped) {
+    const auto result = RipWith("query-211.txt");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out,
+              "rock 0d000603 Die \xC3\x84rzte / Jazz ist anders\nmisc 0c000603 Die \xC3\x84rzte / Ger\xC3\xA4usch\n"
+              "blues 0e000603 Jazz Trio / Anders\n");
+    EXPECT_NE(result.err.find("mehrere passende Eintr\xC3\xA4ge"), std::string::npos) << result.err;
+    EXPECT_TRUE(std::filesystem::is_empty(out.Path()));
+}
+
+}  // namespace
+}  // namespace rova::test
