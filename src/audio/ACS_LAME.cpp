@@ -11,7 +11,8 @@ namespace rova {
 namespace {
 
 constexpr int kOutputBufferSize = 17440;  // worst case for one chunk of 8192 samples
-// Room beyond the texts for an ID3v2 tag that the encoder puts before the first frames.
+// Room beyond the texts (at most two bytes of UTF-16 per byte of UTF-8) for an ID3v2 tag:
+// frame headers and the frames the encoder adds itself.
 constexpr int kWideTagOverhead = 1024;
 
 constexpr int kBitRateKbps[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 192, 224, 256, 320};
@@ -107,35 +108,35 @@ void TMP3Out::ConfigureEncoder() {
     SetWideTagBeforeStart();
     // An encoder that refused its settings would fail every chunk and leave an empty file.
     if (lame.lame_init_params(FEncoder) < 0) throw EACSException("The MP3 encoder does not accept these settings.");
+    // An ID3v2 tag leaves the encoder together with the first chunk's frames.
+    size_t tagRoom = 0;
+    if (FWideTagWritten) {
+        for (const std::string* text : {&FId3TagTitle, &FId3TagArtist, &FId3TagAlbum, &FId3TagYear, &FId3TagTrack,
+                                        &FId3TagComment, &FId3TagGenre})
+            tagRoom += 2 * text->size();
+        tagRoom += kWideTagOverhead;
+    }
+    FOutputBuffer.assign(kOutputBufferSize + tagRoom, 0);
 }
 
 void TMP3Out::SetWideTagBeforeStart() {
     const LameFunctions& lame = LameLibrary::Functions();
-    const std::pair<const std::string*, const char*> fields[] = {
-        {&FId3TagTitle, "TIT2"}, {&FId3TagArtist, "TPE1"}, {&FId3TagAlbum, "TALB"},  {&FId3TagYear, "TYER"},
-        {&FId3TagTrack, "TRCK"}, {&FId3TagComment, "COMM"}, {&FId3TagGenre, "TCON"}};
-    size_t textBytes = 0;
-    bool anyWide = false;
-    for (const auto& field : fields) {
-        textBytes += field.first->size();
-        anyWide = anyWide || !ConvertTagText(*field.first).SingleByte;
-    }
+    const std::pair<const std::string*, const char*> textFrames[] = {
+        {&FId3TagTitle, "TIT2"}, {&FId3TagArtist, "TPE1"}, {&FId3TagAlbum, "TALB"}, {&FId3TagYear, "TYER"},
+        {&FId3TagTrack, "TRCK"}, {&FId3TagGenre, "TCON"}};
+    bool anyWide = !ConvertTagText(FId3TagComment).SingleByte;
+    for (const auto& field : textFrames) anyWide = anyWide || !ConvertTagText(*field.first).SingleByte;
     FWideTagWritten = anyWide && lame.id3tag_set_textinfo_utf16 && lame.id3tag_set_comment_utf16;
-    FOutputBuffer.assign(kOutputBufferSize, 0);
     if (!FWideTagWritten) return;
 
-    // The tag leaves the encoder together with the first chunk's frames.
-    FOutputBuffer.resize(kOutputBufferSize + 2 * textBytes + kWideTagOverhead);
     lame.id3tag_init(FEncoder);
-    const std::u16string noDescription = u"\uFEFF";
-    for (const auto& [text, frame] : fields) {
-        if (text->empty()) continue;
-        const std::u16string utf16 = ConvertTagText(*text).Utf16;
-        if (std::string(frame) == "COMM") {
-            lame.id3tag_set_comment_utf16(FEncoder, nullptr, Utf16Pointer(noDescription), Utf16Pointer(utf16));
-        } else {
-            lame.id3tag_set_textinfo_utf16(FEncoder, frame, Utf16Pointer(utf16));
-        }
+    for (const auto& [text, frame] : textFrames) {
+        if (!text->empty()) lame.id3tag_set_textinfo_utf16(FEncoder, frame, Utf16Pointer(ConvertTagText(*text).Utf16));
+    }
+    if (!FId3TagComment.empty()) {
+        const std::u16string noDescription = u"\uFEFF";
+        lame.id3tag_set_comment_utf16(FEncoder, nullptr, Utf16Pointer(noDescription),
+                                      Utf16Pointer(ConvertTagText(FId3TagComment).Utf16));
     }
 }
 

@@ -174,6 +174,17 @@ TEST(MP3Out, TextBeyondLatin1KeepsItsCharacters) {
     ExpectLengthMatches(f.file, f.InputFrames(), 44100);
 }
 
+TEST(MP3Out, LongWideTagTextLeavesRoomForTheAudio) {
+    Mp3Fixture f(2, 1.0);
+    std::string comment;
+    for (int i = 0; i < 2000; ++i) comment += "東京の夜 ";
+    f.sink->SetId3TagComment(comment);
+    const SinkRunResult run = RunSinkToEnd(*f.sink);
+    ASSERT_EQ(run.Failures, 0) << run.FailureMessage;
+    EXPECT_EQ(Probe(f.file).Tags.at("comment"), comment);
+    ExpectLengthMatches(f.file, f.InputFrames(), 44100);
+}
+
 TEST(MP3Out, SourceWithoutSizeStillGivesTheFullLength) {
     for (const int32_t reported : {-1, -44100}) {
         Mp3Fixture f(2, 1.5);

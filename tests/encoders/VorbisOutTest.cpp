@@ -191,12 +191,15 @@ TEST(VorbisOut, StartAndReadFailuresAreReported) {
         EXPECT_EQ(f.source->OpenCount.load(), 0);
     }
     {
-        VorbisFixture f(2, 4.0);
-        f.source->FailOnRead = 2;
+        VorbisFixture f(2, 10.0);
+        f.source->FailOnRead = 12;
         const SinkRunResult run = RunSinkToEnd(*f.sink);
         EXPECT_EQ(run.Failures, 1);
         EXPECT_EQ(run.Done, 0);
         EXPECT_EQ(f.source->CloseCount.load(), 1);
         EXPECT_TRUE(f.sink->Comments().empty());
+        // What was read before the failure is kept in a properly ended stream.
+        ExpectValidOgg(f.file);
+        EXPECT_EQ(DecodeWithFfmpeg(f.file, 2).size(), static_cast<size_t>(f.source->Position()) / 2);
     }
 }
