@@ -1,0 +1,220 @@
+// TMP3Out beside the lame tool and TVorbisOut beside oggenc, on the same three minutes of
+// stereo 44.1 kHz PCM at the same settings, in one run. Prints our time / theirs at the end.
+// Run: build/bin/bench_encoders. Repetitions of the four are interleaved at random, so a
+// machine busy with other work weighs on both sides alike; the ratios use the best runs.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "audio/ACS_LAME.h"
+#include "audio/ACS_Vorbis.h"
+#include "platform/DynamicLibrary.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kSampleRate = 44100;
+constexpr int kSeconds = 180;
+
+// Chords with a slow sweep and a little noise: something with the spread of music, the
+// same for every run.
+const std::vector<int16_t>& Pcm() {
+    static const std::vector<int16_t> pcm = [] {
+        std::vector<int16_t> samples(static_cast<size_t>(kSampleRate) * kSeconds * 2);
+        uint32_t noise = 12345;
+        for (size_t frame = 0; frame < samples.size() / 2; ++frame) {
+            const double t = static_cast<double>(frame) / kSampleRate;
+            const double sweep = 220.0 * std::pow(2.0, std::fmod(t / 20.0, 3.0));
+            for (int channel = 0; channel < 2; ++channel) {
+                noise = noise * 1664525u + 1013904223u;
+                const double value = 0.3 * std::sin(2 * M_PI * sweep * t) +
+                                     0.2 * std::sin(2 * M_PI * (330.0 + 110 * channel) * t) +
+                                     0.1 * std::sin(2 * M_PI * 1760.0 * t) * std::sin(2 * M_PI * 0.5 * t) +
+                                     0.05 * (static_cast<double>(noise >> 8) / (1 << 24) - 0.5);
+                samples[frame * 2 + channel] = static_cast<int16_t>(std::lround(value * 32767.0));
+            }
+        }
+        return samples;
+    }();
+    return pcm;
+}
+
+// Hands out the prepared PCM: no work per byte beyond the copy.
+class MemorySource : public rova::TACSInput {
+public:
+    int GetBitsPerSample() override { return 16; }
+    int GetChannels() override { return 2; }
+    int GetSampleRate() override { return kSampleRate; }
+    void OpenInput() override {
+        FPosition = 0;
+        FSize = static_cast<int32_t>(Pcm().size() * 2);
+        FBusy = true;
+    }
+    void CloseInput() override { FBusy = false; }
+    int ReadData(void* buffer, int size) override {
+        const int64_t left = static_cast<int64_t>(Pcm().size()) * 2 - Position();
+        const int count = static_cast<int>(std::min<int64_t>(size, left));
+        std::memcpy(buffer, reinterpret_cast<const char*>(Pcm().data()) + Position(), static_cast<size_t>(count));
+        FPosition += count;
+        return count;
+    }
+};
+
+std::string Scratch(const std::string& name) {
+    const std::string folder = rova::DynamicLibrary::ExecutableFolder() + "/bench-scratch";
+    std::filesystem::create_directories(folder);
+    return folder + "/" + name;
+}
+
+// The same PCM as a WAV file for the outside encoders.
+const std::string& WaveFile() {
+    static const std::string path = [] {
+        const std::string file = Scratch("encoders-input.wav");
+        const auto put32 = [](std::ofstream& out, uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        const auto put16 = [](std::ofstream& out, uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        const auto bytes = static_cast<uint32_t>(Pcm().size() * 2);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write("RIFF", 4);
+        put32(out, bytes + 36);
+        out.write("WAVEfmt ", 8);
+        put32(out, 16);
+        put16(out, 1);
+        put16(out, 2);
+        put32(out, kSampleRate);
+        put32(out, kSampleRate * 4);
+        put16(out, 4);
+        put16(out, 16);
+        out.write("data", 4);
+        put32(out, bytes);
+        out.write(reinterpret_cast<const char*>(Pcm().data()), bytes);
+        return file;
+    }();
+    return path;
+}
+
+void RunToEnd(rova::TACSOutput& sink) {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    sink.OnDone = [&](rova::TComponent*) {
+        std::lock_guard lock(mutex);
+        done = true;
+        finished.notify_all();
+    };
+    sink.OnThreadException = [&](rova::TComponent*, const std::exception& e) {
+        std::fprintf(stderr, "run failed: %s\n", e.what());
+        std::abort();
+    };
+    sink.Run();
+    std::unique_lock lock(mutex);
+    finished.wait(lock, [&] { return done; });
+}
+
+void RunTool(std::vector<std::string> argv) {
+    std::vector<char*> args;
+    for (std::string& arg : argv) args.push_back(arg.data());
+    args.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", args[0]);
+        std::abort();
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+}
+
+void SetAudioCounters(benchmark::State& state) {
+    state.counters["audio_s_per_s"] =
+        benchmark::Counter(static_cast<double>(kSeconds) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_TMP3Out(benchmark::State& state) {
+    MemorySource source;
+    rova::TMP3Out sink;
+    sink.SetInput(&source);
+    sink.SetFileName(Scratch("ours.mp3"));
+    sink.SetBitRate(rova::mybr128);
+    sink.SetQuality(rova::ql5);
+    for (auto _ : state) RunToEnd(sink);
+    SetAudioCounters(state);
+}
+
+// The settings of TMP3Out's defaults: CBR 128, quality 5, plain stereo; the tool's own
+// ReplayGain analysis is off, as the library's default leaves it.
+void BM_LameTool(benchmark::State& state) {
+    const std::string& input = WaveFile();
+    for (auto _ : state)
+        RunTool({"lame", "--quiet", "--noreplaygain", "-b", "128", "--cbr", "-q", "5", "-m", "s", input, Scratch("theirs.mp3")});
+    SetAudioCounters(state);
+}
+
+void BM_TVorbisOut(benchmark::State& state) {
+    MemorySource source;
+    rova::TVorbisOut sink;
+    sink.SetInput(&source);
+    sink.SetFileName(Scratch("ours.ogg"));
+    for (auto _ : state) RunToEnd(sink);
+    SetAudioCounters(state);
+}
+
+// oggenc's -q 2 is Vorbis quality 0.2, TVorbisOut's default Compression.
+void BM_OggencTool(benchmark::State& state) {
+    const std::string& input = WaveFile();
+    for (auto _ : state) RunTool({"oggenc", "--quiet", "-q", "2", "-o", Scratch("theirs.ogg"), input});
+    SetAudioCounters(state);
+}
+
+BENCHMARK(BM_TMP3Out)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_LameTool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_TVorbisOut)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_OggencTool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Keeps the best real time of each benchmark (all repetitions) for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            const std::string name = run.run_name.function_name;
+            const double seconds = run.GetAdjustedRealTime();
+            if (!Best.count(name) || seconds < Best[name]) Best[name] = seconds;
+        }
+    }
+    std::map<std::string, double> Best;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Defaults that the command line can override.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, {repetitions, interleaving});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    WaveFile();  // prepared before any timing
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto ratio = [&](const char* ours, const char* theirs) {
+        if (reporter.Best.count(ours) && reporter.Best.count(theirs))
+            std::printf("%-14s / %-14s = %.3f (goal <= 1.05)\n", ours, theirs, reporter.Best[ours] / reporter.Best[theirs]);
+    };
+    ratio("BM_TMP3Out", "BM_LameTool");
+    ratio("BM_TVorbisOut", "BM_OggencTool");
+    benchmark::Shutdown();
+    return 0;
+}
