@@ -26,12 +26,14 @@
 #include "app/ButtonEdit.h"
 #include "app/DirectoryDialog.h"
 #include "app/ErrorRouting.h"
+#include "app/HintDisplay.h"
 #include "app/NeedleMeter.h"
 #include "app/NotificationPopup.h"
 #include "app/RadioGroup.h"
 #include "app/RollUpGroupBox.h"
 #include "app/ScrollingLabel.h"
 #include "app/SevenSegmentDisplay.h"
+#include "app/TimePanel.h"
 #include "app/TrayGauge.h"
 #include "app/UStopwatchLabel.h"
 
@@ -109,7 +111,7 @@ public:
     TButtonEdit* txtSaveFile;
     TSelectDirectoryDialog* SelectDirectoryDialog;
     TScrollingLabel* lblShowSaveFile;
-    QFrame* TimePanel;
+    TTimePanel* TimePanel;
     TStopwatchLabel* StopWatch;
     QLabel* lblRecInKb;
     QPushButton* btnStartRecord;
@@ -172,6 +174,7 @@ public:
     QAction* N2;
     TTrayPeak* TrayPeak;
     TPopupInfo* PopupInfo;
+    THintDisplay* HintDisplay;  // shows every control's hint; its switch turns all hints off
 
     // ---- Record page helpers
     void rgFormatClick();

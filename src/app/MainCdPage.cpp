@@ -117,6 +117,7 @@ QWidget* TForm1::BuildCdPage() {
 
 QWidget* TForm1::BuildDriveAndTrackColumn() {
     auto* column = new QWidget;
+    column->setMinimumWidth(330);  // room for the titles beside number and time
     CdDrivePanel = Named(new QGroupBox(QStringLiteral("CD/DVD Laufwerk(e)"), column), "CdDrivePanel");
     CdDrivePanel->setToolTip(QStringLiteral("Zuerst CD/DVD Laufwerk auswählen."));
     cbShowCdDrives = Named(new QComboBox(CdDrivePanel), "cbShowCdDrives");

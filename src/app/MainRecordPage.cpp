@@ -249,14 +249,7 @@ QWidget* TForm1::BuildInputGroup() {
 }
 
 QWidget* TForm1::BuildTimePanel() {
-    TimePanel = Named(new QFrame, "TimePanel");
-    TimePanel->setFrameShape(QFrame::StyledPanel);
-    TimePanel->setFrameShadow(QFrame::Sunken);
-    TimePanel->setAutoFillBackground(true);
-    QPalette dark = TimePanel->palette();
-    dark.setColor(QPalette::Window, QColor(12, 16, 24));
-    dark.setColor(QPalette::WindowText, QColor(0, 255, 255));
-    TimePanel->setPalette(dark);
+    TimePanel = Named(new TTimePanel, "TimePanel");
 
     StopWatch = Named(new TStopwatchLabel(TimePanel), "StopWatch");
     QFont clock(QStringLiteral("Arial"));

@@ -32,6 +32,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     PageControl1->addTab(CdPage, QStringLiteral(" CD Ripper"));
     BuildWindowMenu();
     BindRecordPageHelpers();
+    HintDisplay = Named(new THintDisplay(this), "HintDisplay");
+    qApp->installEventFilter(HintDisplay);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);

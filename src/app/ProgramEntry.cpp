@@ -1,8 +1,8 @@
 #include "app/ProgramEntry.h"
 
 #include <QApplication>
+#include <QScreen>
 
-#include "app/HintDisplay.h"
 #include "app/Main.h"
 #include "app/MessageBoxService.h"
 #include "app/ModalUnit.h"
@@ -40,8 +40,6 @@ int RunProgram(int argc, char** argv) {
     QApplication application(argc, argv);
     MessageBoxService messageBoxes;
     SetMessageService(&messageBoxes);
-    auto* hints = new THintDisplay(&application);
-    application.installEventFilter(hints);
 
     auto* splash = new TfrmSplashScreen;
     if (const QString problem = SoundCardProblem(CurrentSoundDeviceCounts()); !problem.isEmpty()) {
@@ -62,6 +60,7 @@ int RunProgram(int argc, char** argv) {
         form->FormCreate(application.arguments().mid(1));
         form->Form2 = new TForm2(form);
     }
+    if (QScreen* screen = form->screen()) form->move(screen->availableGeometry().center() - form->rect().center());
     form->show();
     const int status = QApplication::exec();
     SetMessageService(nullptr);

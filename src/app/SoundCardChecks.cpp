@@ -1,11 +1,11 @@
 #include "app/SoundCardChecks.h"
 
-#include "capturedevices/CaptureDevices.h"
+#include "platform/WaveIn.h"
 
 namespace rova {
 
 SoundDeviceCounts CurrentSoundDeviceCounts() {
-    return {capturedevices::CountOutputDevices(), static_cast<int>(capturedevices::ListCaptureDevices().size())};
+    return {WaveOutDeviceCount(), WaveInDeviceCount()};
 }
 
 QString SoundCardProblem(const SoundDeviceCounts& counts) {

@@ -2,10 +2,14 @@
 
 #include <QElapsedTimer>
 #include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
 
 #include "app/IsUserAdmin.h"
 #include "app/SoundCardChecks.h"
+#include "platform/MainThread.h"
 #include "platform/SingleInstance.h"
+#include "support/AlsaFixture.h"
 #include "support/ChildProcess.h"
 #include "support/TestTools.h"
 
@@ -82,6 +86,34 @@ TEST_F(SingleInstanceTest, SecondProgramEndsAtOnceAndSilently) {
     EXPECT_EQ(second.Wait(10000), 0);
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(test::ReadFileBytes(log), "");
+}
+
+// True when some process holds an flock on `path` (read from /proc/locks, which takes no lock).
+bool LockHeld(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return false;
+    std::ifstream locks("/proc/locks");
+    const std::string inode = ":" + std::to_string(info.st_ino) + " ";
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("FLOCK") != std::string::npos && line.find(inode) != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(SingleInstanceTest, TwoProgramsTheSecondEndsAtOnceWithStatusZero) {
+    const test::TempDir audio;
+    test::WriteFileBytes(audio.File("tone.raw"), test::AlsaFixture::CountingFrames(4410));
+    test::AlsaFixture devices({{"rova_tone", "Rova Testton", audio.File("tone.raw")}});
+    const std::string program = test::BinaryFolder() + "/rova-recorder";
+    test::ChildProcess first({program}, {"QT_QPA_PLATFORM=offscreen"}, runtime.File("first.log"));
+    const std::string lockFile = SingleInstance::LockFilePath("RovaRecorder");
+    ASSERT_TRUE(PumpUntil([&] { return LockHeld(lockFile) || !first.Running(); }, 20000));
+    ASSERT_TRUE(first.Running()) << test::ReadFileBytes(runtime.File("first.log"));
+
+    const std::string log = runtime.File("second.log");
+    test::ChildProcess second({program}, {"QT_QPA_PLATFORM=offscreen"}, log);
+    EXPECT_EQ(second.Wait(10000), 0);
+    EXPECT_EQ(test::ReadFileBytes(log), "");
+    EXPECT_TRUE(first.Running());
 }
 
 }  // namespace
