@@ -3,6 +3,7 @@
 #include <link.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "audio/ACS_LAME.h"
 #include "audio/ACS_Vorbis.h"
@@ -65,6 +66,18 @@ TEST(EncoderLibraries, MissingLameFailsConstructionUntilItIsThere) {
     }
     // Found again once it can be loaded: the failed attempt left no reference behind.
     EXPECT_EQ(ConstructionError([] { TMP3Out sink; }), "");
+}
+
+TEST(EncoderLibraries, LameStaysLoadedWhileAnyMp3SinkExists) {
+    auto first = std::make_unique<TMP3Out>();
+    HiddenLibraries hidden({});
+    // Loaded by the first sink: a second one needs no search.
+    auto second = std::make_unique<TMP3Out>();
+    first.reset();
+    EXPECT_EQ(ConstructionError([] { TMP3Out third; }), "");
+    second.reset();
+    // The last sink released the library; the next one searches again and finds nothing.
+    EXPECT_EQ(ConstructionError([] { TMP3Out fourth; }), "libmp3lame.so.0 library could not be loaded.");
 }
 
 TEST(EncoderLibraries, MissingVorbisLibrariesAreReportedInTheirOrder) {
