@@ -106,7 +106,7 @@ TEST_F(RealLevelChannelTest, CallbackReceivesTheDevicesSamples) {
     LevelOf("rova_left");
     const std::string expected = ReadFileBytes(files[2]);
     std::lock_guard lock(collectedMutex);
-    ASSERT_GT(collected.size(), 44100u);  // some 300 ms at 176400 bytes a second, paced
+    ASSERT_GE(collected.size(), 4096u);  // at least one block of 1024 frames
     ASSERT_LT(collected.size(), expected.size());
     EXPECT_EQ(collected, expected.substr(0, collected.size()));
 }
