@@ -1,5 +1,7 @@
 // The exported CR_ functions. The calls the CD source relies on work over libcdio; the others
 // answer CR_NOT_SUPPORTED.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -34,6 +36,18 @@ struct RipperState {
 // Never destroyed: the program may shut the library down from its own exit handlers.
 QueryState& gQuery = *new QueryState;
 RipperState& gRipper = *new RipperState;
+
+// cdparanoia allocates and frees blocks of one to a few megabytes for every read. With glibc's
+// defaults each of them goes back to the kernel and returns as fresh zeroed pages, which costs
+// more than the verification itself; keeping up to 32 MB in the heap avoids that.
+void KeepParanoiaBlocksInTheHeap() {
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+        return true;
+    }();
+    (void)once;
+}
 
 // Device of the active drive, or "" when the index names no drive (any more).
 std::string ActiveDevice() {
@@ -124,6 +138,7 @@ CR_EXPORT int32_t CR_IsAudioPlaying() { return cdrip::AudioPlaying(ActiveDevice(
 CR_EXPORT int32_t CR_OpenRipper(int32_t* bufferSize, int32_t startSector, int32_t endSector) {
     if (!bufferSize) return CR_ERROR;
     const std::string device = ActiveDevice();
+    KeepParanoiaBlocksInTheHeap();
     std::lock_guard guard(gRipper.lock);
     constexpr int kSector = cdrip::VerifiedReader::kSectorBytes;
     gRipper.bufferSize = std::max(kSector, *bufferSize / kSector * kSector);

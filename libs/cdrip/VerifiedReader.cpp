@@ -41,6 +41,8 @@ bool VerifiedReader::Open(const std::string& device, int32_t start, int32_t end)
     FJitter = 0;
     FTroubleSeen = false;
     FParanoiaSeekNeeded = false;
+    FKindFirst = 0;
+    FKindLast = -1;
     FStart = FNext = start;
     FEnd = std::max(start, end);
     FDrive = cdio_cddap_identify(device.c_str(), CDDA_MESSAGE_FORGETIT, nullptr);
@@ -94,8 +96,14 @@ bool VerifiedReader::ReadSector(uint8_t* target) {
 }
 
 bool VerifiedReader::IsAudioSector(int32_t sector) {
-    const track_t track = cdio_cddap_sector_gettrack(FDrive, sector);
-    return track == CDIO_INVALID_TRACK || cdio_cddap_track_audiop(FDrive, track) == 1;
+    if (sector < FKindFirst || sector > FKindLast) {
+        const track_t track = cdio_cddap_sector_gettrack(FDrive, sector);
+        if (track == CDIO_INVALID_TRACK) return true;  // let paranoia report what it can
+        FKindFirst = cdio_cddap_track_firstsector(FDrive, track);
+        FKindLast = cdio_cddap_track_lastsector(FDrive, track);
+        FKindAudio = cdio_cddap_track_audiop(FDrive, track) == 1;
+    }
+    return FKindAudio;
 }
 
 // paranoia refuses data sectors (and can spin on them forever); a data track the user insists

@@ -44,6 +44,10 @@ private:
     int FJitter = 0;
     bool FTroubleSeen = false;
     bool FParanoiaSeekNeeded = false;
+    // The track the last sector looked at lies in: its bounds and whether it is audio.
+    int32_t FKindFirst = 0;
+    int32_t FKindLast = -1;
+    bool FKindAudio = true;
 };
 
 }  // namespace cdrip
