@@ -32,8 +32,8 @@ int PrintToc(const std::vector<std::string>& args) {
         else if (args[i].rfind("--drive=", 0) == 0)
             value = args[i].substr(8);
         else
-            return Fail("unknown argument \"" + args[i] + "\" (usage: rova toc [--drive N])");
-        if (!ParseDriveIndex(value, drive)) return Fail("--drive wants a drive number from 0 to 25");
+            return Fail("unbekannte Angabe \"" + args[i] + "\" (Aufruf: rova toc [--drive N])");
+        if (!ParseDriveIndex(value, drive)) return Fail("--drive erwartet eine Laufwerksnummer von 0 bis 25");
     }
 
     TCDInfo info;
