@@ -30,6 +30,18 @@ private:
     TfrmSplashScreen* FSplash;
 };
 
+// The desktop's message boxes for as long as the application object lives.
+class MessageBoxesInstalled {
+public:
+    MessageBoxesInstalled() { SetMessageService(&FService); }
+    ~MessageBoxesInstalled() { SetMessageService(nullptr); }
+    MessageBoxesInstalled(const MessageBoxesInstalled&) = delete;
+    MessageBoxesInstalled& operator=(const MessageBoxesInstalled&) = delete;
+
+private:
+    MessageBoxService FService;
+};
+
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
@@ -38,8 +50,7 @@ int RunProgram(int argc, char** argv) {
     if (!instance.IsFirst()) return 0;
 
     QApplication application(argc, argv);
-    MessageBoxService messageBoxes;
-    SetMessageService(&messageBoxes);
+    const MessageBoxesInstalled messageBoxes;
 
     auto* splash = new TfrmSplashScreen;
     if (const QString problem = SoundCardProblem(CurrentSoundDeviceCounts()); !problem.isEmpty()) {
@@ -49,7 +60,7 @@ int RunProgram(int argc, char** argv) {
     }
 
     TForm1* form = nullptr;
-    {
+    try {
         SplashCloser closeSplash(splash);
         splash->show();
         splash->repaint();
@@ -59,12 +70,15 @@ int RunProgram(int argc, char** argv) {
         form->setAttribute(Qt::WA_DeleteOnClose);
         form->FormCreate(application.arguments().mid(1));
         form->Form2 = new TForm2(form);
+    } catch (const std::exception& error) {
+        // Without its window the program cannot go on: say why, then end.
+        delete form;
+        ShowMessage(MessageKind::Error, QString::fromUtf8(error.what()));
+        return 1;
     }
     if (QScreen* screen = form->screen()) form->move(screen->availableGeometry().center() - form->rect().center());
     form->show();
-    const int status = QApplication::exec();
-    SetMessageService(nullptr);
-    return status;
+    return QApplication::exec();
 }
 
 }  // namespace rova
