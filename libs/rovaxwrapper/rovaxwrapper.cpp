@@ -27,10 +27,15 @@ constexpr unsigned char kDefaultDevice = 0;
 constexpr unsigned char kNamedDevice = 1;
 constexpr const char* kDefaultDeviceName = "Primärer Soundaufnahmetreiber";
 
-Capture*& CaptureOf(DSW_Context* context) {
+// The context is the caller's byte record, not necessarily aligned for a pointer.
+Capture* CaptureOf(const DSW_Context* context) {
     static_assert(sizeof(Capture*) <= sizeof(DSW_Context::opaque));
-    return *reinterpret_cast<Capture**>(context->opaque);
+    Capture* capture = nullptr;
+    std::memcpy(&capture, context->opaque, sizeof capture);
+    return capture;
 }
+
+void SetCaptureOf(DSW_Context* context, Capture* capture) { std::memcpy(context->opaque, &capture, sizeof capture); }
 
 // The capture of a context whose buffer exists, or null.
 PulseCapture* StreamOf(DSW_Context* context) {
@@ -65,14 +70,15 @@ int32_t DSW_Init(DSW_Context* context) {
     if (!context) return DSW_ERR_NOT_OPEN;
     DSW_Term(context);
     std::memset(context, 0, sizeof *context);
-    CaptureOf(context) = new (std::nothrow) Capture;
-    return CaptureOf(context) ? 0 : DSW_ERR_NOT_OPEN;
+    Capture* capture = new (std::nothrow) Capture;
+    SetCaptureOf(context, capture);
+    return capture ? 0 : DSW_ERR_NOT_OPEN;
 }
 
 int32_t DSW_Term(DSW_Context* context) {
     if (!context) return DSW_ERR_NOT_OPEN;
     delete CaptureOf(context);
-    CaptureOf(context) = nullptr;
+    SetCaptureOf(context, nullptr);
     return 0;
 }
 
