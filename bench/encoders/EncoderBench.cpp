@@ -1,11 +1,12 @@
 // TMP3Out beside the lame tool and TVorbisOut beside oggenc, on the same three minutes of
 // stereo 44.1 kHz PCM at the same settings, in one run. Prints our time / theirs at the end.
 // Run: build/bin/bench_encoders. Repetitions of the four are interleaved at random, so a
-// machine busy with other work weighs on both sides alike; the ratios use the best runs.
+// machine busy with other work weighs on both sides alike; the ratios compare medians.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -181,19 +182,21 @@ BENCHMARK(BM_LameTool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 BENCHMARK(BM_TVorbisOut)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_OggencTool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// Keeps the best real time of each benchmark (all repetitions) for the ratios.
+// Collects the real time of every repetition; the ratios compare medians.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
-            const std::string name = run.run_name.function_name;
-            const double seconds = run.GetAdjustedRealTime();
-            if (!Best.count(name) || seconds < Best[name]) Best[name] = seconds;
+            if (run.run_type == Run::RT_Iteration) Times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
         }
     }
-    std::map<std::string, double> Best;
+    double Median(const std::string& name) {
+        std::vector<double> times = Times[name];
+        std::sort(times.begin(), times.end());
+        return times.empty() ? 0 : times[times.size() / 2];
+    }
+    std::map<std::string, std::vector<double>> Times;
 };
 
 }  // namespace
@@ -210,8 +213,9 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto ratio = [&](const char* ours, const char* theirs) {
-        if (reporter.Best.count(ours) && reporter.Best.count(theirs))
-            std::printf("%-14s / %-14s = %.3f (goal <= 1.05)\n", ours, theirs, reporter.Best[ours] / reporter.Best[theirs]);
+        if (reporter.Times.count(ours) && reporter.Times.count(theirs))
+            std::printf("median %-14s / %-14s = %.3f (goal <= 1.05)\n", ours, theirs,
+                        reporter.Median(ours) / reporter.Median(theirs));
     };
     ratio("BM_TMP3Out", "BM_LameTool");
     ratio("BM_TVorbisOut", "BM_OggencTool");

@@ -19,6 +19,8 @@ namespace {
 constexpr int kBitRates[] = {0,      45000,  48000,  56000,  64000,  80000,  96000,  112000,
                              128000, 144000, 160000, 192000, 224000, 256000, 320000, 499000};
 
+constexpr int kFramesPerSlice = 1024;
+
 bool FileExists(const std::string& name) {
     struct stat info {};
     return stat(name.c_str(), &info) == 0;
@@ -179,23 +181,24 @@ bool TVorbisOut::OutputChunk(bool abort) {
     vorbis_dsp_state* dsp = &FEncoder->Dsp;
     if (bytes == 0) {
         vorbis.vorbis_analysis_wrote(dsp, 0);
-    } else if (FInput->GetChannels() == 2) {
-        const int frames = bytes / 4;
-        float** buffer = vorbis.vorbis_analysis_buffer(dsp, 16384);
-        float* left = buffer[0];
-        float* right = buffer[1];
-        for (int i = 0; i < frames; ++i) {
-            left[i] = ChunkBuffer[2 * i] / 32768.0f;
-            right[i] = ChunkBuffer[2 * i + 1] / 32768.0f;
-        }
-        vorbis.vorbis_analysis_wrote(dsp, frames);
-    } else {
-        const int samples = bytes / 2;
-        float* mono = vorbis.vorbis_analysis_buffer(dsp, 32768)[0];
-        for (int i = 0; i < samples; ++i) mono[i] = ChunkBuffer[i] / 32768.0f;
-        vorbis.vorbis_analysis_wrote(dsp, samples);
+        EncodeBlocks();
+        return true;
     }
-    EncodeBlocks();
+    const int channels = FInput->GetChannels() == 2 ? 2 : 1;
+    const int frames = bytes / (2 * channels);
+    // The encoder moves all its pending input after every block it takes, so it gets the chunk
+    // in slices of about one long block rather than all at once.
+    for (int first = 0; first < frames; first += kFramesPerSlice) {
+        const int count = std::min(kFramesPerSlice, frames - first);
+        float** buffer = vorbis.vorbis_analysis_buffer(dsp, count);
+        const int16_t* samples = ChunkBuffer + first * channels;
+        for (int channel = 0; channel < channels; ++channel) {
+            float* out = buffer[channel];
+            for (int i = 0; i < count; ++i) out[i] = samples[i * channels + channel] / 32768.0f;
+        }
+        vorbis.vorbis_analysis_wrote(dsp, count);
+        EncodeBlocks();
+    }
     return true;
 }
 
