@@ -15,7 +15,10 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
-        const QString text = static_cast<QKeyEvent*>(event)->text();
+        const auto* press = static_cast<QKeyEvent*>(event);
+        // Shortcuts (Ctrl, Alt, Meta) are commands, not typed characters. AltGr is not among them.
+        if (press->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        const QString text = press->text();
         if (text.size() != 1) return false;
         QChar key = text[0];
         // Backspace and printable characters are typed; other control characters are editing

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -21,6 +22,12 @@ SingleInstance::SingleInstance(const std::string& name) {
     // O_NOFOLLOW: a planted symlink in a shared folder must not redirect the open.
     const int handle = open(LockFilePath(name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (handle < 0) return;
+    // A lock file that another user made in a shared folder must not keep this user out.
+    struct stat info {};
+    if (fstat(handle, &info) != 0 || info.st_uid != geteuid()) {
+        close(handle);
+        return;
+    }
     if (flock(handle, LOCK_EX | LOCK_NB) != 0) {
         close(handle);
         FFirst = false;

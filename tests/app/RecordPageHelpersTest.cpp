@@ -46,6 +46,9 @@ TEST_F(RecordPageHelpersTest, DigitsOnlyEditsRefuseOtherKeys) {
         EXPECT_EQ(messages.Last().text, "Nur Zahleneingabe!");
         QTest::keyClick(edit, Qt::Key_Backspace, Qt::NoModifier);
         EXPECT_EQ(edit->text(), "1");
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);  // a shortcut types nothing
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(messages.Shown().size(), 1u);
         messages.Clear();
     }
 }
