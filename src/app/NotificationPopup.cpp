@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/MessageBoxService.h"
+
 namespace rova {
 
 TPopupInfo::TPopupInfo(QWidget* parent)
@@ -41,8 +43,8 @@ void TPopupInfo::ShowNotice(const QString& title, const QString& text, int timeo
 void TPopupInfo::ShowNext() {
     if (FWaiting.isEmpty()) return;
     const Notice notice = FWaiting.dequeue();
-    FTitle->setText(notice.title.trimmed());
-    FText->setText(notice.text.trimmed());
+    FTitle->setText(DisplayText(notice.title).trimmed());
+    FText->setText(DisplayText(notice.text).trimmed());
     FTimeout->start(notice.timeoutSeconds * 1000);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QPoint end(area.right() - width() - 8, area.bottom() - height() - 8);
