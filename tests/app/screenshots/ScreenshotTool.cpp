@@ -1,6 +1,7 @@
 // Shows the main window's pages and the rip dialog on a real X server and saves a screenshot
 // of each into the folder given as the argument (used by scripts/screenshots under Xvfb).
 #include <QApplication>
+#include <QHelpEvent>
 #include <QDir>
 #include <QScreen>
 #include <QTimer>
@@ -57,6 +58,12 @@ int main(int argc, char** argv) {
     form.rightMeter->SetPosition(110);
     form.show();
     Save(&form, folder + "/" + prefix + "record-page.png");
+
+    // A hint as the mouse would raise it, to check its line breaks.
+    const QPoint over = form.LeftMeter->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, over, form.LeftMeter->mapToGlobal(over));
+    QApplication::sendEvent(form.LeftMeter, &hover);
+    Save(&form, folder + "/" + prefix + "hint.png");
 
     form.PageControl1->setCurrentIndex(1);
     AddSampleTracks(form);
