@@ -22,7 +22,9 @@ struct SourceListing {
 
 }  // namespace
 
-void PulseCapture::Signal(void* loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0); }
+void PulseCapture::Signal(void* loop) {
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+}
 
 PulseCapture::~PulseCapture() {
     if (!FLoop) return;
@@ -73,7 +75,8 @@ std::vector<SourceInfo> PulseCapture::Sources() {
         FContext,
         [](pa_context*, const pa_source_info* info, int end, void* data) {
             auto* into = static_cast<SourceListing*>(data);
-            if (!end && info) into->sources->push_back({info->name, info->description ? info->description : info->name});
+            if (!end && info)
+                into->sources->push_back({info->name, info->description ? info->description : info->name});
             if (end) Signal(into->loop);
         },
         &listing));
@@ -97,7 +100,8 @@ bool PulseCapture::OpenStream(const std::string& source, int bitsPerSample, int 
     spec.format = bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
     spec.rate = static_cast<uint32_t>(sampleRate);
     spec.channels = static_cast<uint8_t>(channels);
-    if ((bitsPerSample != 8 && bitsPerSample != 16) || !pa_sample_spec_valid(&spec) || ringBytes == 0) return false;
+    if ((bitsPerSample != 8 && bitsPerSample != 16) || !pa_sample_spec_valid(&spec) || ringBytes == 0)
+        return false;
     FRing = std::make_unique<CaptureRing>(ringBytes);
     LoopLock lock(FLoop);
     FStream = pa_stream_new(FContext, "Aufnahme", &spec, nullptr);

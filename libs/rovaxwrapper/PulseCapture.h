@@ -33,7 +33,8 @@ public:
     std::vector<SourceInfo> Sources();
     // A corked recording stream from `source` (empty: the server's default) into a ring of
     // `ringBytes`; false when the server refuses the format or the source.
-    bool OpenStream(const std::string& source, int bitsPerSample, int sampleRate, int channels, size_t ringBytes);
+    bool OpenStream(const std::string& source, int bitsPerSample, int sampleRate, int channels,
+                    size_t ringBytes);
     void Start();
     void Stop();
     CaptureRing* Ring() { return FRing.get(); }

@@ -35,7 +35,9 @@ Capture* CaptureOf(const DSW_Context* context) {
     return capture;
 }
 
-void SetCaptureOf(DSW_Context* context, Capture* capture) { std::memcpy(context->opaque, &capture, sizeof capture); }
+void SetCaptureOf(DSW_Context* context, Capture* capture) {
+    std::memcpy(context->opaque, &capture, sizeof capture);
+}
 
 // The capture of a context whose buffer exists, or null.
 PulseCapture* StreamOf(DSW_Context* context) {
@@ -120,7 +122,7 @@ int32_t DSW_InitInputBuffer(DSW_Context* context, int32_t bitsPerSample, int32_t
     if (!capture || !capture->pulse) return DSW_ERR_NOT_OPEN;
     if (bufferSize <= 0) return DSW_ERR_BAD_FORMAT;
     return capture->pulse->OpenStream(capture->source, bitsPerSample, sampleRate, channels,
-                                     static_cast<size_t>(bufferSize))
+                                      static_cast<size_t>(bufferSize))
                ? 0
                : DSW_ERR_BAD_FORMAT;
 }
@@ -154,14 +156,30 @@ int32_t DSW_ReadBlock(DSW_Context* context, void* destination, int32_t count) {
     return read == static_cast<size_t>(count) ? 0 : DSW_ERR_NO_DEVICE;
 }
 
-int32_t DSW_InitOutputDevice(DSW_Context*, const DSW_DeviceRecord*) { return DSW_ERR_NOT_SUPPORTED; }
-int32_t DSW_InitOutputBuffer(DSW_Context*, int32_t, int32_t, int32_t, int32_t) { return DSW_ERR_NOT_SUPPORTED; }
-int32_t DSW_StartOutput(DSW_Context*) { return DSW_ERR_NOT_SUPPORTED; }
-int32_t DSW_StopOutput(DSW_Context*) { return DSW_ERR_NOT_SUPPORTED; }
-int32_t DSW_RestartOutput(DSW_Context*) { return DSW_ERR_NOT_SUPPORTED; }
-int32_t DSW_GetOutputStatus(DSW_Context*) { return DSW_ERR_NOT_SUPPORTED; }
-int32_t DSW_WriteBlock(DSW_Context*, const void*, int32_t) { return DSW_ERR_NOT_SUPPORTED; }
-int32_t DSW_ZeroEmptySpace(DSW_Context*) { return DSW_ERR_NOT_SUPPORTED; }
+int32_t DSW_InitOutputDevice(DSW_Context*, const DSW_DeviceRecord*) {
+    return DSW_ERR_NOT_SUPPORTED;
+}
+int32_t DSW_InitOutputBuffer(DSW_Context*, int32_t, int32_t, int32_t, int32_t) {
+    return DSW_ERR_NOT_SUPPORTED;
+}
+int32_t DSW_StartOutput(DSW_Context*) {
+    return DSW_ERR_NOT_SUPPORTED;
+}
+int32_t DSW_StopOutput(DSW_Context*) {
+    return DSW_ERR_NOT_SUPPORTED;
+}
+int32_t DSW_RestartOutput(DSW_Context*) {
+    return DSW_ERR_NOT_SUPPORTED;
+}
+int32_t DSW_GetOutputStatus(DSW_Context*) {
+    return DSW_ERR_NOT_SUPPORTED;
+}
+int32_t DSW_WriteBlock(DSW_Context*, const void*, int32_t) {
+    return DSW_ERR_NOT_SUPPORTED;
+}
+int32_t DSW_ZeroEmptySpace(DSW_Context*) {
+    return DSW_ERR_NOT_SUPPORTED;
+}
 
 int32_t DSW_QueryOutputSpace(DSW_Context*, int32_t* bytes) {
     if (bytes) *bytes = 0;

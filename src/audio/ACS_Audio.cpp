@@ -44,7 +44,8 @@ TAudioIn::~TAudioIn() {
 
 void TAudioIn::SetBaseChannel(int channel) {
     if (Busy()) throw EACSException("Component is buisy");
-    if (channel >= StartupDeviceCount()) throw EACSException("Channel " + std::to_string(channel) + " is not available");
+    if (channel >= StartupDeviceCount())
+        throw EACSException("Channel " + std::to_string(channel) + " is not available");
     FBaseChannel = channel;
 }
 
@@ -92,8 +93,8 @@ void TAudioIn::OpenInput() {
     FPosition = 0;
     // In 64 bits: a long limit must not wrap into "no limit" or a short one.
     const int64_t limit = int64_t{GetBitsPerSample() / 8} * FRecTime * GetChannels() * GetSampleRate();
-    ByteLimit = static_cast<int32_t>(std::clamp<int64_t>(limit, std::numeric_limits<int32_t>::min(),
-                                                          std::numeric_limits<int32_t>::max()));
+    ByteLimit = static_cast<int32_t>(
+        std::clamp<int64_t>(limit, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     FBusy = true;
     try {
         OpenDevice();
@@ -172,7 +173,8 @@ int TAudioIn::ReadData(void* buffer, int bufferSize) {
         FreeCaptureBuffer(header);
         // Only a failed device hands back an empty buffer while capturing.
         if (recorded == 0)
-            throw EACSException("Das Aufnahmegerät " + DeviceLabel(FBaseChannel) + " liefert keine Daten mehr.");
+            throw EACSException("Das Aufnahmegerät " + DeviceLabel(FBaseChannel) +
+                                " liefert keine Daten mehr.");
     }
     const int n = std::min(bufferSize, BufEnd - BufStart + 1);
     std::memcpy(buffer, CaptureChunk.data() + BufStart - 1, static_cast<size_t>(n));

@@ -18,7 +18,9 @@ constexpr int kBlockGranule = 1024;
 // A device that delivers nothing for this long has gone away.
 constexpr auto kSilentDeviceLimit = std::chrono::seconds(5);
 
-const RovaxWrapperFunctions& Dsw() { return RovaxWrapperLibrary::Functions(); }
+const RovaxWrapperFunctions& Dsw() {
+    return RovaxWrapperLibrary::Functions();
+}
 
 }  // namespace
 
@@ -120,7 +122,8 @@ void TDXAudioIn::RefillCaptureBlock() {
             return;
         }
         if (std::chrono::steady_clock::now() >= giveUp)
-            throw EACSException("Das Aufnahmegerät \"" + DeviceName(FDeviceNumber) + "\" liefert keine Daten.");
+            throw EACSException("Das Aufnahmegerät \"" + DeviceName(FDeviceNumber) +
+                                "\" liefert keine Daten.");
     }
 }
 

@@ -53,6 +53,8 @@ bool RovaxWrapperLibrary::Load() {
     return bound;
 }
 
-const RovaxWrapperFunctions& RovaxWrapperLibrary::Functions() { return functions; }
+const RovaxWrapperFunctions& RovaxWrapperLibrary::Functions() {
+    return functions;
+}
 
 }  // namespace rova

@@ -5,7 +5,6 @@
 
 #include <QEventLoop>
 #include <QTimer>
-
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -49,7 +48,8 @@ struct RecordOptions {
 };
 
 bool ParseNumber(const std::string& text, int& number) {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
     number = std::stoi(text);
     return true;
 }
@@ -64,11 +64,13 @@ std::string FormatOfFile(const std::string& path) {
 // Returns an error text, empty when all is well.
 std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o) {
     const std::map<std::string, std::string*> texts = {
-        {"--out", &o.out},       {"--format", &o.format}, {"--kind", &o.kind},   {"--title", &o.title},
-        {"--artist", &o.artist}, {"--album", &o.album},   {"--year", &o.year},   {"--track", &o.track},
-        {"--comment", &o.comment}};
-    const std::map<std::string, int*> numbers = {{"--device", &o.device},   {"--seconds", &o.seconds},
-                                                 {"--rate", &o.rate},       {"--bitrate", &o.bitrate},
+        {"--out", &o.out},     {"--format", &o.format}, {"--kind", &o.kind},
+        {"--title", &o.title}, {"--artist", &o.artist}, {"--album", &o.album},
+        {"--year", &o.year},   {"--track", &o.track},   {"--comment", &o.comment}};
+    const std::map<std::string, int*> numbers = {{"--device", &o.device},
+                                                 {"--seconds", &o.seconds},
+                                                 {"--rate", &o.rate},
+                                                 {"--bitrate", &o.bitrate},
                                                  {"--quality", &o.quality}};
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i], value;
@@ -83,7 +85,8 @@ std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o)
         if (auto text = texts.find(name); text != texts.end())
             *text->second = value;
         else if (auto number = numbers.find(name); number != numbers.end()) {
-            if (!ParseNumber(value, *number->second)) return name + " wants a whole number, not \"" + value + "\"";
+            if (!ParseNumber(value, *number->second))
+                return name + " wants a whole number, not \"" + value + "\"";
         } else
             return "unknown argument \"" + name + "\" (see rova --help)";
     }
@@ -91,7 +94,8 @@ std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o)
     if (o.format.empty()) o.format = FormatOfFile(o.out);
     if (o.format != "wav" && o.format != "mp3" && o.format != "ogg") return "--format is wav, mp3 or ogg";
     if (o.kind != "wave" && o.kind != "ds") return "--kind is wave or ds";
-    if (o.seconds == 0) return "--seconds wants a duration above 0 (without it the recording runs until Ctrl+C)";
+    if (o.seconds == 0)
+        return "--seconds wants a duration above 0 (without it the recording runs until Ctrl+C)";
     if (o.rate != 44100 && o.rate != 48000) return "--rate is 44100 or 48000";
     if (o.quality < 10 || o.quality > 100) return "--quality is 10 to 100";
     if (o.comment.empty()) o.comment = kDefaultComment;
@@ -141,7 +145,9 @@ TACSFileOut* CreateSink(TComponent& owner, const RecordOptions& o) {
     if (o.format == "mp3") {
         auto* sink = new TMP3Out(&owner);
         TMP3BitRate bitRate = mybr128;
-        if (!Mp3BitRateOf(o.bitrate, bitRate)) throw Exception("--bitrate " + std::to_string(o.bitrate) + " is none of 8 16 24 32 40 48 56 64 80 96 112 128 160 192 224 256 320");
+        if (!Mp3BitRateOf(o.bitrate, bitRate))
+            throw Exception("--bitrate " + std::to_string(o.bitrate) +
+                            " is none of 8 16 24 32 40 48 56 64 80 96 112 128 160 192 224 256 320");
         sink->SetBitRate(bitRate);
         sink->SetId3TagTitle(o.title);
         sink->SetId3TagArtist(o.artist);
@@ -154,8 +160,8 @@ TACSFileOut* CreateSink(TComponent& owner, const RecordOptions& o) {
     if (o.format == "ogg") {
         auto* sink = new TVorbisOut(&owner);
         sink->SetCompression(o.quality == 100 ? 0.9f : static_cast<float>(o.quality) / 100.0f);
-        sink->SetComments({"ARTIST=" + o.artist, "TITLE=" + o.title, "ALBUM=" + o.album, "TRACKNUMBER=" + o.track,
-                           "DESCRIPTION=" + o.comment, "DATE=" + o.year});
+        sink->SetComments({"ARTIST=" + o.artist, "TITLE=" + o.title, "ALBUM=" + o.album,
+                           "TRACKNUMBER=" + o.track, "DESCRIPTION=" + o.comment, "DATE=" + o.year});
         return sink;
     }
     return new TWaveOut(&owner);
@@ -163,7 +169,9 @@ TACSFileOut* CreateSink(TComponent& owner, const RecordOptions& o) {
 
 std::atomic<bool> interrupted{false};
 
-void Interrupt(int) { interrupted = true; }
+void Interrupt(int) {
+    interrupted = true;
+}
 
 // "\r00:01:05  11466752 Bytes" on stderr, at most every half second.
 class ProgressLine {

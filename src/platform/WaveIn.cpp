@@ -135,9 +135,13 @@ void CaptureLoop(TWaveInDevice* device) {
 
 }  // namespace
 
-int WaveInDeviceCount() { return static_cast<int>(capturedevices::ListCaptureDevices().size()); }
+int WaveInDeviceCount() {
+    return static_cast<int>(capturedevices::ListCaptureDevices().size());
+}
 
-int WaveOutDeviceCount() { return capturedevices::CountOutputDevices(); }
+int WaveOutDeviceCount() {
+    return capturedevices::CountOutputDevices();
+}
 
 bool WaveInDeviceName(int device, std::string& name) {
     std::string pcm;

@@ -34,8 +34,8 @@ std::string RunUntilIdle(TACSOutput& sink, int timeoutMs) {
 }
 
 std::string DecodeToPcm(const std::string& soundFile) {
-    const auto result = RunCommand({"ffmpeg", "-v", "error", "-i", soundFile, "-f", "s16le", "-ar", "44100", "-ac",
-                                    "2", "-"});
+    const auto result = RunCommand(
+        {"ffmpeg", "-v", "error", "-i", soundFile, "-f", "s16le", "-ar", "44100", "-ac", "2", "-"});
     return result.exitCode == 0 ? result.out : std::string();
 }
 
@@ -50,7 +50,8 @@ std::string ProbeStream(const std::string& soundFile) {
 double ToneFrequency(const std::string& pcm, int sampleRate) {
     std::vector<int16_t> left;
     for (size_t i = 0; i + 3 < pcm.size(); i += 4)
-        left.push_back(static_cast<int16_t>(static_cast<uint8_t>(pcm[i]) | (static_cast<uint8_t>(pcm[i + 1]) << 8)));
+        left.push_back(
+            static_cast<int16_t>(static_cast<uint8_t>(pcm[i]) | (static_cast<uint8_t>(pcm[i + 1]) << 8)));
     constexpr int kLoud = 1000;
     size_t first = 0, last = left.size();
     while (first < last && std::abs(left[first]) < kLoud) ++first;
@@ -65,7 +66,8 @@ double ToneFrequency(const std::string& pcm, int sampleRate) {
         }
     }
     if (crossings < 2) return 0.0;
-    return (crossings - 1) * static_cast<double>(sampleRate) / static_cast<double>(lastCrossing - firstCrossing);
+    return (crossings - 1) * static_cast<double>(sampleRate) /
+           static_cast<double>(lastCrossing - firstCrossing);
 }
 
 }  // namespace rova::test

@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "audio/ACS_DXAudio.h"
+#include "audio/ACS_Misc.h"
 #include "audio/ACS_Wave.h"
+#include "audio/RovaxWrapperLibrary.h"
 #include "capture/CaptureTestSupport.h"
 #include "platform/MainThread.h"
 #include "support/PulseFixture.h"
@@ -68,8 +70,8 @@ TEST_F(DXCapture, ListsTheDefaultInputAndTheServersSources) {
 TEST_F(DXCapture, MonitorRecordingCarriesThePlayedTone) {
     ASSERT_TRUE(HaveTool("sox"));
     const std::string tone = output.File("tone.wav");
-    ASSERT_EQ(RunCommand({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", tone, "synth", "1.5", "sine", "880",
-                          "vol", "0.5"})
+    ASSERT_EQ(RunCommand({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", tone, "synth", "1.5", "sine",
+                          "880", "vol", "0.5"})
                   .exitCode,
               0);
     UseStereo44100();
@@ -127,5 +129,71 @@ TEST_F(DXCapture, MisuseRaisesTheSourceErrors) {
     source->OpenInput();
     EXPECT_EQ(ErrorOf([&] { source->OpenInput(); }), "The component is busy");
     source->CloseInput();
+    EXPECT_FALSE(source->Busy());
+}
+
+TEST_F(DXCapture, TheWrapperExportsEveryFunctionAndRefusesPlayback) {
+    const RovaxWrapperFunctions& dsw = RovaxWrapperLibrary::Functions();
+    const void* entries[] = {
+        reinterpret_cast<const void*>(dsw.DSW_Init),
+        reinterpret_cast<const void*>(dsw.DSW_Term),
+        reinterpret_cast<const void*>(dsw.DSW_InitOutputDevice),
+        reinterpret_cast<const void*>(dsw.DSW_InitOutputBuffer),
+        reinterpret_cast<const void*>(dsw.DSW_StartOutput),
+        reinterpret_cast<const void*>(dsw.DSW_StopOutput),
+        reinterpret_cast<const void*>(dsw.DSW_RestartOutput),
+        reinterpret_cast<const void*>(dsw.DSW_GetOutputStatus),
+        reinterpret_cast<const void*>(dsw.DSW_WriteBlock),
+        reinterpret_cast<const void*>(dsw.DSW_ZeroEmptySpace),
+        reinterpret_cast<const void*>(dsw.DSW_QueryOutputSpace),
+        reinterpret_cast<const void*>(dsw.DSW_Enumerate),
+        reinterpret_cast<const void*>(dsw.DSW_InitInputDevice),
+        reinterpret_cast<const void*>(dsw.DSW_InitInputBuffer),
+        reinterpret_cast<const void*>(dsw.DSW_StartInput),
+        reinterpret_cast<const void*>(dsw.DSW_StopInput),
+        reinterpret_cast<const void*>(dsw.DSW_ReadBlock),
+        reinterpret_cast<const void*>(dsw.DSW_QueryInputFilled),
+    };
+    for (const void* entry : entries) EXPECT_NE(entry, nullptr);
+    DSW_Context context{};
+    ASSERT_EQ(dsw.DSW_Init(&context), 0);
+    EXPECT_EQ(dsw.DSW_InitOutputDevice(&context, nullptr), DSW_ERR_NOT_SUPPORTED);
+    int32_t space = -1;
+    EXPECT_EQ(dsw.DSW_QueryOutputSpace(&context, &space), DSW_ERR_NOT_SUPPORTED);
+    EXPECT_EQ(space, 0);
+    // Capture calls before a device is open fail instead of touching nothing.
+    int32_t filled = -1;
+    EXPECT_EQ(dsw.DSW_QueryInputFilled(&context, &filled), DSW_ERR_NOT_OPEN);
+    EXPECT_EQ(filled, 0);
+    EXPECT_EQ(dsw.DSW_Term(&context), 0);
+}
+
+TEST_F(DXCapture, TheDeviceListHoldsAtMostSixteen) {
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(
+            RunCommand({"pactl", "load-module", "module-null-sink", "sink_name=extra" + std::to_string(i)})
+                .exitCode,
+            0);
+    TDXAudioIn crowded(&owner);
+    EXPECT_EQ(crowded.DeviceCount(), DSW_MAX_DEVICES);
+    EXPECT_FALSE(crowded.DeviceName(DSW_MAX_DEVICES - 1).empty());
+    EXPECT_EQ(crowded.DeviceName(DSW_MAX_DEVICES), "");
+}
+
+TEST_F(DXCapture, AServerThatGoesAwayFailsTheRunInsteadOfHanging) {
+    UseStereo44100();
+    source->SetDeviceNumber(MonitorDevice());
+    source->SetRecTime(-1);
+    TNULLOut meter(&owner);
+    meter.SetInput(source);
+    meter.Run();
+    ASSERT_TRUE(PumpUntil([&] { return source->Position() > 0; }, 10000));
+    pulse.Stop();
+    std::string failure;
+    meter.OnThreadException = [&](TComponent*, const std::exception& e) {
+        RunOnMainThread([&] { failure = e.what(); });
+    };
+    ASSERT_TRUE(PumpUntil([&] { return meter.Status() == ssIdle && !failure.empty(); }, 15000));
+    EXPECT_NE(failure.find("liefert keine Daten"), std::string::npos) << failure;
     EXPECT_FALSE(source->Busy());
 }

@@ -1,7 +1,6 @@
 // `rova devices` and `rova record` as a user runs them, against file-backed ALSA devices and a
 // private PulseAudio daemon; the files are checked with ffprobe and ffmpeg.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <QProcess>
@@ -23,8 +22,8 @@ class RovaCaptureCli : public testing::Test {
 protected:
     void SetUp() override {
         WriteFileBytes(fixtureFolder.File("counting.raw"), fixture);
-        alsa = std::make_unique<AlsaFixture>(
-            std::vector<AlsaCapturePcm>{{"rova_counting", kCountingName, fixtureFolder.File("counting.raw")}});
+        alsa = std::make_unique<AlsaFixture>(std::vector<AlsaCapturePcm>{
+            {"rova_counting", kCountingName, fixtureFolder.File("counting.raw")}});
     }
 
     static std::string Rova() { return BinaryFolder() + "/rova"; }
@@ -36,17 +35,20 @@ protected:
             const size_t end = listing.find('\n', at);
             const std::string line = listing.substr(at, end - at);
             const size_t tab = line.find('\t', kind.size() + 1);
-            if (line.substr(tab + 1) == name) return std::stoi(line.substr(kind.size() + 1, tab - kind.size() - 1));
+            if (line.substr(tab + 1) == name)
+                return std::stoi(line.substr(kind.size() + 1, tab - kind.size() - 1));
             at = end;
         }
         return -1;
     }
 
-    static int WaveDevice() { return ListedNumber(RunCommand({Rova(), "devices"}).out, "wave", kCountingName); }
+    static int WaveDevice() {
+        return ListedNumber(RunCommand({Rova(), "devices"}).out, "wave", kCountingName);
+    }
 
     static std::string Mp3Tag(const std::string& file, const std::string& key) {
-        const auto result = RunCommand(
-            {"ffprobe", "-v", "error", "-show_entries", "format_tags=" + key, "-of", "default=nw=1:nk=1", file});
+        const auto result = RunCommand({"ffprobe", "-v", "error", "-show_entries", "format_tags=" + key,
+                                        "-of", "default=nw=1:nk=1", file});
         std::string text = result.out;
         while (!text.empty() && text.back() == '\n') text.pop_back();
         return text;
@@ -80,8 +82,9 @@ TEST_F(RovaCaptureCli, RecordWritesEachFormat) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
         const std::string file = output.File("take." + c.format);
-        const auto result = RunCommand({Rova(), "record", "--out", file, "--format", c.format, "--device",
-                                        std::to_string(device), "--seconds", "1", "--title", "Probe", "--year", "2024"});
+        const auto result =
+            RunCommand({Rova(), "record", "--out", file, "--format", c.format, "--device",
+                        std::to_string(device), "--seconds", "1", "--title", "Probe", "--year", "2024"});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(ProbeStream(file), c.codec + ",44100,2");
         const std::string pcm = DecodeToPcm(file);
@@ -94,7 +97,8 @@ TEST_F(RovaCaptureCli, RecordWritesEachFormat) {
         } else {
             const std::string comments = RunCommand({"vorbiscomment", "-l", file}).out;
             EXPECT_EQ(comments,
-                      "ARTIST=\nTITLE=Probe\nALBUM=\nTRACKNUMBER=01\nDESCRIPTION=Recorded with Rova Recorder\nDATE=2024\n");
+                      "ARTIST=\nTITLE=Probe\nALBUM=\nTRACKNUMBER=01\nDESCRIPTION=Recorded with Rova "
+                      "Recorder\nDATE=2024\n");
         }
     }
 }
@@ -149,7 +153,8 @@ TEST_F(RovaCaptureCli, CtrlCFinishesTheFile) {
                {"record", "--kind", "ds", "--out", QString::fromStdString(file)});
     ASSERT_TRUE(rova.waitForStarted(10000));
     // Recording has begun once the file holds more than its header.
-    for (int i = 0; i < 500 && (!std::filesystem::exists(file) || std::filesystem::file_size(file) < 4096); ++i)
+    for (int i = 0; i < 500 && (!std::filesystem::exists(file) || std::filesystem::file_size(file) < 4096);
+         ++i)
         QThread::msleep(10);
     QThread::msleep(500);
     kill(static_cast<pid_t>(rova.processId()), SIGINT);

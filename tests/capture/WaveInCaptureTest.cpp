@@ -60,7 +60,8 @@ protected:
     // Stop lands, so only the part the fixture covers is compared.
     void ExpectFixturePrefix(const std::string& pcm) {
         const size_t covered = std::min(pcm.size(), fixture.size());
-        EXPECT_TRUE(pcm.compare(0, covered, fixture, 0, covered) == 0) << "recording differs from the fixture";
+        EXPECT_TRUE(pcm.compare(0, covered, fixture, 0, covered) == 0)
+            << "recording differs from the fixture";
     }
 
     static std::string ErrorOf(const std::function<void()>& call) {
@@ -181,7 +182,8 @@ TEST_F(WaveInCapture, MisuseRaisesTheSourceErrors) {
         std::function<void()> call;
         std::string expected;
     } cases[] = {
-        {false, [&] { source->SetBaseChannel(count); }, "Channel " + std::to_string(count) + " is not available"},
+        {false, [&] { source->SetBaseChannel(count); },
+         "Channel " + std::to_string(count) + " is not available"},
         {false, [&] { source->ReadData(bytes, 4); }, "The Stream is not opened"},
         {true, [&] { source->OpenInput(); }, "The component is busy"},
         {true, [&] { source->SetBaseChannel(0); }, "Component is buisy"},

@@ -63,9 +63,13 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
     }
 }
 
-ChildProcess::~ChildProcess() { Terminate(); }
+ChildProcess::~ChildProcess() {
+    Terminate();
+}
 
-bool ChildProcess::Running() { return FPid > 0 && Wait(0) == -1; }
+bool ChildProcess::Running() {
+    return FPid > 0 && Wait(0) == -1;
+}
 
 int ChildProcess::Wait(int timeoutMs) {
     if (FPid <= 0) return FStatus;

@@ -1,8 +1,9 @@
 #pragma once
 // A program running beside the test (a sound daemon, a player). It dies with the test process
 // (PR_SET_PDEATHSIG) and is ended and reaped by the destructor, so nothing is left behind.
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 namespace rova::test {

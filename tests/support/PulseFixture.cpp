@@ -46,8 +46,9 @@ PulseFixture::PulseFixture() {
         "PULSE_SERVER=",
     };
     FDaemon = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                                 "--disable-shm=yes", "--no-cpu-limit", "--log-target=stderr",
+        std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                                 "--use-pid-file=no", "--disable-shm=yes", "--no-cpu-limit",
+                                 "--log-target=stderr",
                                  "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket,
                                  std::string("--load=module-null-sink sink_name=") + kSink},
         environment, FFolder.File("daemon.log"));
@@ -77,7 +78,9 @@ void PulseFixture::Stop() {
     if (FDaemon) FDaemon->Terminate();
 }
 
-std::string PulseFixture::Log() const { return ReadFileBytes(FFolder.File("daemon.log")); }
+std::string PulseFixture::Log() const {
+    return ReadFileBytes(FFolder.File("daemon.log"));
+}
 
 std::unique_ptr<ChildProcess> PulseFixture::Play(const std::string& soundFile) const {
     return std::make_unique<ChildProcess>(
