@@ -19,6 +19,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Running();
+    pid_t Pid() const { return FPid; }  // -1 once it has ended
     // Waits up to `timeoutMs` for the program to end; returns its exit status, -1 if it did not end.
     int Wait(int timeoutMs);
     // SIGTERM, then SIGKILL after `graceMs`; reaps it.

@@ -20,6 +20,7 @@ public:
     // False when the daemon did not come up; Log() then says why.
     bool Started() const { return FStarted; }
     std::string Log() const;
+    pid_t DaemonPid() const { return FDaemon ? FDaemon->Pid() : -1; }
 
     static constexpr const char* kSink = "rova_null";
     static constexpr const char* kMonitor = "rova_null.monitor";
