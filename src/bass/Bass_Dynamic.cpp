@@ -63,11 +63,11 @@ void LoadBass(int instance) {
     void* handle = DynamicLibrary::Open(path);
     if (const int missing = binding.Loaded(instance, handle); missing > 0) {
         // A broken private copy gets one more chance: delete it and copy afresh.
-        if (instance >= 1 && std::filesystem::exists(path) && state.RetryAllowed) {
+        std::error_code ignored;
+        if (instance >= 1 && std::filesystem::exists(path, ignored) && state.RetryAllowed) {
             state.RetryAllowed = false;
             DynamicLibrary::Close(handle);
             YieldProcessor();
-            std::error_code ignored;
             std::filesystem::remove(path, ignored);
             YieldProcessor();
             LoadBass(instance);

@@ -7,6 +7,7 @@
 #include "BassTestSupport.h"
 #include "bass/BassWMA_Dynamic.h"
 #include "bass/Bass_Dynamic.h"
+#include "bass/ElfSection.h"
 #include "bass/LibraryBinding.h"
 #include "bass/bassCD_Dynamic.h"
 #include "bass/bass_funktions.h"
@@ -98,6 +99,24 @@ TEST(BassLoader, VersionInfoReadsOurLibrarysFileVersion) {
     EXPECT_EQ(info.FileVersionText(), "2.0.0.0");
     EXPECT_EQ(info.FileVersionMS(), 0x20000u);
     dlclose(module);
+}
+
+TEST(BassLoader, DamagedLibraryFilesHaveNoVersionBlock) {
+    const std::string library = test::ReadFileBytes(test::RealLibraryFolder() + "/libbass.so");
+    ASSERT_EQ(
+        ReadElfSection(test::RealLibraryFolder() + "/libbass.so", ROVA_VERSION_SECTION).value_or("").size(),
+        sizeof(RovaFixedFileInfo));
+    test::TempDir folder;
+    const std::string damaged = folder.File("libbass.so");
+    for (const size_t length : {size_t{0}, size_t{10}, size_t{64}, size_t{4096}, library.size() - 1}) {
+        test::WriteFileBytes(damaged, library.substr(0, length));
+        EXPECT_FALSE(ReadElfSection(damaged, ROVA_VERSION_SECTION)) << length;
+    }
+    std::string garbledHeaders = library;
+    for (size_t i = 0x20; i < 0x40; ++i) garbledHeaders[i] = '\xff';  // section table offset and sizes
+    test::WriteFileBytes(damaged, garbledHeaders);
+    EXPECT_FALSE(ReadElfSection(damaged, ROVA_VERSION_SECTION));
+    EXPECT_FALSE(ReadElfSection(folder.File("none.so"), ROVA_VERSION_SECTION));
 }
 
 TEST(BassLoader, CdAddOnKeepsOneInstance) {
