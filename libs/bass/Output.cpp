@@ -1,7 +1,6 @@
 #include "Output.h"
 
 #include "BassApi.h"
-#include "Channels.h"
 #include "Streams.h"
 
 namespace rova::basslib {

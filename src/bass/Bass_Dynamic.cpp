@@ -1,7 +1,6 @@
 #include "bass/Bass_Dynamic.h"
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include "bass/ElfSection.h"

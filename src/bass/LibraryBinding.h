@@ -3,6 +3,7 @@
 // reload and retry flags and one entry point per exported name; the library's path per
 // instance, with private copies in the temporary folder for instances 1 and 2; binding,
 // unbinding, unloading, and deleting this run's copies at the end. Main thread only.
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <string>
