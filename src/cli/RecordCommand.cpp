@@ -61,6 +61,18 @@ std::string FormatOfFile(const std::string& path) {
     return "mp3";
 }
 
+// The window's bit-rate list: every value but 144.
+bool Mp3BitRateOf(int kbps, TMP3BitRate& bitRate) {
+    for (int value = mybr8; value <= mybr320; ++value) {
+        if (value == mybr144) continue;
+        if (MP3BitRateKbps(static_cast<TMP3BitRate>(value)) == kbps) {
+            bitRate = static_cast<TMP3BitRate>(value);
+            return true;
+        }
+    }
+    return false;
+}
+
 // Returns an error text, empty when all is well.
 std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o) {
     const std::map<std::string, std::string*> texts = {
@@ -98,20 +110,11 @@ std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o)
         return "--seconds wants a duration above 0 (without it the recording runs until Ctrl+C)";
     if (o.rate != 44100 && o.rate != 48000) return "--rate is 44100 or 48000";
     if (o.quality < 10 || o.quality > 100) return "--quality is 10 to 100";
+    if (TMP3BitRate unused; !Mp3BitRateOf(o.bitrate, unused))
+        return "--bitrate " + std::to_string(o.bitrate) +
+               " is none of 8 16 24 32 40 48 56 64 80 96 112 128 160 192 224 256 320";
     if (o.comment.empty()) o.comment = kDefaultComment;
     return {};
-}
-
-// The window's bit-rate list: every value but 144.
-bool Mp3BitRateOf(int kbps, TMP3BitRate& bitRate) {
-    for (int value = mybr8; value <= mybr320; ++value) {
-        if (value == mybr144) continue;
-        if (MP3BitRateKbps(static_cast<TMP3BitRate>(value)) == kbps) {
-            bitRate = static_cast<TMP3BitRate>(value);
-            return true;
-        }
-    }
-    return false;
 }
 
 std::string Trimmed(const std::string& text) {
@@ -120,19 +123,9 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// The capture source of the chosen kind, 16-bit stereo, owned by `owner`.
-TACSInput* CreateSource(TComponent& owner, const RecordOptions& o) {
-    if (o.kind == "ds") {
-        auto* source = new TDXAudioIn(&owner);
-        source->SetDeviceNumber(o.device);
-        source->SetInBitsPerSample(16);
-        source->SetInChannels(2);
-        source->SetInSampleRate(o.rate);
-        source->SetRecTime(o.seconds);
-        return source;
-    }
-    auto* source = new TAudioIn(&owner);
-    source->SetBaseChannel(o.device);
+// 16-bit stereo at the chosen rate; the limit after the format, which it is computed from.
+template <class Source>
+Source* Configured(Source* source, const RecordOptions& o) {
     source->SetInBitsPerSample(16);
     source->SetInChannels(2);
     source->SetInSampleRate(o.rate);
@@ -140,14 +133,24 @@ TACSInput* CreateSource(TComponent& owner, const RecordOptions& o) {
     return source;
 }
 
+// The capture source of the chosen kind, owned by `owner`.
+TACSInput* CreateSource(TComponent& owner, const RecordOptions& o) {
+    if (o.kind == "ds") {
+        auto* source = new TDXAudioIn(&owner);
+        source->SetDeviceNumber(o.device);
+        return Configured(source, o);
+    }
+    auto* source = new TAudioIn(&owner);
+    source->SetBaseChannel(o.device);
+    return Configured(source, o);
+}
+
 // The sink of the chosen format with its tags, as the window sets them up.
 TACSFileOut* CreateSink(TComponent& owner, const RecordOptions& o) {
     if (o.format == "mp3") {
         auto* sink = new TMP3Out(&owner);
         TMP3BitRate bitRate = mybr128;
-        if (!Mp3BitRateOf(o.bitrate, bitRate))
-            throw Exception("--bitrate " + std::to_string(o.bitrate) +
-                            " is none of 8 16 24 32 40 48 56 64 80 96 112 128 160 192 224 256 320");
+        Mp3BitRateOf(o.bitrate, bitRate);  // checked with the options
         sink->SetBitRate(bitRate);
         sink->SetId3TagTitle(o.title);
         sink->SetId3TagArtist(o.artist);
