@@ -1,6 +1,7 @@
 #pragma once
 // A program running beside the test (a sound daemon, a player). It dies with the test process
-// (PR_SET_PDEATHSIG) and is ended and reaped by the destructor, so nothing is left behind.
+// (PR_SET_PDEATHSIG, tied to the starting thread: start it on the main thread) and is ended and
+// reaped by the destructor, so nothing is left behind.
 #include <sys/types.h>
 
 #include <string>
