@@ -92,27 +92,28 @@ std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o)
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            return "\"" + name + "\" wants a value (see rova --help)";
+            return "\"" + name + "\" erwartet einen Wert (siehe rova --help)";
         }
         if (auto text = texts.find(name); text != texts.end())
             *text->second = value;
         else if (auto number = numbers.find(name); number != numbers.end()) {
             if (!ParseNumber(value, *number->second))
-                return name + " wants a whole number, not \"" + value + "\"";
+                return name + " erwartet eine ganze Zahl, nicht \"" + value + "\"";
         } else
-            return "unknown argument \"" + name + "\" (see rova --help)";
+            return "unbekannte Angabe \"" + name + "\" (siehe rova --help)";
     }
-    if (o.out.empty()) return "--out FILE is missing";
+    if (o.out.empty()) return "Bitte die Zieldatei angeben! (--out DATEI)";
     if (o.format.empty()) o.format = FormatOfFile(o.out);
-    if (o.format != "wav" && o.format != "mp3" && o.format != "ogg") return "--format is wav, mp3 or ogg";
-    if (o.kind != "wave" && o.kind != "ds") return "--kind is wave or ds";
+    if (o.format != "wav" && o.format != "mp3" && o.format != "ogg")
+        return "--format erwartet wav, mp3 oder ogg";
+    if (o.kind != "wave" && o.kind != "ds") return "--kind erwartet wave oder ds";
     if (o.seconds == 0)
-        return "--seconds wants a duration above 0 (without it the recording runs until Ctrl+C)";
-    if (o.rate != 44100 && o.rate != 48000) return "--rate is 44100 or 48000";
-    if (o.quality < 10 || o.quality > 100) return "--quality is 10 to 100";
+        return "--seconds erwartet eine Aufnahmedauer über 0 (ohne --seconds läuft die Aufnahme bis Strg+C)";
+    if (o.rate != 44100 && o.rate != 48000) return "--rate erwartet 44100 oder 48000";
+    if (o.quality < 10 || o.quality > 100) return "--quality erwartet 10 bis 100";
     if (TMP3BitRate unused; !Mp3BitRateOf(o.bitrate, unused))
         return "--bitrate " + std::to_string(o.bitrate) +
-               " is none of 8 16 24 32 40 48 56 64 80 96 112 128 160 192 224 256 320";
+               " gibt es nicht (8 16 24 32 40 48 56 64 80 96 112 128 160 192 224 256 320)";
     if (o.comment.empty()) o.comment = kDefaultComment;
     return {};
 }
