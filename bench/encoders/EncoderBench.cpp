@@ -1,12 +1,16 @@
 // TMP3Out beside the lame tool and TVorbisOut beside oggenc, on the same three minutes of
 // stereo 44.1 kHz PCM at the same settings, in one run. Prints our time / theirs at the end.
 // Run: build/bin/bench_encoders. Repetitions of the four are interleaved at random, so a
-// machine busy with other work weighs on both sides alike; the ratios compare medians.
+// machine busy with other work weighs on both sides alike. The ratios compare medians of the
+// CPU time each encode used, and of the wall time beside it.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -122,23 +126,49 @@ void RunToEnd(rova::TACSOutput& sink) {
     finished.wait(lock, [&] { return done; });
 }
 
-void RunTool(std::vector<std::string> argv) {
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+double CpuSeconds(const rusage& usage) { return Seconds(usage.ru_utime) + Seconds(usage.ru_stime); }
+
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// One measured encode: CPU seconds it used (what the ratio compares, as a busy machine
+// disturbs them less than wall time) and wall seconds beside them.
+void Record(benchmark::State& state, double cpu, double wall) {
+    state.SetIterationTime(cpu);
+    state.counters["wall_ms"] = wall * 1000.0;
+}
+
+// Runs the sink to its end; CPU time of the whole process, which is the worker's while the
+// main thread waits.
+void MeasureSink(benchmark::State& state, rova::TACSOutput& sink) {
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    const double start = WallSeconds();
+    RunToEnd(sink);
+    const double wall = WallSeconds() - start;
+    getrusage(RUSAGE_SELF, &after);
+    Record(state, CpuSeconds(after) - CpuSeconds(before), wall);
+}
+
+void MeasureTool(benchmark::State& state, std::vector<std::string> argv) {
     std::vector<char*> args;
     for (std::string& arg : argv) args.push_back(arg.data());
     args.push_back(nullptr);
+    const double start = WallSeconds();
     pid_t pid;
     if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
         std::fprintf(stderr, "cannot start %s\n", args[0]);
         std::abort();
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const double wall = WallSeconds() - start;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
-}
-
-void SetAudioCounters(benchmark::State& state) {
-    state.counters["audio_s_per_s"] =
-        benchmark::Counter(static_cast<double>(kSeconds) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    Record(state, CpuSeconds(usage), wall);
 }
 
 void BM_TMP3Out(benchmark::State& state) {
@@ -148,8 +178,7 @@ void BM_TMP3Out(benchmark::State& state) {
     sink.SetFileName(Scratch("ours.mp3"));
     sink.SetBitRate(rova::mybr128);
     sink.SetQuality(rova::ql5);
-    for (auto _ : state) RunToEnd(sink);
-    SetAudioCounters(state);
+    for (auto _ : state) MeasureSink(state, sink);
 }
 
 // The settings of TMP3Out's defaults: CBR 128, quality 5, plain stereo; the tool's own
@@ -157,8 +186,8 @@ void BM_TMP3Out(benchmark::State& state) {
 void BM_LameTool(benchmark::State& state) {
     const std::string& input = WaveFile();
     for (auto _ : state)
-        RunTool({"lame", "--quiet", "--noreplaygain", "-b", "128", "--cbr", "-q", "5", "-m", "s", input, Scratch("theirs.mp3")});
-    SetAudioCounters(state);
+        MeasureTool(state, {"lame", "--quiet", "--noreplaygain", "-b", "128", "--cbr", "-q", "5", "-m", "s", input,
+                            Scratch("theirs.mp3")});
 }
 
 void BM_TVorbisOut(benchmark::State& state) {
@@ -166,37 +195,36 @@ void BM_TVorbisOut(benchmark::State& state) {
     rova::TVorbisOut sink;
     sink.SetInput(&source);
     sink.SetFileName(Scratch("ours.ogg"));
-    for (auto _ : state) RunToEnd(sink);
-    SetAudioCounters(state);
+    for (auto _ : state) MeasureSink(state, sink);
 }
 
 // oggenc's -q 2 is Vorbis quality 0.2, TVorbisOut's default Compression.
 void BM_OggencTool(benchmark::State& state) {
     const std::string& input = WaveFile();
-    for (auto _ : state) RunTool({"oggenc", "--quiet", "-q", "2", "-o", Scratch("theirs.ogg"), input});
-    SetAudioCounters(state);
+    for (auto _ : state) MeasureTool(state, {"oggenc", "--quiet", "-q", "2", "-o", Scratch("theirs.ogg"), input});
 }
 
-BENCHMARK(BM_TMP3Out)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_LameTool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_TVorbisOut)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_OggencTool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_TMP3Out)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_LameTool)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_TVorbisOut)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_OggencTool)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// Collects the real time of every repetition; the ratios compare medians.
+// Collects CPU and wall time of every repetition; the ratios compare medians.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) Times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+            if (run.run_type != Run::RT_Iteration) continue;
+            Cpu[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+            Wall[run.run_name.function_name].push_back(run.counters.at("wall_ms").value);
         }
     }
-    double Median(const std::string& name) {
-        std::vector<double> times = Times[name];
+    static double Median(std::vector<double> times) {
         std::sort(times.begin(), times.end());
         return times.empty() ? 0 : times[times.size() / 2];
     }
-    std::map<std::string, std::vector<double>> Times;
+    std::map<std::string, std::vector<double>> Cpu, Wall;
 };
 
 }  // namespace
@@ -213,9 +241,10 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto ratio = [&](const char* ours, const char* theirs) {
-        if (reporter.Times.count(ours) && reporter.Times.count(theirs))
-            std::printf("median %-14s / %-14s = %.3f (goal <= 1.05)\n", ours, theirs,
-                        reporter.Median(ours) / reporter.Median(theirs));
+        if (!reporter.Cpu.count(ours) || !reporter.Cpu.count(theirs)) return;
+        std::printf("%-14s / %-14s: CPU time %.3f (goal <= 1.05), wall time %.3f\n", ours, theirs,
+                    RatioReporter::Median(reporter.Cpu[ours]) / RatioReporter::Median(reporter.Cpu[theirs]),
+                    RatioReporter::Median(reporter.Wall[ours]) / RatioReporter::Median(reporter.Wall[theirs]));
     };
     ratio("BM_TMP3Out", "BM_LameTool");
     ratio("BM_TVorbisOut", "BM_OggencTool");
