@@ -70,7 +70,8 @@ public:
     int ReadData(void* buffer, int size) override {
         const int64_t left = static_cast<int64_t>(Pcm().size()) * 2 - Position();
         const int count = static_cast<int>(std::min<int64_t>(size, left));
-        std::memcpy(buffer, reinterpret_cast<const char*>(Pcm().data()) + Position(), static_cast<size_t>(count));
+        std::memcpy(buffer, reinterpret_cast<const char*>(Pcm().data()) + Position(),
+                    static_cast<size_t>(count));
         FPosition += count;
         return count;
     }
@@ -86,8 +87,12 @@ std::string Scratch(const std::string& name) {
 const std::string& WaveFile() {
     static const std::string path = [] {
         const std::string file = Scratch("encoders-input.wav");
-        const auto put32 = [](std::ofstream& out, uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-        const auto put16 = [](std::ofstream& out, uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        const auto put32 = [](std::ofstream& out, uint32_t v) {
+            out.write(reinterpret_cast<const char*>(&v), 4);
+        };
+        const auto put16 = [](std::ofstream& out, uint16_t v) {
+            out.write(reinterpret_cast<const char*>(&v), 2);
+        };
         const auto bytes = static_cast<uint32_t>(Pcm().size() * 2);
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write("RIFF", 4);
@@ -126,9 +131,13 @@ void RunToEnd(rova::TACSOutput& sink) {
     finished.wait(lock, [&] { return done; });
 }
 
-double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+double Seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
 
-double CpuSeconds(const rusage& usage) { return Seconds(usage.ru_utime) + Seconds(usage.ru_stime); }
+double CpuSeconds(const rusage& usage) {
+    return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+}
 
 double WallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -186,8 +195,8 @@ void BM_TMP3Out(benchmark::State& state) {
 void BM_LameTool(benchmark::State& state) {
     const std::string& input = WaveFile();
     for (auto _ : state)
-        MeasureTool(state, {"lame", "--quiet", "--noreplaygain", "-b", "128", "--cbr", "-q", "5", "-m", "s", input,
-                            Scratch("theirs.mp3")});
+        MeasureTool(state, {"lame", "--quiet", "--noreplaygain", "-b", "128", "--cbr", "-q", "5", "-m", "s",
+                            input, Scratch("theirs.mp3")});
 }
 
 void BM_TVorbisOut(benchmark::State& state) {
@@ -201,7 +210,8 @@ void BM_TVorbisOut(benchmark::State& state) {
 // oggenc's -q 2 is Vorbis quality 0.2, TVorbisOut's default Compression.
 void BM_OggencTool(benchmark::State& state) {
     const std::string& input = WaveFile();
-    for (auto _ : state) MeasureTool(state, {"oggenc", "--quiet", "-q", "2", "-o", Scratch("theirs.ogg"), input});
+    for (auto _ : state)
+        MeasureTool(state, {"oggenc", "--quiet", "-q", "2", "-o", Scratch("theirs.ogg"), input});
 }
 
 BENCHMARK(BM_TMP3Out)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
@@ -242,9 +252,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto ratio = [&](const char* ours, const char* theirs) {
         if (!reporter.Cpu.count(ours) || !reporter.Cpu.count(theirs)) return;
-        std::printf("%-14s / %-14s: CPU time %.3f (goal <= 1.05), wall time %.3f\n", ours, theirs,
-                    RatioReporter::Median(reporter.Cpu[ours]) / RatioReporter::Median(reporter.Cpu[theirs]),
-                    RatioReporter::Median(reporter.Wall[ours]) / RatioReporter::Median(reporter.Wall[theirs]));
+        std::printf(
+            "%-14s / %-14s: CPU time %.3f (goal <= 1.05), wall time %.3f\n", ours, theirs,
+            RatioReporter::Median(reporter.Cpu[ours]) / RatioReporter::Median(reporter.Cpu[theirs]),
+            RatioReporter::Median(reporter.Wall[ours]) / RatioReporter::Median(reporter.Wall[theirs]));
     };
     ratio("BM_TMP3Out", "BM_LameTool");
     ratio("BM_TVorbisOut", "BM_OggencTool");

@@ -15,7 +15,8 @@ constexpr int kOutputBufferSize = 17440;  // worst case for one chunk of 8192 sa
 // frame headers and the frames the encoder adds itself.
 constexpr int kWideTagOverhead = 1024;
 
-constexpr int kBitRateKbps[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 192, 224, 256, 320};
+constexpr int kBitRateKbps[] = {8,  16,  24,  32,  40,  48,  56,  64,  80,
+                                96, 112, 128, 144, 160, 192, 224, 256, 320};
 constexpr int kOutputSampleRates[] = {0, 32000, 41000, 48000};
 
 // One tag text as ID3 can take it: ISO-8859-1 bytes (lossy unless SingleByte), and UTF-16
@@ -43,7 +44,9 @@ const unsigned short* Utf16Pointer(const std::u16string& text) {
 
 }  // namespace
 
-int MP3BitRateKbps(TMP3BitRate bitRate) { return kBitRateKbps[bitRate]; }
+int MP3BitRateKbps(TMP3BitRate bitRate) {
+    return kBitRateKbps[bitRate];
+}
 
 TMP3Out::TMP3Out(TComponent* owner) : TACSFileOut(owner) {
     if (!LameLibrary::Acquire()) {
@@ -107,12 +110,13 @@ void TMP3Out::ConfigureEncoder() {
     }
     SetWideTagBeforeStart();
     // An encoder that refused its settings would fail every chunk and leave an empty file.
-    if (lame.lame_init_params(FEncoder) < 0) throw EACSException("The MP3 encoder does not accept these settings.");
+    if (lame.lame_init_params(FEncoder) < 0)
+        throw EACSException("The MP3 encoder does not accept these settings.");
     // An ID3v2 tag leaves the encoder together with the first chunk's frames.
     size_t tagRoom = 0;
     if (FWideTagWritten) {
-        for (const std::string* text : {&FId3TagTitle, &FId3TagArtist, &FId3TagAlbum, &FId3TagYear, &FId3TagTrack,
-                                        &FId3TagComment, &FId3TagGenre})
+        for (const std::string* text : {&FId3TagTitle, &FId3TagArtist, &FId3TagAlbum, &FId3TagYear,
+                                        &FId3TagTrack, &FId3TagComment, &FId3TagGenre})
             tagRoom += 2 * text->size();
         tagRoom += kWideTagOverhead;
     }
@@ -122,8 +126,8 @@ void TMP3Out::ConfigureEncoder() {
 void TMP3Out::SetWideTagBeforeStart() {
     const LameFunctions& lame = LameLibrary::Functions();
     const std::pair<const std::string*, const char*> textFrames[] = {
-        {&FId3TagTitle, "TIT2"}, {&FId3TagArtist, "TPE1"}, {&FId3TagAlbum, "TALB"}, {&FId3TagYear, "TYER"},
-        {&FId3TagTrack, "TRCK"}, {&FId3TagGenre, "TCON"}};
+        {&FId3TagTitle, "TIT2"}, {&FId3TagArtist, "TPE1"}, {&FId3TagAlbum, "TALB"},
+        {&FId3TagYear, "TYER"},  {&FId3TagTrack, "TRCK"},  {&FId3TagGenre, "TCON"}};
     bool anyWide = !ConvertTagText(FId3TagComment).SingleByte;
     for (const auto& field : textFrames) anyWide = anyWide || !ConvertTagText(*field.first).SingleByte;
     FWideTagWritten = anyWide && lame.id3tag_set_textinfo_utf16 && lame.id3tag_set_comment_utf16;
@@ -131,7 +135,8 @@ void TMP3Out::SetWideTagBeforeStart() {
 
     lame.id3tag_init(FEncoder);
     for (const auto& [text, frame] : textFrames) {
-        if (!text->empty()) lame.id3tag_set_textinfo_utf16(FEncoder, frame, Utf16Pointer(ConvertTagText(*text).Utf16));
+        if (!text->empty())
+            lame.id3tag_set_textinfo_utf16(FEncoder, frame, Utf16Pointer(ConvertTagText(*text).Utf16));
     }
     if (!FId3TagComment.empty()) {
         const std::u16string noDescription = u"\uFEFF";
@@ -149,9 +154,11 @@ bool TMP3Out::OutputChunk(bool abort) {
     const int outputSize = static_cast<int>(FOutputBuffer.size());
     int encoded;
     if (FInput->GetChannels() == 2) {
-        encoded = lame.lame_encode_buffer_interleaved(FEncoder, ChunkBuffer, bytes / 4, FOutputBuffer.data(), outputSize);
+        encoded = lame.lame_encode_buffer_interleaved(FEncoder, ChunkBuffer, bytes / 4, FOutputBuffer.data(),
+                                                      outputSize);
     } else {
-        encoded = lame.lame_encode_buffer(FEncoder, ChunkBuffer, ChunkBuffer, bytes / 2, FOutputBuffer.data(), outputSize);
+        encoded = lame.lame_encode_buffer(FEncoder, ChunkBuffer, ChunkBuffer, bytes / 2, FOutputBuffer.data(),
+                                          outputSize);
     }
     if (encoded < 0) return false;
     WriteEncoderOutput(encoded);
@@ -180,8 +187,8 @@ void TMP3Out::FinishOutput() {
     try {
         if (FEncoder) {
             SetSingleByteTag();
-            const int flushed = LameLibrary::Functions().lame_encode_flush(FEncoder, FOutputBuffer.data(),
-                                                                           static_cast<int>(FOutputBuffer.size()));
+            const int flushed = LameLibrary::Functions().lame_encode_flush(
+                FEncoder, FOutputBuffer.data(), static_cast<int>(FOutputBuffer.size()));
             if (flushed > 0) WriteEncoderOutput(flushed);
             WriteInformationFrame();
         }
@@ -212,12 +219,15 @@ int64_t TMP3Out::FirstFrameOffset() {
     if (FStream->Read(header, sizeof header) < static_cast<int64_t>(sizeof header) || header[0] != 'I' ||
         header[1] != 'D' || header[2] != '3')
         return 0;
-    const int64_t size = (header[6] & 0x7F) << 21 | (header[7] & 0x7F) << 14 | (header[8] & 0x7F) << 7 | (header[9] & 0x7F);
+    const int64_t size =
+        (header[6] & 0x7F) << 21 | (header[7] & 0x7F) << 14 | (header[8] & 0x7F) << 7 | (header[9] & 0x7F);
     const bool footer = (header[5] & 0x10) != 0;
     return 10 + size + (footer ? 10 : 0);
 }
 
-void TMP3Out::WriteEncoderOutput(int count) { FStream->Write(FOutputBuffer.data(), count); }
+void TMP3Out::WriteEncoderOutput(int count) {
+    FStream->Write(FOutputBuffer.data(), count);
+}
 
 void TMP3Out::ReleaseEncoder() {
     if (FEncoder) LameLibrary::Functions().lame_close(FEncoder);

@@ -12,8 +12,24 @@ struct lame_global_struct;
 namespace rova {
 
 enum TMP3BitRate {
-    mybr8, mybr16, mybr24, mybr32, mybr40, mybr48, mybr56, mybr64, mybr80,
-    mybr96, mybr112, mybr128, mybr144, mybr160, mybr192, mybr224, mybr256, mybr320
+    mybr8,
+    mybr16,
+    mybr24,
+    mybr32,
+    mybr40,
+    mybr48,
+    mybr56,
+    mybr64,
+    mybr80,
+    mybr96,
+    mybr112,
+    mybr128,
+    mybr144,
+    mybr160,
+    mybr192,
+    mybr224,
+    mybr256,
+    mybr320
 };
 enum TMP3Quality { ql0, ql1, ql2, ql3, ql4, ql5, ql6, ql7, ql8, ql9 };
 enum TMP3SampleRate { srDefault, sr32kHz, sr41kHz, sr48kHz };
@@ -92,7 +108,7 @@ private:
     TMP3BitRate FBitRate = mybr128;
     lame_global_struct* FEncoder = nullptr;
     std::vector<unsigned char> FOutputBuffer;  // allocated per run
-    bool FWideTagWritten = false;               // this run's ID3v2 tag holds the tag texts
+    bool FWideTagWritten = false;              // this run's ID3v2 tag holds the tag texts
     std::string FId3TagTitle, FId3TagArtist, FId3TagAlbum, FId3TagYear, FId3TagTrack, FId3TagComment,
         FId3TagGenre;
     bool FCopyright = false;

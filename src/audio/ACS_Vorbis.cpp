@@ -56,14 +56,18 @@ struct TVorbisOut::EncoderState {
     bool InfoReady = false, CommentReady = false, DspReady = false, BlockReady = false, StreamReady = false;
 };
 
-int VorbisBitRate(TVorbisBitRate bitRate) { return kBitRates[bitRate]; }
+int VorbisBitRate(TVorbisBitRate bitRate) {
+    return kBitRates[bitRate];
+}
 
 TVorbisOut::TVorbisOut(TComponent* owner) : TACSFileOut(owner) {
     LoadVorbisLibraries();
     RequireVorbisLibraries();
 }
 
-TVorbisOut::~TVorbisOut() { ShutdownWorker(); }
+TVorbisOut::~TVorbisOut() {
+    ShutdownWorker();
+}
 
 void TVorbisOut::SetDesiredNominalBitrate(TVorbisBitRate value) {
     FDesiredNominalBitrate = value;
@@ -130,7 +134,8 @@ void TVorbisOut::SetUpEncoder() {
         const int minimum = FMinimumBitrate == brAutoSelect ? nominal : VorbisBitRate(FMinimumBitrate);
         result = encoder.vorbis_encode_init(&FEncoder->Info, channels, sampleRate, maximum, nominal, minimum);
     }
-    if (result != 0) throw EACSException("The Ogg Vorbis encoder does not accept this audio format or quality.");
+    if (result != 0)
+        throw EACSException("The Ogg Vorbis encoder does not accept this audio format or quality.");
 }
 
 void TVorbisOut::AddComments() {

@@ -12,8 +12,22 @@
 namespace rova {
 
 enum TVorbisBitRate {
-    brAutoSelect, br45, br48, br56, br64, br80, br96, br112, br128,
-    br144, br160, br192, br224, br256, br320, br499
+    brAutoSelect,
+    br45,
+    br48,
+    br56,
+    br64,
+    br80,
+    br96,
+    br112,
+    br128,
+    br144,
+    br160,
+    br192,
+    br224,
+    br256,
+    br320,
+    br499
 };
 
 // Bit/s of a bit-rate value; 0 for brAutoSelect.

@@ -64,10 +64,16 @@ void LameLibrary::Release() {
     if (referenceCount > 0 && --referenceCount == 0) Library().Unload();
 }
 
-const LameFunctions& LameLibrary::Functions() { return Library().Functions(); }
+const LameFunctions& LameLibrary::Functions() {
+    return Library().Functions();
+}
 
-void LameLibrary::RequireBound() { Library().Binding().RequireBound(); }
+void LameLibrary::RequireBound() {
+    Library().Binding().RequireBound();
+}
 
-std::string LameLibrary::NotLoadedMessage() { return Library().Binding().NotLoadedMessage(); }
+std::string LameLibrary::NotLoadedMessage() {
+    return Library().Binding().NotLoadedMessage();
+}
 
 }  // namespace rova

@@ -81,10 +81,12 @@ TEST(EncoderLibraries, LameStaysLoadedWhileAnyMp3SinkExists) {
 }
 
 TEST(EncoderLibraries, MissingVorbisLibrariesAreReportedInTheirOrder) {
-    const std::vector<std::string> order{"libogg.so.0", "libvorbis.so.0", "libvorbisfile.so.3", "libvorbisenc.so.2"};
+    const std::vector<std::string> order{"libogg.so.0", "libvorbis.so.0", "libvorbisfile.so.3",
+                                         "libvorbisenc.so.2"};
     for (size_t offered = 0; offered < order.size(); ++offered) {
         HiddenLibraries hidden(std::vector<std::string>(order.begin(), order.begin() + offered));
-        EXPECT_EQ(ConstructionError([] { TVorbisOut sink; }), order[offered] + " library could not be loaded.");
+        EXPECT_EQ(ConstructionError([] { TVorbisOut sink; }),
+                  order[offered] + " library could not be loaded.");
     }
     HiddenLibraries hidden(order);
     EXPECT_EQ(ConstructionError([] { TVorbisOut sink; }), "");

@@ -21,16 +21,17 @@ SinkRunResult RunSinkToEnd(TACSOutput& sink) {
         result.FailureMessage = e.what();
     };
     sink.Run();
-    EXPECT_TRUE(PumpUntil([&] { return sink.Status() == ssIdle && result.Done + result.Failures > 0; }, 60000));
+    EXPECT_TRUE(
+        PumpUntil([&] { return sink.Status() == ssIdle && result.Done + result.Failures > 0; }, 60000));
     sink.OnDone = nullptr;
     sink.OnThreadException = nullptr;
     return result;
 }
 
 ProbedAudio Probe(const std::string& path) {
-    const CommandResult run = RunCommand({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
-                                          "stream=codec_name,channels,sample_rate,bit_rate:format=duration:format_tags",
-                                          "-of", "json", path});
+    const CommandResult run = RunCommand(
+        {"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+         "stream=codec_name,channels,sample_rate,bit_rate:format=duration:format_tags", "-of", "json", path});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
     const QJsonObject stream = root["streams"].toArray().at(0).toObject();
@@ -63,8 +64,8 @@ std::vector<int16_t> DecodeMp3(const std::string& path) {
 }
 
 std::vector<int16_t> DecodeWithFfmpeg(const std::string& path, int channels) {
-    const CommandResult run = RunCommand({"ffmpeg", "-v", "error", "-i", path, "-f", "s16le", "-ac",
-                                          std::to_string(channels), "-"});
+    const CommandResult run = RunCommand(
+        {"ffmpeg", "-v", "error", "-i", path, "-f", "s16le", "-ac", std::to_string(channels), "-"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     return Samples(run.out);
 }

@@ -35,7 +35,8 @@ struct Mp3Fixture {
 void ExpectLengthMatches(const std::string& file, int64_t frames, int sampleRate) {
     const std::vector<int16_t> decoded = DecodeMp3(file);
     EXPECT_NEAR(static_cast<double>(decoded.size() / 2), static_cast<double>(frames), kMp3Slack);
-    EXPECT_NEAR(Probe(file).Duration, static_cast<double>(frames) / sampleRate, double(kMp3Slack) / sampleRate);
+    EXPECT_NEAR(Probe(file).Duration, static_cast<double>(frames) / sampleRate,
+                double(kMp3Slack) / sampleRate);
 }
 
 }  // namespace
@@ -45,7 +46,9 @@ struct CbrCase {
     int Kbps;
 };
 
-std::string CbrName(const testing::TestParamInfo<CbrCase>& info) { return std::to_string(info.param.Kbps) + "kbps"; }
+std::string CbrName(const testing::TestParamInfo<CbrCase>& info) {
+    return std::to_string(info.param.Kbps) + "kbps";
+}
 
 class MP3OutCbr : public testing::TestWithParam<CbrCase> {};
 
@@ -65,7 +68,8 @@ TEST_P(MP3OutCbr, GivesTheBitRateAndTheLengthFedIn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BitRates, MP3OutCbr,
-                         testing::Values(CbrCase{mybr128, 128}, CbrCase{mybr192, 192}, CbrCase{mybr320, 320}), CbrName);
+                         testing::Values(CbrCase{mybr128, 128}, CbrCase{mybr192, 192}, CbrCase{mybr320, 320}),
+                         CbrName);
 
 struct SampleRateCase {
     TMP3SampleRate Setting;
@@ -91,8 +95,10 @@ TEST_P(MP3OutSampleRate, OutputRateFollowsTheSetting) {
 
 // srDefault leaves the choice to the encoder; 41000 Hz is no MP3 rate and the encoder picks 44100.
 INSTANTIATE_TEST_SUITE_P(Rates, MP3OutSampleRate,
-                         testing::Values(SampleRateCase{srDefault, 48000, 48000}, SampleRateCase{sr32kHz, 44100, 32000},
-                                         SampleRateCase{sr41kHz, 44100, 44100}, SampleRateCase{sr48kHz, 44100, 48000}),
+                         testing::Values(SampleRateCase{srDefault, 48000, 48000},
+                                         SampleRateCase{sr32kHz, 44100, 32000},
+                                         SampleRateCase{sr41kHz, 44100, 44100},
+                                         SampleRateCase{sr48kHz, 44100, 48000}),
                          SampleRateName);
 
 TEST(MP3Out, MonoInputBecomesTwoIdenticalChannels) {
@@ -148,7 +154,9 @@ TEST(MP3Out, TagTextsAreReadBackByATagReader) {
     const std::string bytes = ReadFileBytes(f.file);
     EXPECT_NE(bytes.substr(0, 3), "ID3");
     EXPECT_EQ(bytes.substr(bytes.size() - 128, 3), "TAG");
-    EXPECT_EQ(bytes.substr(bytes.size() - 125, 14), "Gr\xFC\xDF" "e aus K\xF6ln");
+    EXPECT_EQ(bytes.substr(bytes.size() - 125, 14),
+              "Gr\xFC\xDF"
+              "e aus K\xF6ln");
 }
 
 TEST(MP3Out, TextBeyondLatin1KeepsItsCharacters) {
@@ -170,7 +178,9 @@ TEST(MP3Out, TextBeyondLatin1KeepsItsCharacters) {
     const std::string v1 = bytes.substr(bytes.size() - 128);
     ASSERT_EQ(v1.substr(0, 3), "TAG");
     EXPECT_EQ(v1.find('?'), std::string::npos);
-    EXPECT_EQ(v1.substr(63, 6), std::string("Gr\xFC\xDF" "e\0", 6));
+    EXPECT_EQ(v1.substr(63, 6), std::string("Gr\xFC\xDF"
+                                            "e\0",
+                                            6));
     ExpectLengthMatches(f.file, f.InputFrames(), 44100);
 }
 

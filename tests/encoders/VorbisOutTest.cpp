@@ -73,9 +73,11 @@ TEST(VorbisOut, StereoAndMonoFilesAreValidAndKeepTheirLength) {
 
 TEST(VorbisOut, CommentsFollowTheKeyAndValueRulesAndAreEmptiedAfterTheRun) {
     VorbisFixture f(2, 0.5);
-    f.sink->SetComments({"ARTIST=A", "TITLE=B", "ARTIST=C", "no separator", "DESCRIPTION=Grüße=viele", "DATE="});
+    f.sink->SetComments(
+        {"ARTIST=A", "TITLE=B", "ARTIST=C", "no separator", "DESCRIPTION=Grüße=viele", "DATE="});
     ASSERT_EQ(RunSinkToEnd(*f.sink).Done, 1);
-    const std::vector<std::string> expected{"ARTIST=A", "TITLE=B", "ARTIST=A", "=", "DESCRIPTION=Grüße=viele", "DATE="};
+    const std::vector<std::string> expected{"ARTIST=A", "TITLE=B", "ARTIST=A", "=", "DESCRIPTION=Grüße=viele",
+                                            "DATE="};
     EXPECT_EQ(ListComments(f.file), expected);
     EXPECT_TRUE(f.sink->Comments().empty());
     ExpectValidOgg(f.file);
@@ -97,6 +99,25 @@ TEST(VorbisOut, AppendChainsASecondStream) {
     const auto first = info.out.find(length);
     ASSERT_NE(first, std::string::npos) << info.out;
     EXPECT_NE(info.out.find(length, first + 1), std::string::npos) << info.out;
+}
+
+TEST(VorbisOut, AppendAfterContentThatIsNoWholeOggFileStillAddsTheStream) {
+    std::string cutOgg;
+    {
+        VorbisFixture earlier(2, 1.0);
+        ASSERT_EQ(RunSinkToEnd(*earlier.sink).Done, 1);
+        cutOgg = ReadFileBytes(earlier.file).substr(0, 5000);
+    }
+    for (const std::string& existing : {std::string(3000, 'x'), cutOgg}) {
+        VorbisFixture f(2, 1.0);
+        WriteFileBytes(f.file, existing);
+        f.sink->SetFileMode(foAppend);
+        const SinkRunResult run = RunSinkToEnd(*f.sink);
+        ASSERT_EQ(run.Failures, 0) << run.FailureMessage;
+        const std::string bytes = ReadFileBytes(f.file);
+        EXPECT_EQ(bytes.substr(0, existing.size()), existing);
+        EXPECT_GT(bytes.size(), existing.size() + 4000);
+    }
 }
 
 TEST(VorbisOut, StopKeepsTheAudioHeldByTheEncoderAndEndsTheStream) {
@@ -168,7 +189,8 @@ TEST(VorbisOut, FormatOrQualityTheEncoderRejectsFailsTheStart) {
         float Quality;
         TVorbisBitRate Nominal;
     };
-    for (const Case c : {Case{44100, -0.5f, brAutoSelect}, Case{400000, 0.2f, brAutoSelect}, Case{8000, 0.2f, br499}}) {
+    for (const Case c :
+         {Case{44100, -0.5f, brAutoSelect}, Case{400000, 0.2f, brAutoSelect}, Case{8000, 0.2f, br499}}) {
         VorbisFixture f;
         f.source->SampleRate = c.SampleRate;
         f.sink->SetCompression(c.Quality);
