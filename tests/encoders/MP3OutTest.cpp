@@ -101,6 +101,48 @@ INSTANTIATE_TEST_SUITE_P(Rates, MP3OutSampleRate,
                                          SampleRateCase{sr48kHz, 44100, 48000}),
                          SampleRateName);
 
+namespace {
+// The four header bytes of the second MPEG frame (the first is the encoder's information
+// frame); the file starts with a frame, MPEG-1 layer III.
+std::string SecondFrameHeader(const std::string& bytes) {
+    const auto b = [&](size_t i) { return static_cast<uint8_t>(bytes.at(i)); };
+    static const int kbps[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    static const int rates[] = {44100, 48000, 32000};
+    const size_t length = 144000 * kbps[b(2) >> 4] / rates[(b(2) >> 2) & 3] + ((b(2) >> 1) & 1);
+    return bytes.substr(length, 4);
+}
+}  // namespace
+
+struct HeaderCase {
+    TMP3Mode Mode;
+    bool Crc, Copyright, Original;
+};
+
+class MP3OutHeader : public testing::TestWithParam<HeaderCase> {};
+
+TEST_P(MP3OutHeader, FrameHeadersCarryModeAndFlags) {
+    const HeaderCase c = GetParam();
+    Mp3Fixture f(2, 0.5);
+    f.sink->SetMode(c.Mode);
+    f.sink->SetCRC(c.Crc);
+    f.sink->SetCopyright(c.Copyright);
+    f.sink->SetOriginal(c.Original);
+    ASSERT_EQ(RunSinkToEnd(*f.sink).Done, 1);
+    const std::string header = SecondFrameHeader(ReadFileBytes(f.file));
+    ASSERT_EQ(static_cast<uint8_t>(header[0]), 0xFF);
+    const auto flags = static_cast<uint8_t>(header[3]);
+    EXPECT_EQ((static_cast<uint8_t>(header[1]) & 1) == 0, c.Crc);  // protection bit is "absent"
+    EXPECT_EQ(flags >> 6, static_cast<int>(c.Mode));
+    EXPECT_EQ((flags >> 3 & 1) == 1, c.Copyright);
+    EXPECT_EQ((flags >> 2 & 1) == 1, c.Original);
+    EXPECT_EQ(Probe(f.file).Channels, c.Mode == MONO ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, MP3OutHeader,
+                         testing::Values(HeaderCase{STEREO, false, false, true},
+                                         HeaderCase{JOINT_STEREO, true, true, false},
+                                         HeaderCase{MONO, false, true, true}));
+
 TEST(MP3Out, MonoInputBecomesTwoIdenticalChannels) {
     Mp3Fixture f(1, 2.0);
     ASSERT_EQ(RunSinkToEnd(*f.sink).Done, 1);
