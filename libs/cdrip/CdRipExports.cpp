@@ -3,8 +3,10 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "CdDriveList.h"
@@ -22,7 +24,8 @@ struct QueryState {
     std::mutex lock;
     int activeDrive = 0;
     int transportLayer = 1;
-    std::vector<CR_TOCENTRY> toc;
+    std::array<CR_TOCENTRY, 100> toc;  // tracks and the lead-out
+    int tocEntries = 0;
 };
 
 // The one open ripper; its calls come from the thread that rips.
@@ -33,9 +36,11 @@ struct RipperState {
     int unreadableOfLastRun = 0;
 };
 
-// Never destroyed: the program may shut the library down from its own exit handlers.
-QueryState& gQuery = *new QueryState;
-RipperState& gRipper = *new RipperState;
+// Nothing to destroy at exit: the program shuts the library down (CR_DeInit) from its own exit
+// handlers, which may run after this library's.
+QueryState gQuery;
+RipperState gRipper;
+static_assert(std::is_trivially_destructible_v<QueryState> && std::is_trivially_destructible_v<RipperState>);
 
 // cdparanoia allocates and frees blocks of one to a few megabytes for every read. With glibc's
 // defaults each of them goes back to the kernel and returns as fresh zeroed pages, which costs
@@ -65,7 +70,7 @@ CR_EXPORT int32_t CR_Init(const char* settingsPath) {
     std::lock_guard guard(gQuery.lock);
     gQuery.activeDrive = settings.activeDrive;
     gQuery.transportLayer = settings.transportLayer;
-    gQuery.toc.clear();
+    gQuery.tocEntries = 0;
     return CR_OK;
 }
 
@@ -75,7 +80,7 @@ CR_EXPORT int32_t CR_DeInit() {
         gRipper.reader.Close();
     }
     std::lock_guard guard(gQuery.lock);
-    gQuery.toc.clear();
+    gQuery.tocEntries = 0;
     return CR_OK;
 }
 
@@ -92,7 +97,7 @@ CR_EXPORT int32_t CR_SetActiveCDROM(int32_t drive) {
     if (drive < 0 || drive >= CR_GetNumCDROM()) return CR_ERROR;
     std::lock_guard guard(gQuery.lock);
     // The table of contents read last stays valid as long as the drive stays the same.
-    if (drive != gQuery.activeDrive) gQuery.toc.clear();
+    if (drive != gQuery.activeDrive) gQuery.tocEntries = 0;
     gQuery.activeDrive = drive;
     return CR_OK;
 }
@@ -108,21 +113,22 @@ CR_EXPORT int32_t CR_GetCDROMParameters(CR_CDROMPARAMS* parameters) {
 }
 
 CR_EXPORT int32_t CR_ReadToc() {
-    auto toc = cdrip::ReadDiscToc(ActiveDevice());
+    const auto toc = cdrip::ReadDiscToc(ActiveDevice());
     std::lock_guard guard(gQuery.lock);
-    gQuery.toc = toc ? std::move(*toc) : std::vector<CR_TOCENTRY>();
+    gQuery.tocEntries = toc ? static_cast<int>(std::min(toc->size(), gQuery.toc.size())) : 0;
+    if (toc) std::copy_n(toc->begin(), gQuery.tocEntries, gQuery.toc.begin());
     return toc ? CR_OK : CR_ERROR;
 }
 
 CR_EXPORT int32_t CR_GetNumTocEntries() {
     std::lock_guard guard(gQuery.lock);
-    return gQuery.toc.empty() ? 0 : static_cast<int32_t>(gQuery.toc.size()) - 1;
+    return gQuery.tocEntries == 0 ? 0 : gQuery.tocEntries - 1;
 }
 
 // Index past the lead-out gives an all-zero entry.
 CR_EXPORT CR_TOCENTRY CR_GetTocEntry(int32_t index) {
     std::lock_guard guard(gQuery.lock);
-    if (index < 0 || index >= static_cast<int32_t>(gQuery.toc.size())) return CR_TOCENTRY{};
+    if (index < 0 || index >= gQuery.tocEntries) return CR_TOCENTRY{};
     return gQuery.toc[index];
 }
 

@@ -16,8 +16,9 @@ public:
 
     // Prepares reading [start, end); false when the drive or image cannot be opened for reading.
     bool Open(const std::string& device, int32_t start, int32_t end);
+    // Must be called before the reader is dropped: the reader has no destructor, so that it can
+    // live in static storage without an exit-time destructor.
     void Close();
-    ~VerifiedReader() { Close(); }
 
     // Fills whole sectors, at most maxBytes; 0 when the range is exhausted or the reader is closed.
     // A sector the drive cannot deliver after the retries is counted; its bytes are whatever
