@@ -2,6 +2,7 @@
 // optionally with an M3U playlist.
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -115,6 +116,10 @@ bool WritePlaylist(const RipOptions& options, const std::vector<std::string>& ri
 }
 
 int Rip(const std::vector<std::string>& words) {
+    if (std::ranges::find(words, "--help") != words.end()) {
+        std::cout << kRipUsage << '\n' << RipCddbUsage() << '\n';
+        return 0;
+    }
     std::vector<std::string> args = words;
     RipCddbRequest cddb;
     if (std::string error = ExtractRipCddbOptions(args, cddb); !error.empty()) return Fail(error);
@@ -122,9 +127,6 @@ int Rip(const std::vector<std::string>& words) {
     if (std::string error = ParseRipOptions(args, options); !error.empty()) return Fail(error);
     if (!std::filesystem::is_directory(options.outDir))
         return Fail("Das angegebene Zielverzeichnis existiert nicht: " + options.outDir);
-    for (const std::string& title : options.titles)
-        if (HasForbiddenFileNameChar(title))
-            return Fail("Titel \"" + title + "\": Folgenden Zeichen dürfen nicht verwendet werden: \\ / : * ? \" < > |");
 
     TComponent owner;
     TCDIn* cd = new TCDIn(&owner);
@@ -137,6 +139,10 @@ int Rip(const std::vector<std::string>& words) {
     if (trackCount <= 0) return Fail("Im Laufwerk " + std::to_string(options.drive) + " liegt keine lesbare CD.");
     if (cddb.wanted)
         if (std::string error = FillRipOptionsFromCddb(cddb, trackCount, options); !error.empty()) return Fail(error);
+    // After the lookup, so that titles from the server are checked like typed ones.
+    for (const std::string& title : options.titles)
+        if (HasForbiddenFileNameChar(title))
+            return Fail("Titel \"" + title + "\": Folgenden Zeichen dürfen nicht verwendet werden: \\ / : * ? \" < > |");
     if (static_cast<int>(options.titles.size()) > trackCount)
         return Fail("--titles nennt " + std::to_string(options.titles.size()) + " Titel, die CD hat nur " +
                     std::to_string(trackCount) + " Tracks.");
