@@ -70,15 +70,16 @@ TEST_F(DXCapture, ListsTheDefaultInputAndTheServersSources) {
 TEST_F(DXCapture, MonitorRecordingCarriesThePlayedTone) {
     ASSERT_TRUE(HaveTool("sox"));
     const std::string tone = output.File("tone.wav");
-    ASSERT_EQ(RunCommand({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", tone, "synth", "1.5", "sine",
+    ASSERT_EQ(RunCommand({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", tone, "synth", "4", "sine",
                           "880", "vol", "0.5"})
                   .exitCode,
               0);
     UseStereo44100();
     source->SetDeviceNumber(MonitorDevice());
     source->SetRecTime(2);
-    sink->Run();
+    // The tone outlasts the recording, so a slow player start leaves only silence in front.
     auto player = pulse.Play(tone);
+    sink->Run();
     ASSERT_TRUE(PumpUntil([&] { return sink->Status() == ssIdle; }, 15000));
     EXPECT_EQ(player->Wait(10000), 0);
     EXPECT_EQ(ProbeStream(sink->FileName()), "pcm_s16le,44100,2");
