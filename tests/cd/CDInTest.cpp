@@ -6,7 +6,9 @@
 
 #include "audio/ACS_CDROM.h"
 #include "audio/ACS_Wave.h"
+#include "audio/CDRip.h"
 #include "platform/AppFiles.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/MainThread.h"
 #include "support/DiscImage.h"
 #include "support/TestTools.h"
@@ -187,6 +189,14 @@ TEST_F(CDIn, EveryConstructionWritesTheSettingsFileAndKeepsWhatElseItHolds) {
     TCDIn again(nullptr);
     EXPECT_EQ(ReadFileBytes(path),
               "; ours\r\n[CD-ROM]\r\nnActive=0\r\nnRetries=5\r\nnTransportLayer=1\r\n\r\n[Other]\r\nx=1\r\n");
+}
+
+TEST(CDInLibrary, AMissingLibraryIsReportedAtConstruction) {
+    if (cdrip::CdRipLoaded()) GTEST_SKIP() << "an earlier test in this process loaded the library";
+    TempDir empty;
+    DynamicLibrary::SetSearchOverride({empty.Path()}, false);
+    EXPECT_EQ(ErrorOf([] { TCDIn cd; }), "libcdrip.so could not be loaded.");
+    DynamicLibrary::ClearSearchOverride();
 }
 
 class DamagedImage : public ::testing::Test {

@@ -81,8 +81,9 @@ TEST_F(RipCommand, EncodedRipsHaveTheirLengthNamesTagsAndPlaylist) {
             EXPECT_EQ(comments.out,
                       "ARTIST=A:B\nTITLE=Dritter\nALBUM=Live/Best\nTRACKNUMBER=03 \n"
                       "DESCRIPTION=Ripped with Rova Recorder\nDATE=1999\n");
+            // Quality 100 is encoded as 0.9, which libvorbis announces as 320 kbit/s (1.0 would be 500).
             const auto info = RunCommand({"ogginfo", third});
-            EXPECT_NE(info.out.find("Nominal bitrate"), std::string::npos);
+            EXPECT_NE(info.out.find("Nominal bitrate: 320.0"), std::string::npos) << info.out;
         } else {
             EXPECT_EQ(ProbeTag(third, "title"), "Dritter");
             EXPECT_EQ(ProbeTag(third, "artist"), "A:B");
