@@ -34,7 +34,8 @@ std::string HardwareName(const char* device) {
 void AddHardwareDrives(std::vector<CdDrive>& drives) {
     char** devices = cdio_get_devices(DRIVER_DEVICE);
     if (!devices) return;
-    for (char** device = devices; *device; ++device) drives.push_back({*device, HardwareName(*device), false});
+    for (char** device = devices; *device; ++device)
+        drives.push_back({*device, HardwareName(*device), false});
     cdio_free_device_list(devices);
 }
 
@@ -70,7 +71,9 @@ std::vector<CdDrive> ListCdDrives() {
     return drives;
 }
 
-char DriveLetter(int index) { return static_cast<char>('A' + index); }
+char DriveLetter(int index) {
+    return static_cast<char>('A' + index);
+}
 
 int DriveIndexOfLetter(char letter) {
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');

@@ -15,7 +15,7 @@ enum CR_RESULT : int32_t {
 enum : uint8_t {
     CR_TOC_FLAG_AUDIO = 0x10,  // every audio track, whatever its copy and emphasis bits
     CR_TOC_FLAG_DATA = 0x14,
-    CR_TOC_LEADOUT = 0xAA,     // track number of the entry after the last track
+    CR_TOC_LEADOUT = 0xAA,  // track number of the entry after the last track
 };
 
 #pragma pack(push, 1)

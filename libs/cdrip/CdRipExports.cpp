@@ -84,9 +84,13 @@ CR_EXPORT int32_t CR_DeInit() {
     return CR_OK;
 }
 
-CR_EXPORT int32_t CR_GetCDRipVersion() { return kLibraryVersion; }
+CR_EXPORT int32_t CR_GetCDRipVersion() {
+    return kLibraryVersion;
+}
 
-CR_EXPORT int32_t CR_GetNumCDROM() { return static_cast<int32_t>(rova::cd::ListCdDrives().size()); }
+CR_EXPORT int32_t CR_GetNumCDROM() {
+    return static_cast<int32_t>(rova::cd::ListCdDrives().size());
+}
 
 CR_EXPORT int32_t CR_GetActiveCDROM() {
     std::lock_guard guard(gQuery.lock);
@@ -138,7 +142,9 @@ CR_EXPORT int32_t CR_IsMediaLoaded(int32_t* status) {
     return CR_OK;
 }
 
-CR_EXPORT int32_t CR_IsAudioPlaying() { return cdrip::AudioPlaying(ActiveDevice()) ? 1 : 0; }
+CR_EXPORT int32_t CR_IsAudioPlaying() {
+    return cdrip::AudioPlaying(ActiveDevice()) ? 1 : 0;
+}
 
 // bufferSize is rounded down to whole sectors (at least one).
 CR_EXPORT int32_t CR_OpenRipper(int32_t* bufferSize, int32_t startSector, int32_t endSector) {
@@ -201,25 +207,69 @@ CR_EXPORT int32_t CR_GetTransportLayer() {
 }
 
 // Drive types, settings, audio playback, CD-Text and C2 scans are not offered by this library.
-CR_EXPORT int32_t CR_SelectCDROMType(int32_t) { return CR_NOT_SUPPORTED; }
-CR_EXPORT int32_t CR_GetCDROMType() { return CR_NOT_SUPPORTED; }
-CR_EXPORT int32_t CR_SetCDROMParameters(const CR_CDROMPARAMS*) { return CR_NOT_SUPPORTED; }
-CR_EXPORT int32_t CR_GetPeakValue() { return CR_NOT_SUPPORTED; }
-CR_EXPORT int32_t CR_GetJitterPosition() { return CR_NOT_SUPPORTED; }
-CR_EXPORT int32_t CR_LoadSettings() { return CR_NOT_SUPPORTED; }
-CR_EXPORT int32_t CR_SaveSettings() { return CR_NOT_SUPPORTED; }
-CR_EXPORT int32_t CR_NormalizeChunk(int16_t*, int32_t, double) { return CR_NOT_SUPPORTED; }
-CR_EXPORT int32_t CR_ReadCDText(uint8_t*, int32_t, int32_t*) { return CR_NOT_SUPPORTED; }
-CR_EXPORT int32_t CR_IsUnitReady() { return CR_NOT_SUPPORTED; }
-CR_EXPORT int32_t CR_EjectCD(int32_t) { return CR_NOT_SUPPORTED; }
-CR_EXPORT int32_t CR_PlayTrack(int32_t) { return CR_NOT_SUPPORTED; }
-CR_EXPORT int32_t CR_StopPlayTrack() { return CR_NOT_SUPPORTED; }
-CR_EXPORT int32_t CR_PauseCD(int32_t) { return CR_NOT_SUPPORTED; }
-CR_EXPORT int32_t CR_GetCDStatusInfo() { return CR_NOT_SUPPORTED; }
-CR_EXPORT int32_t CR_LockCD(int32_t) { return CR_NOT_SUPPORTED; }
-CR_EXPORT int32_t CR_GetSubChannelTrackInfo(int32_t*, int32_t*, int32_t*) { return CR_NOT_SUPPORTED; }
-CR_EXPORT int32_t CR_GetPlayPosition(int32_t*) { return CR_NOT_SUPPORTED; }
-CR_EXPORT int32_t CR_SetPlayPosition(int32_t) { return CR_NOT_SUPPORTED; }
-CR_EXPORT int32_t CR_PlaySection(int32_t, int32_t) { return CR_NOT_SUPPORTED; }
-CR_EXPORT int32_t CR_GetLastJitterErrorPosition() { return CR_NOT_SUPPORTED; }
-CR_EXPORT int32_t CR_ScanForC2Errors(int32_t, int32_t, int32_t*, int32_t*) { return CR_NOT_SUPPORTED; }
+CR_EXPORT int32_t CR_SelectCDROMType(int32_t) {
+    return CR_NOT_SUPPORTED;
+}
+CR_EXPORT int32_t CR_GetCDROMType() {
+    return CR_NOT_SUPPORTED;
+}
+CR_EXPORT int32_t CR_SetCDROMParameters(const CR_CDROMPARAMS*) {
+    return CR_NOT_SUPPORTED;
+}
+CR_EXPORT int32_t CR_GetPeakValue() {
+    return CR_NOT_SUPPORTED;
+}
+CR_EXPORT int32_t CR_GetJitterPosition() {
+    return CR_NOT_SUPPORTED;
+}
+CR_EXPORT int32_t CR_LoadSettings() {
+    return CR_NOT_SUPPORTED;
+}
+CR_EXPORT int32_t CR_SaveSettings() {
+    return CR_NOT_SUPPORTED;
+}
+CR_EXPORT int32_t CR_NormalizeChunk(int16_t*, int32_t, double) {
+    return CR_NOT_SUPPORTED;
+}
+CR_EXPORT int32_t CR_ReadCDText(uint8_t*, int32_t, int32_t*) {
+    return CR_NOT_SUPPORTED;
+}
+CR_EXPORT int32_t CR_IsUnitReady() {
+    return CR_NOT_SUPPORTED;
+}
+CR_EXPORT int32_t CR_EjectCD(int32_t) {
+    return CR_NOT_SUPPORTED;
+}
+CR_EXPORT int32_t CR_PlayTrack(int32_t) {
+    return CR_NOT_SUPPORTED;
+}
+CR_EXPORT int32_t CR_StopPlayTrack() {
+    return CR_NOT_SUPPORTED;
+}
+CR_EXPORT int32_t CR_PauseCD(int32_t) {
+    return CR_NOT_SUPPORTED;
+}
+CR_EXPORT int32_t CR_GetCDStatusInfo() {
+    return CR_NOT_SUPPORTED;
+}
+CR_EXPORT int32_t CR_LockCD(int32_t) {
+    return CR_NOT_SUPPORTED;
+}
+CR_EXPORT int32_t CR_GetSubChannelTrackInfo(int32_t*, int32_t*, int32_t*) {
+    return CR_NOT_SUPPORTED;
+}
+CR_EXPORT int32_t CR_GetPlayPosition(int32_t*) {
+    return CR_NOT_SUPPORTED;
+}
+CR_EXPORT int32_t CR_SetPlayPosition(int32_t) {
+    return CR_NOT_SUPPORTED;
+}
+CR_EXPORT int32_t CR_PlaySection(int32_t, int32_t) {
+    return CR_NOT_SUPPORTED;
+}
+CR_EXPORT int32_t CR_GetLastJitterErrorPosition() {
+    return CR_NOT_SUPPORTED;
+}
+CR_EXPORT int32_t CR_ScanForC2Errors(int32_t, int32_t, int32_t*, int32_t*) {
+    return CR_NOT_SUPPORTED;
+}

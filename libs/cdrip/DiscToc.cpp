@@ -34,11 +34,14 @@ std::optional<std::vector<CR_TOCENTRY>> ReadDiscToc(const std::string& device) {
         const lsn_t start = cdio_get_track_lsn(cdio.get(), track);
         if (start == CDIO_INVALID_LSN || start < 0) return std::nullopt;
         const bool audio = cdio_get_track_format(cdio.get(), track) == TRACK_FORMAT_AUDIO;
-        entries.push_back({static_cast<uint32_t>(start), audio ? CR_TOC_FLAG_AUDIO : CR_TOC_FLAG_DATA,
-                           static_cast<uint8_t>(track), {}});
+        entries.push_back({static_cast<uint32_t>(start),
+                           audio ? CR_TOC_FLAG_AUDIO : CR_TOC_FLAG_DATA,
+                           static_cast<uint8_t>(track),
+                           {}});
     }
     const lsn_t leadOut = cdio_get_track_lsn(cdio.get(), CDIO_CDROM_LEADOUT_TRACK);
-    if (leadOut == CDIO_INVALID_LSN || leadOut < static_cast<lsn_t>(entries.back().dwStartSector)) return std::nullopt;
+    if (leadOut == CDIO_INVALID_LSN || leadOut < static_cast<lsn_t>(entries.back().dwStartSector))
+        return std::nullopt;
     entries.push_back({static_cast<uint32_t>(leadOut), CR_TOC_FLAG_DATA, CR_TOC_LEADOUT, {}});
     return entries;
 }

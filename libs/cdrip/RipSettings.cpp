@@ -10,14 +10,16 @@ namespace {
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
     return text;
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
@@ -37,7 +39,8 @@ RipSettings ReadRipSettings(const std::string& path) {
     while (std::getline(in, line)) {
         const std::string_view text = Trim(line);
         if (text.starts_with('[')) {
-            inSection = text.ends_with(']') && EqualsIgnoringCase(Trim(text.substr(1, text.size() - 2)), "CD-ROM");
+            inSection =
+                text.ends_with(']') && EqualsIgnoringCase(Trim(text.substr(1, text.size() - 2)), "CD-ROM");
             continue;
         }
         const size_t equals = text.find('=');

@@ -18,18 +18,18 @@ thread_local int tJitterEvents = 0;
 
 void OnParanoiaEvent(long, paranoia_cb_mode_t event) {
     switch (event) {
-    case PARANOIA_CB_SKIP:
-    case PARANOIA_CB_READERR:
-        tTroubleSeen = true;
-        break;
-    case PARANOIA_CB_FIXUP_EDGE:
-    case PARANOIA_CB_FIXUP_ATOM:
-    case PARANOIA_CB_FIXUP_DROPPED:
-    case PARANOIA_CB_FIXUP_DUPED:
-        ++tJitterEvents;
-        break;
-    default:
-        break;
+        case PARANOIA_CB_SKIP:
+        case PARANOIA_CB_READERR:
+            tTroubleSeen = true;
+            break;
+        case PARANOIA_CB_FIXUP_EDGE:
+        case PARANOIA_CB_FIXUP_ATOM:
+        case PARANOIA_CB_FIXUP_DROPPED:
+        case PARANOIA_CB_FIXUP_DUPED:
+            ++tJitterEvents;
+            break;
+        default:
+            break;
     }
 }
 

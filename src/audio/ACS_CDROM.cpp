@@ -27,16 +27,19 @@ void WriteRipSettings(const std::string& path) {
 }
 
 int32_t ClampedBytes(int64_t sectors) {
-    return static_cast<int32_t>(std::clamp<int64_t>(sectors * kSectorBytes, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(std::clamp<int64_t>(
+        sectors * kSectorBytes, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
 
-std::string TCDIn::SettingsFilePath() { return AppFilePath("tmp.rova"); }
+std::string TCDIn::SettingsFilePath() {
+    return AppFilePath("tmp.rova");
+}
 
 TCDIn::TCDIn(TComponent* owner) : TACSInput(owner) {
-    if (!cdrip::LoadCdRip()) throw EACSException(std::string(cdrip::CdRipFileName()) + " could not be loaded.");
+    if (!cdrip::LoadCdRip())
+        throw EACSException(std::string(cdrip::CdRipFileName()) + " could not be loaded.");
     const std::string settings = SettingsFilePath();
     WriteRipSettings(settings);
     CdRip().CR_Init(settings.c_str());
@@ -75,7 +78,8 @@ std::string TCDIn::DriveName() {
     UseDrive();
     CdRip().CR_GetCDROMParameters(&parameters);
     ReleaseDrive();
-    return std::string(parameters.lpszCDROMID, strnlen(parameters.lpszCDROMID, sizeof parameters.lpszCDROMID));
+    return std::string(parameters.lpszCDROMID,
+                       strnlen(parameters.lpszCDROMID, sizeof parameters.lpszCDROMID));
 }
 
 int TCDIn::TrackCount() {
@@ -148,7 +152,8 @@ void TCDIn::OpenInput() {
     if (DriveStatus() == cdsNotReady) throw EACSException("The drive is not ready");
     const int tracks = TrackCount();
     if (FStartTrack < 1 || FStartTrack > tracks) throw EACSException("The start track out of range");
-    if (!FForceDataTracks && TrackInfo(FStartTrack).IsData == 1) throw EACSException("Trying to rip a data track");
+    if (!FForceDataTracks && TrackInfo(FStartTrack).IsData == 1)
+        throw EACSException("Trying to rip a data track");
     if (FEndTrack + 1 < 1 || FEndTrack + 1 > tracks + 1) throw EACSException("The end track out of range");
     FSize = RangeByteCount();
     FBusy = true;

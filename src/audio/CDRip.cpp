@@ -61,9 +61,10 @@ public:
         ROVA_BIND(CR_ScanForC2Errors);
         ROVA_BIND(CR_GetNumberOfUnreadableSectors);
 #undef ROVA_BIND
-        FLoaded = e.CR_Init && e.CR_DeInit && e.CR_GetNumCDROM && e.CR_SetActiveCDROM && e.CR_GetCDROMParameters &&
-                  e.CR_ReadToc && e.CR_GetNumTocEntries && e.CR_GetTocEntry && e.CR_IsMediaLoaded &&
-                  e.CR_IsAudioPlaying && e.CR_OpenRipper && e.CR_RipChunk && e.CR_CloseRipper;
+        FLoaded = e.CR_Init && e.CR_DeInit && e.CR_GetNumCDROM && e.CR_SetActiveCDROM &&
+                  e.CR_GetCDROMParameters && e.CR_ReadToc && e.CR_GetNumTocEntries && e.CR_GetTocEntry &&
+                  e.CR_IsMediaLoaded && e.CR_IsAudioPlaying && e.CR_OpenRipper && e.CR_RipChunk &&
+                  e.CR_CloseRipper;
         if (!FLoaded) {
             FEntries = {};
             FBinding.Unload();
@@ -71,8 +72,12 @@ public:
         return FLoaded;
     }
 
-    bool Loaded() const { return FLoaded; }
-    const CdRipEntryPoints& Entries() const { return FEntries; }
+    bool Loaded() const {
+        return FLoaded;
+    }
+    const CdRipEntryPoints& Entries() const {
+        return FEntries;
+    }
 
 private:
     LibraryBinding FBinding{"libcdrip.so"};
@@ -87,9 +92,17 @@ CdRipLibrary& Library() {
 
 }  // namespace
 
-bool LoadCdRip() { return Library().Load(); }
-bool CdRipLoaded() { return Library().Loaded(); }
-const CdRipEntryPoints& CdRip() { return Library().Entries(); }
-const char* CdRipFileName() { return "libcdrip.so"; }
+bool LoadCdRip() {
+    return Library().Load();
+}
+bool CdRipLoaded() {
+    return Library().Loaded();
+}
+const CdRipEntryPoints& CdRip() {
+    return Library().Entries();
+}
+const char* CdRipFileName() {
+    return "libcdrip.so";
+}
 
 }  // namespace rova::cdrip

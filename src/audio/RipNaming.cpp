@@ -42,7 +42,8 @@ std::vector<std::string> RipVorbisComments(int track, const std::string& title, 
             "DATE=" + year};
 }
 
-std::string RipPlaylistFileName(const std::string& extension, const std::string& album, const std::string& artist) {
+std::string RipPlaylistFileName(const std::string& extension, const std::string& album,
+                                const std::string& artist) {
     std::string prefix;
     if (extension == ".mp3") prefix = "MP3 ";
     if (extension == ".ogg") prefix = "OGG ";

@@ -21,7 +21,8 @@ std::vector<std::string> RipVorbisComments(int track, const std::string& title, 
                                            const std::string& album, const std::string& year);
 
 // "MP3 Playlist Album Artist.m3u" (prefix by extension), forbidden characters replaced by "-".
-std::string RipPlaylistFileName(const std::string& extension, const std::string& album, const std::string& artist);
+std::string RipPlaylistFileName(const std::string& extension, const std::string& album,
+                                const std::string& artist);
 // Bare file names, each line ending in CR LF.
 std::string RipPlaylistText(const std::vector<std::string>& fileNames);
 

@@ -33,7 +33,9 @@ TMP3BitRate Mp3BitRateOf(int kbps) {
     return mybr128;
 }
 
-std::string ExtensionOf(const std::string& format) { return "." + format; }
+std::string ExtensionOf(const std::string& format) {
+    return "." + format;
+}
 
 // The one sink of the rip, set up anew for every track; waits for it with the event loop running.
 class TrackRipper {
@@ -74,7 +76,8 @@ public:
         }
         if (FVorbis) {
             FVorbis->SetCompression(RipVorbisQuality(FOptions.quality));
-            FVorbis->SetComments(RipVorbisComments(track, title, FOptions.artist, FOptions.album, FOptions.year));
+            FVorbis->SetComments(
+                RipVorbisComments(track, title, FOptions.artist, FOptions.album, FOptions.year));
         }
         FSink->SetThreadPriority(tpHigher);
         FSink->SetDelay(5);
@@ -101,13 +104,15 @@ private:
 
 std::string TitleOf(const RipOptions& options, int track) {
     const size_t index = static_cast<size_t>(track - 1);
-    return index < options.titles.size() && !options.titles[index].empty() ? options.titles[index] : kDefaultTitle;
+    return index < options.titles.size() && !options.titles[index].empty() ? options.titles[index]
+                                                                           : kDefaultTitle;
 }
 
 // Writes the playlist of the ripped files; false when it cannot be written.
 bool WritePlaylist(const RipOptions& options, const std::vector<std::string>& rippedFiles) {
     const std::string extension = ExtensionOf(options.format);
-    const auto path = std::filesystem::path(options.outDir) / RipPlaylistFileName(extension, options.album, options.artist);
+    const auto path =
+        std::filesystem::path(options.outDir) / RipPlaylistFileName(extension, options.album, options.artist);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << RipPlaylistText(rippedFiles);
     out.close();
@@ -132,22 +137,26 @@ int Rip(const std::vector<std::string>& words) {
     TCDIn* cd = new TCDIn(&owner);
     const int driveCount = cd->DriveCount();
     if (options.drive >= driveCount)
-        return Fail("Laufwerk " + std::to_string(options.drive) + " gibt es nicht (" + std::to_string(driveCount) +
-                    " CD-Laufwerke gefunden).");
+        return Fail("Laufwerk " + std::to_string(options.drive) + " gibt es nicht (" +
+                    std::to_string(driveCount) + " CD-Laufwerke gefunden).");
     cd->SetCurrentDrive(options.drive);
     const int trackCount = cd->TrackCount();
-    if (trackCount <= 0) return Fail("Im Laufwerk " + std::to_string(options.drive) + " liegt keine lesbare CD.");
+    if (trackCount <= 0)
+        return Fail("Im Laufwerk " + std::to_string(options.drive) + " liegt keine lesbare CD.");
     if (cddb.wanted)
-        if (std::string error = FillRipOptionsFromCddb(cddb, trackCount, options); !error.empty()) return Fail(error);
+        if (std::string error = FillRipOptionsFromCddb(cddb, trackCount, options); !error.empty())
+            return Fail(error);
     // After the lookup, so that titles from the server are checked like typed ones.
     for (const std::string& title : options.titles)
         if (HasForbiddenFileNameChar(title))
-            return Fail("Titel \"" + title + "\": Folgenden Zeichen dürfen nicht verwendet werden: \\ / : * ? \" < > |");
+            return Fail("Titel \"" + title +
+                        "\": Folgenden Zeichen dürfen nicht verwendet werden: \\ / : * ? \" < > |");
     if (static_cast<int>(options.titles.size()) > trackCount)
         return Fail("--titles nennt " + std::to_string(options.titles.size()) + " Titel, die CD hat nur " +
                     std::to_string(trackCount) + " Tracks.");
     std::vector<int> tracks;
-    if (std::string error = ResolveTrackList(options.trackList, trackCount, tracks); !error.empty()) return Fail(error);
+    if (std::string error = ResolveTrackList(options.trackList, trackCount, tracks); !error.empty())
+        return Fail(error);
 
     TrackRipper ripper(*cd, options);
     const std::string extension = ExtensionOf(options.format);
@@ -162,7 +171,8 @@ int Rip(const std::vector<std::string>& words) {
         cd->SetStartTrack(track);
         cd->SetEndTrack(track);
         cd->SetForceDataTracks(options.forceData);
-        const std::string error = ripper.Rip(track, title, (std::filesystem::path(options.outDir) / fileName).string());
+        const std::string error =
+            ripper.Rip(track, title, (std::filesystem::path(options.outDir) / fileName).string());
         if (!error.empty()) {
             std::cerr << "rova: Track " << track << ": " << error << '\n';
             allComplete = false;

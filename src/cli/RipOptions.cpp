@@ -39,10 +39,20 @@ struct FlagOption {
 const ValueOption kValueOptions[] = {
     {"--drive",
      [](RipOptions& o, const std::string& v) {
-         return ParseInt(v, o.drive) && o.drive >= 0 && o.drive < 26 ? "" : "--drive erwartet eine Laufwerksnummer von 0 bis 25";
+         return ParseInt(v, o.drive) && o.drive >= 0 && o.drive < 26
+                    ? ""
+                    : "--drive erwartet eine Laufwerksnummer von 0 bis 25";
      }},
-    {"--tracks", [](RipOptions& o, const std::string& v) { o.trackList = v; return std::string(); }},
-    {"--out", [](RipOptions& o, const std::string& v) { o.outDir = v; return std::string(); }},
+    {"--tracks",
+     [](RipOptions& o, const std::string& v) {
+         o.trackList = v;
+         return std::string();
+     }},
+    {"--out",
+     [](RipOptions& o, const std::string& v) {
+         o.outDir = v;
+         return std::string();
+     }},
     {"--format",
      [](RipOptions& o, const std::string& v) {
          o.format = v;
@@ -50,22 +60,39 @@ const ValueOption kValueOptions[] = {
      }},
     {"--bitrate",
      [](RipOptions& o, const std::string& v) {
-         const bool known = ParseInt(v, o.bitrate) && std::ranges::find(kMp3BitRates, o.bitrate) != std::end(kMp3BitRates);
-         return known ? "" : "--bitrate erwartet eine dieser Bitraten: 8 16 24 32 40 48 56 64 80 96 112 128 160 192 224 256 320";
+         const bool known =
+             ParseInt(v, o.bitrate) && std::ranges::find(kMp3BitRates, o.bitrate) != std::end(kMp3BitRates);
+         return known ? ""
+                      : "--bitrate erwartet eine dieser Bitraten: 8 16 24 32 40 48 56 64 80 96 112 128 160 "
+                        "192 224 256 320";
      }},
     {"--quality",
      [](RipOptions& o, const std::string& v) {
-         return ParseInt(v, o.quality) && o.quality >= 10 && o.quality <= 100 ? "" : "--quality erwartet eine Zahl von 10 bis 100";
+         return ParseInt(v, o.quality) && o.quality >= 10 && o.quality <= 100
+                    ? ""
+                    : "--quality erwartet eine Zahl von 10 bis 100";
      }},
-    {"--album", [](RipOptions& o, const std::string& v) { o.album = v; return std::string(); }},
-    {"--artist", [](RipOptions& o, const std::string& v) { o.artist = v; return std::string(); }},
+    {"--album",
+     [](RipOptions& o, const std::string& v) {
+         o.album = v;
+         return std::string();
+     }},
+    {"--artist",
+     [](RipOptions& o, const std::string& v) {
+         o.artist = v;
+         return std::string();
+     }},
     {"--year",
      [](RipOptions& o, const std::string& v) {
          o.year = v;
          const bool digits = v.size() <= 4 && v.find_first_not_of("0123456789") == std::string::npos;
          return digits ? "" : "--year erwartet eine Jahreszahl aus höchstens vier Ziffern";
      }},
-    {"--titles", [](RipOptions& o, const std::string& v) { o.titles = Split(v, '|'); return std::string(); }},
+    {"--titles",
+     [](RipOptions& o, const std::string& v) {
+         o.titles = Split(v, '|');
+         return std::string();
+     }},
 };
 
 const FlagOption kFlagOptions[] = {
@@ -76,22 +103,27 @@ const FlagOption kFlagOptions[] = {
 }  // namespace
 
 const char* const kRipUsage =
-    "rova rip [--drive N] --tracks LIST --out DIR [--format mp3|ogg|wav] [--bitrate KBPS] [--quality 10..100]\n"
+    "rova rip [--drive N] --tracks LIST --out DIR [--format mp3|ogg|wav] [--bitrate KBPS] [--quality "
+    "10..100]\n"
     "         [--album A] [--artist B] [--year Y] [--titles \"T1|T2|...\"] [--playlist] [--force-data]\n"
-    "  Rip tracks of the CD in drive N (default 0) into DIR as \"01 Titel.mp3\" ... ; LIST like 1,3-5 or all.";
+    "  Rip tracks of the CD in drive N (default 0) into DIR as \"01 Titel.mp3\" ... ; LIST like 1,3-5 or "
+    "all.";
 
 std::string ParseRipOptions(const std::vector<std::string>& args, RipOptions& options) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
         const size_t equals = word.find('=');
         const std::string name = word.substr(0, equals);
-        const auto flag = std::ranges::find_if(kFlagOptions, [&](const FlagOption& f) { return word == f.name; });
+        const auto flag =
+            std::ranges::find_if(kFlagOptions, [&](const FlagOption& f) { return word == f.name; });
         if (flag != std::end(kFlagOptions)) {
             options.*(flag->field) = true;
             continue;
         }
-        const auto option = std::ranges::find_if(kValueOptions, [&](const ValueOption& o) { return name == o.name; });
-        if (option == std::end(kValueOptions)) return "unbekannte Angabe \"" + word + "\" (siehe rova --help)";
+        const auto option =
+            std::ranges::find_if(kValueOptions, [&](const ValueOption& o) { return name == o.name; });
+        if (option == std::end(kValueOptions))
+            return "unbekannte Angabe \"" + word + "\" (siehe rova --help)";
         std::string value;
         if (equals != std::string::npos)
             value = word.substr(equals + 1);
@@ -115,12 +147,14 @@ std::string ResolveTrackList(const std::string& list, int trackCount, std::vecto
             const size_t dash = part.find('-');
             int first = 0;
             int last = 0;
-            const bool valid = dash == std::string::npos
-                                   ? ParseInt(part, first) && (last = first, true)
-                                   : ParseInt(part.substr(0, dash), first) && ParseInt(part.substr(dash + 1), last);
-            if (!valid || first > last) return "--tracks: \"" + part + "\" ist keine Tracknummer und kein Bereich";
+            const bool valid = dash == std::string::npos ? ParseInt(part, first) && (last = first, true)
+                                                         : ParseInt(part.substr(0, dash), first) &&
+                                                               ParseInt(part.substr(dash + 1), last);
+            if (!valid || first > last)
+                return "--tracks: \"" + part + "\" ist keine Tracknummer und kein Bereich";
             if (first < 1 || last > trackCount)
-                return "--tracks: \"" + part + "\" liegt außerhalb der CD (Tracks 1 bis " + std::to_string(trackCount) + ")";
+                return "--tracks: \"" + part + "\" liegt außerhalb der CD (Tracks 1 bis " +
+                       std::to_string(trackCount) + ")";
             for (int track = first; track <= last; ++track) chosen.insert(track);
         }
     }

@@ -33,12 +33,15 @@ std::string ConfigFolder() {
 
 }  // namespace
 
-void SetAppFileFolderOverride(const std::string& folder) { FolderOverride() = folder; }
+void SetAppFileFolderOverride(const std::string& folder) {
+    FolderOverride() = folder;
+}
 
 std::string AppFilePath(const std::string& fileName) {
     if (!FolderOverride().empty()) return FolderOverride() + "/" + fileName;
     const std::string executableFolder = DynamicLibrary::ExecutableFolder();
-    const std::string folder = access(executableFolder.c_str(), W_OK) == 0 ? executableFolder : ConfigFolder();
+    const std::string folder =
+        access(executableFolder.c_str(), W_OK) == 0 ? executableFolder : ConfigFolder();
     return folder + "/" + fileName;
 }
 

@@ -65,7 +65,8 @@ void WriteIniString(const std::string& path, const std::string& section, const s
     }
 
     QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) throw Exception("Cannot write " + path + ": " + file.errorString().toStdString());
+    if (!file.open(QIODevice::WriteOnly))
+        throw Exception("Cannot write " + path + ": " + file.errorString().toStdString());
     for (const QByteArray& line : lines) file.write(line + "\r\n");
     if (!file.commit()) throw Exception("Cannot write " + path + ": " + file.errorString().toStdString());
 }

@@ -76,7 +76,8 @@ TEST_F(CDIn, TrackInformationComesFromTheTableOfContents) {
         EXPECT_EQ(info.Frames, e.frames) << e.track;
         EXPECT_EQ(info.IsData, e.isData) << e.track;
     }
-    for (int outside : {0, 4, 256, -1}) EXPECT_EQ(ErrorOf([&] { cd->TrackInfo(outside); }), "Track out of range.");
+    for (int outside : {0, 4, 256, -1})
+        EXPECT_EQ(ErrorOf([&] { cd->TrackInfo(outside); }), "Track out of range.");
 }
 
 TEST_F(CDIn, OpenInputChecksInOrder) {
@@ -84,14 +85,19 @@ TEST_F(CDIn, OpenInputChecksInOrder) {
         int start, end;
         const char* message;
     };
-    for (const Case& c : {Case{0, 1, "The start track out of range"}, Case{4, 4, "The start track out of range"},
-                          Case{2, 2, "Trying to rip a data track"}, Case{2, 9, "Trying to rip a data track"},
-                          Case{1, 4, "The end track out of range"}, Case{3, -2, "The end track out of range"}}) {
+    for (const Case& c :
+         {Case{0, 1, "The start track out of range"}, Case{4, 4, "The start track out of range"},
+          Case{2, 2, "Trying to rip a data track"}, Case{2, 9, "Trying to rip a data track"},
+          Case{1, 4, "The end track out of range"}, Case{3, -2, "The end track out of range"}}) {
         SelectRange(c.start, c.end);
         EXPECT_EQ(ErrorOf([&] { cd->OpenInput(); }), c.message) << c.start << "-" << c.end;
         EXPECT_FALSE(cd->Busy());
     }
-    EXPECT_EQ(ErrorOf([&] { char b[4]; cd->ReadData(b, 4); }), "The Stream is not opened");
+    EXPECT_EQ(ErrorOf([&] {
+                  char b[4];
+                  cd->ReadData(b, 4);
+              }),
+              "The Stream is not opened");
 }
 
 TEST_F(CDIn, AnOpenSourceRefusesChanges) {

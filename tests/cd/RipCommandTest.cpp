@@ -32,13 +32,14 @@ protected:
 
     std::string Out(const std::string& name) const { return out + "/" + name; }
     double ProbeSeconds(const std::string& file) {
-        const auto r = RunCommand({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file});
+        const auto r = RunCommand(
+            {"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file});
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return r.exitCode == 0 ? std::stod(r.out) : -1;
     }
     std::string ProbeTag(const std::string& file, const std::string& tag) {
-        const auto r =
-            RunCommand({"ffprobe", "-v", "error", "-show_entries", "format_tags=" + tag, "-of", "csv=p=0", file});
+        const auto r = RunCommand(
+            {"ffprobe", "-v", "error", "-show_entries", "format_tags=" + tag, "-of", "csv=p=0", file});
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return r.out.substr(0, r.out.find_last_not_of("\r\n") + 1);
     }
@@ -64,9 +65,10 @@ TEST_F(RipCommand, WavRipIsSampleIdenticalToCdParanoia) {
 
 TEST_F(RipCommand, EncodedRipsHaveTheirLengthNamesTagsAndPlaylist) {
     for (const std::string format : {"mp3", "ogg"}) {
-        const auto r = Rova({"rip", "--tracks", "1,3", "--out", out, "--format", format, "--album", "Live/Best",
-                             "--artist", "A:B", "--year", "1999", "--titles", "Erster||Dritter", "--playlist",
-                             "--bitrate", "192", "--quality", "100"});
+        const auto r = Rova({"rip",        "--tracks",  "1,3",     "--out",     out,
+                             "--format",   format,      "--album", "Live/Best", "--artist",
+                             "A:B",        "--year",    "1999",    "--titles",  "Erster||Dritter",
+                             "--playlist", "--bitrate", "192",     "--quality", "100"});
         ASSERT_EQ(r.exitCode, 0) << format << ": " << r.err;
         const std::string first = Out("01 Erster." + format);
         const std::string third = Out("03 Dritter." + format);
@@ -91,8 +93,8 @@ TEST_F(RipCommand, EncodedRipsHaveTheirLengthNamesTagsAndPlaylist) {
             EXPECT_EQ(ProbeTag(third, "date"), "1999");
             EXPECT_EQ(ProbeTag(third, "comment"), "Ripped with Rova Recorder");
             EXPECT_EQ(std::atoi(ProbeTag(third, "track").c_str()), 3);
-            const auto bitRate = RunCommand({"ffprobe", "-v", "error", "-show_entries", "stream=bit_rate", "-of",
-                                             "csv=p=0", first});
+            const auto bitRate = RunCommand(
+                {"ffprobe", "-v", "error", "-show_entries", "stream=bit_rate", "-of", "csv=p=0", first});
             EXPECT_EQ(bitRate.out.substr(0, 6), "192000");
         }
     }
@@ -110,7 +112,8 @@ TEST_F(RipCommand, ADataTrackStopsTheRipUnlessForced) {
 
     auto r = Rova({"rip", "--tracks", "all", "--out", out, "--format", "wav", "--playlist"});
     EXPECT_NE(r.exitCode, 0);
-    EXPECT_NE(r.err.find("Track Nr. 2 als Daten- und nicht als Audio- Spur erkannt!"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Track Nr. 2 als Daten- und nicht als Audio- Spur erkannt!"), std::string::npos)
+        << r.err;
     EXPECT_TRUE(std::filesystem::exists(Out("01 Titel.wav")));
     EXPECT_FALSE(std::filesystem::exists(Out("03 Titel.wav")));
     EXPECT_FALSE(std::filesystem::exists(Out("WAVE Playlist  .m3u")));
@@ -128,17 +131,20 @@ TEST_F(RipCommand, ADiscOfMoreThanTwentyTracksIsNamedByTwoDigitNumbers) {
     const auto r = Rova({"rip", "--tracks", "9-11,21", "--out", out, "--format", "wav"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (int track : {9, 10, 11, 21}) {
-        const std::string name = (track <= 9 ? "0" : "") + std::to_string(track) + " Titel.wav";
+        char name[32];
+        std::snprintf(name, sizeof name, "%02d Titel.wav", track);
         EXPECT_EQ(ReadFileBytes(Out(name)).substr(44), TrackBytes(many, track)) << name;
     }
 }
 
 TEST_F(RipCommand, BadInputIsAClearErrorAndWritesNothing) {
-    WriteFileBytes(dir.File("nobin.cue"), "FILE \"gone.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    WriteFileBytes(dir.File("nobin.cue"),
+                   "FILE \"gone.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
     WriteFileBytes(dir.File("notracks.cue"), "FILE \"disc.bin\" BINARY\n");
     std::string hundred = "FILE \"disc.bin\" BINARY\n";
     for (int i = 1; i <= 100; ++i)
-        hundred += "  TRACK " + std::to_string(i) + " AUDIO\n    INDEX 01 00:00:" + std::to_string(i % 75) + "\n";
+        hundred +=
+            "  TRACK " + std::to_string(i) + " AUDIO\n    INDEX 01 00:00:" + std::to_string(i % 75) + "\n";
     WriteFileBytes(dir.File("hundred.cue"), hundred);
     struct Case {
         std::string image;

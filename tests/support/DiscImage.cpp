@@ -21,7 +21,9 @@ void PutSample(std::string& out, double hz, int64_t index) {
     out.push_back(static_cast<char>((sample >> 8) & 0xFF));
 }
 
-uint8_t Bcd(int value) { return static_cast<uint8_t>((value / 10) << 4 | (value % 10)); }
+uint8_t Bcd(int value) {
+    return static_cast<uint8_t>((value / 10) << 4 | (value % 10));
+}
 
 // A raw mode 1 sector: sync pattern, BCD address header, zero user data.
 void PutDataSector(std::string& out, int lba) {
@@ -96,7 +98,8 @@ std::string WriteDiscImage(const std::string& folder, const std::vector<DiscTrac
         const std::string bytes = TrackBytes(tracks, static_cast<int>(i) + 1);
         bin.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         char header[48];
-        std::snprintf(header, sizeof header, "  TRACK %02zu %s\n", i + 1, tracks[i].data ? "MODE1/2352" : "AUDIO");
+        std::snprintf(header, sizeof header, "  TRACK %02zu %s\n", i + 1,
+                      tracks[i].data ? "MODE1/2352" : "AUDIO");
         cue += header;
         cue += "    INDEX 01 " + Msf(start) + "\n";
         start += tracks[i].frames;

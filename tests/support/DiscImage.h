@@ -7,10 +7,10 @@
 namespace rova::test {
 
 struct DiscTrack {
-    int frames = 0;          // length in CD frames
-    double leftHz = 440.0;   // 0 gives silence on that channel
+    int frames = 0;         // length in CD frames
+    double leftHz = 440.0;  // 0 gives silence on that channel
     double rightHz = 660.0;
-    bool data = false;       // a MODE1/2352 data track instead of audio
+    bool data = false;  // a MODE1/2352 data track instead of audio
 
     static DiscTrack Seconds(double seconds, double leftHz = 440.0, double rightHz = 660.0);
     static DiscTrack Frames(int frames, double leftHz = 440.0, double rightHz = 660.0);
