@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,31 @@ namespace rova::cli {
 namespace {
 
 const char* const kDefaultTitle = "Titel";
+
+// Ctrl+C or SIGTERM: the current track is stopped as the window's stop button does it.
+std::atomic<bool> interrupted{false};
+void Interrupt(int) {
+    interrupted = true;
+}
+
+class ScopedInterruptHandlers {
+public:
+    ScopedInterruptHandlers() {
+        interrupted = false;
+        FPreviousInt = std::signal(SIGINT, Interrupt);
+        FPreviousTerm = std::signal(SIGTERM, Interrupt);
+    }
+    ~ScopedInterruptHandlers() {
+        std::signal(SIGINT, FPreviousInt);
+        std::signal(SIGTERM, FPreviousTerm);
+    }
+    ScopedInterruptHandlers(const ScopedInterruptHandlers&) = delete;
+    ScopedInterruptHandlers& operator=(const ScopedInterruptHandlers&) = delete;
+
+private:
+    void (*FPreviousInt)(int) = nullptr;
+    void (*FPreviousTerm)(int) = nullptr;
+};
 
 TMP3BitRate Mp3BitRateOf(int kbps) {
     for (int value = mybr8; value <= mybr320; ++value)
@@ -84,7 +110,14 @@ public:
         FFinished = false;
         FFailure.clear();
         FSink->Run();
-        PumpUntil([this] { return FFinished && FSink->Status() == ssIdle; });
+        bool stopSent = false;
+        PumpUntil([&] {
+            if (interrupted && !stopSent) {
+                FSink->Stop();
+                stopSent = true;
+            }
+            return FFinished && FSink->Status() == ssIdle;
+        });
         if (FSink->OnProgress) std::fputc('\n', stderr);
         std::lock_guard guard(FFailureLock);
         return FFailure;
@@ -159,6 +192,7 @@ int Rip(const std::vector<std::string>& words) {
         return Fail(error);
 
     TrackRipper ripper(*cd, options);
+    const ScopedInterruptHandlers interruptHandlers;
     const std::string extension = ExtensionOf(options.format);
     std::vector<std::string> rippedFiles;
     bool allComplete = true;
@@ -173,6 +207,11 @@ int Rip(const std::vector<std::string>& words) {
         cd->SetForceDataTracks(options.forceData);
         const std::string error =
             ripper.Rip(track, title, (std::filesystem::path(options.outDir) / fileName).string());
+        if (interrupted) {
+            std::cerr << "rova: abgebrochen, " << fileName << " ist unvollständig.\n";
+            allComplete = false;
+            break;
+        }
         if (!error.empty()) {
             std::cerr << "rova: Track " << track << ": " << error << '\n';
             allComplete = false;
@@ -185,6 +224,7 @@ int Rip(const std::vector<std::string>& words) {
         }
         rippedFiles.push_back(fileName);
     }
+    // As in the window, a stopped rip still gets its playlist of the finished tracks.
     if (options.playlist && !WritePlaylist(options, rippedFiles)) allComplete = false;
     return allComplete ? 0 : 1;
 }
