@@ -12,8 +12,9 @@ std::mutex referenceMutex;
 int referenceCount = 0;
 
 BoundLibrary<LameFunctions>& Library() {
-    static BoundLibrary<LameFunctions> library(LameLibrary::FileName);
-    return library;
+    // Never destroyed: a sink released late, from an exit handler, still finds its entry points.
+    static auto* library = new BoundLibrary<LameFunctions>(LameLibrary::FileName);
+    return *library;
 }
 
 }  // namespace

@@ -12,8 +12,9 @@ void OggFunctions::Bind(LibraryBinding& library, OggFunctions& table) {
 }
 
 BoundLibrary<OggFunctions>& OggLibrary() {
-    static BoundLibrary<OggFunctions> library("libogg.so.0");
-    return library;
+    // Never destroyed: a sink released late, from an exit handler, still finds its entry points.
+    static auto* library = new BoundLibrary<OggFunctions>("libogg.so.0");
+    return *library;
 }
 
 }  // namespace rova

@@ -17,7 +17,7 @@ struct OggFunctions {
     static void Bind(LibraryBinding& library, OggFunctions& table);
 };
 
-// Loaded on first use and released at program end (main thread).
+// Loaded on first use and kept until UnloadVorbisLibraries or the end of the process.
 BoundLibrary<OggFunctions>& OggLibrary();
 
 }  // namespace rova

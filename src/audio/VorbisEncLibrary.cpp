@@ -9,8 +9,9 @@ void VorbisEncFunctions::Bind(LibraryBinding& library, VorbisEncFunctions& table
 }
 
 BoundLibrary<VorbisEncFunctions>& VorbisEncLibrary() {
-    static BoundLibrary<VorbisEncFunctions> library("libvorbisenc.so.2");
-    return library;
+    // Never destroyed: a sink released late, from an exit handler, still finds its entry points.
+    static auto* library = new BoundLibrary<VorbisEncFunctions>("libvorbisenc.so.2");
+    return *library;
 }
 
 }  // namespace rova

@@ -14,7 +14,7 @@ struct VorbisEncFunctions {
     static void Bind(LibraryBinding& library, VorbisEncFunctions& table);
 };
 
-// Loaded on first use and released at program end (main thread).
+// Loaded on first use and kept until UnloadVorbisLibraries or the end of the process.
 BoundLibrary<VorbisEncFunctions>& VorbisEncLibrary();
 
 }  // namespace rova

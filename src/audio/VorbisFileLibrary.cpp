@@ -3,8 +3,9 @@
 namespace rova {
 
 BoundLibrary<VorbisFileFunctions>& VorbisFileLibrary() {
-    static BoundLibrary<VorbisFileFunctions> library("libvorbisfile.so.3");
-    return library;
+    // Never destroyed: a sink released late, from an exit handler, still finds its entry points.
+    static auto* library = new BoundLibrary<VorbisFileFunctions>("libvorbisfile.so.3");
+    return *library;
 }
 
 }  // namespace rova

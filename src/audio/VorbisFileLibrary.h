@@ -9,7 +9,7 @@ struct VorbisFileFunctions {
     static void Bind(LibraryBinding&, VorbisFileFunctions&) {}
 };
 
-// Loaded on first use and released at program end (main thread).
+// Loaded on first use and kept until UnloadVorbisLibraries or the end of the process.
 BoundLibrary<VorbisFileFunctions>& VorbisFileLibrary();
 
 }  // namespace rova

@@ -1,6 +1,6 @@
 #pragma once
 // The four libraries of the Ogg Vorbis sink, in their fixed order: libogg, libvorbis,
-// libvorbisfile, libvorbisenc. Loaded once and kept until program end (main thread).
+// libvorbisfile, libvorbisenc. Loaded by the first sink and kept for the whole program (main thread).
 namespace rova {
 
 // Loads those not loaded yet.

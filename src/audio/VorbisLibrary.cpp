@@ -22,8 +22,9 @@ void VorbisFunctions::Bind(LibraryBinding& library, VorbisFunctions& table) {
 }
 
 BoundLibrary<VorbisFunctions>& VorbisLibrary() {
-    static BoundLibrary<VorbisFunctions> library("libvorbis.so.0");
-    return library;
+    // Never destroyed: a sink released late, from an exit handler, still finds its entry points.
+    static auto* library = new BoundLibrary<VorbisFunctions>("libvorbis.so.0");
+    return *library;
 }
 
 }  // namespace rova

@@ -27,7 +27,7 @@ struct VorbisFunctions {
     static void Bind(LibraryBinding& library, VorbisFunctions& table);
 };
 
-// Loaded on first use and released at program end (main thread).
+// Loaded on first use and kept until UnloadVorbisLibraries or the end of the process.
 BoundLibrary<VorbisFunctions>& VorbisLibrary();
 
 }  // namespace rova
