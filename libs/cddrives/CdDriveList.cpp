@@ -58,7 +58,8 @@ void AddImages(std::vector<CdDrive>& drives) {
         if (ImageOpens(path))
             drives.push_back({path, path, true});
         else
-            std::fprintf(stderr, "rova: CD-Abbild %s lässt sich nicht öffnen und wird ausgelassen.\n", path.c_str());
+            std::fprintf(stderr, "rova: CD-Abbild %s lässt sich nicht öffnen und wird ausgelassen.\n",
+                         path.c_str());
     }
 }
 
