@@ -2,7 +2,7 @@
 // The text of the application-wide error box.
 #include <QString>
 
-#include "app/ErrorRouting.h"
+#include "platform/ErrorRouting.h"
 
 namespace rova {
 

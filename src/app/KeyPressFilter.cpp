@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "app/ErrorRouting.h"
+#include "platform/ErrorRouting.h"
 
 namespace rova {
 

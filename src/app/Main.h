@@ -25,7 +25,6 @@
 
 #include "app/ButtonEdit.h"
 #include "app/DirectoryDialog.h"
-#include "app/ErrorRouting.h"
 #include "app/HintDisplay.h"
 #include "app/NeedleMeter.h"
 #include "app/NotificationPopup.h"
@@ -36,6 +35,8 @@
 #include "app/TimePanel.h"
 #include "app/TrayGauge.h"
 #include "app/UStopwatchLabel.h"
+#include "bass/BassControls.h"
+#include "platform/ErrorRouting.h"
 
 namespace rova {
 
@@ -58,6 +59,8 @@ public:
     // The application-wide error handler.
     void FehlerFang(const ErrorSender& sender, const std::exception& error);
     void HandleCommandLine(const QStringList& parameters);
+    // The controls and state the BASS routines act on.
+    bass::TBassControls BassControls();
 
     TForm2* Form2 = nullptr;  // the rip and FreeDB dialog, made by the program entry
 

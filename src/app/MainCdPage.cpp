@@ -8,7 +8,7 @@
 
 #include "app/Main.h"
 #include "app/StepSpinBox.h"
-#include "app/TrackMarkIcons.h"
+#include "bass/TrackMarkIcons.h"
 
 namespace rova {
 

@@ -4,6 +4,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/Main.h"
+#include "bass/bass_funktions.h"
 #include "platform/Exception.h"
 #include "platform/MessageService.h"
 
@@ -32,6 +33,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     PageControl1->addTab(CdPage, QStringLiteral(" CD Ripper"));
     BuildWindowMenu();
     BindRecordPageHelpers();
+    bass::BindCdPlayerHandlers(BassControls());
     HintDisplay = Named(new THintDisplay(this), "HintDisplay");
     qApp->installEventFilter(HintDisplay);
 

@@ -2,15 +2,15 @@
 // the drive letter for the FreeDB request, and unloading the libraries again.
 #include <QTreeWidgetItem>
 
-#include "app/ErrorRouting.h"
-#include "app/Main.h"
-#include "app/TrackMarkIcons.h"
+#include "bass/BassControls.h"
 #include "bass/BassWMA_Dynamic.h"
 #include "bass/Bass_Dynamic.h"
 #include "bass/GuardedStep.h"
+#include "bass/TrackMarkIcons.h"
 #include "bass/bassCD_Dynamic.h"
 #include "bass/bass_funktions.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/ErrorRouting.h"
 
 namespace rova::bass {
 
@@ -24,9 +24,9 @@ constexpr DWORD kRate = 44100;
 constexpr DWORD kCdStreamFlags = 0x10000;
 constexpr int kMarkRole = Qt::UserRole;  // the row's mark index beside its icon
 
-int SelectedRow(const TForm1& Form1) {
-    const auto selected = Form1.CdTracksGrid->selectedItems();
-    return selected.isEmpty() ? -1 : Form1.CdTracksGrid->indexOfTopLevelItem(selected.first());
+int SelectedRow(const TBassControls& Controls) {
+    const auto selected = Controls.CdTracksGrid->selectedItems();
+    return selected.isEmpty() ? -1 : Controls.CdTracksGrid->indexOfTopLevelItem(selected.first());
 }
 
 bool HasStreamEntry(int drive) {
@@ -38,19 +38,20 @@ HSTREAM StreamOf(int drive) {
     return HasStreamEntry(drive) ? CdStreams[static_cast<size_t>(drive)] : 0;
 }
 
-void SetMark(TForm1& Form1, QTreeWidgetItem* row, int mark) {
-    row->setIcon(0, Form1.CdTrackGridImageList.value(mark));
+void SetMark(const TBassControls& Controls, QTreeWidgetItem* row, int mark) {
+    row->setIcon(0, Controls.CdTrackGridImageList->value(mark));
     row->setData(0, kMarkRole, mark);
 }
 
 // Clears every row's mark and, when `playing` names a row, marks it as playing; one repaint.
-void MarkRows(TForm1& Form1, int playing) {
-    QTreeWidget* grid = Form1.CdTracksGrid;
+void MarkRows(const TBassControls& Controls, int playing) {
+    QTreeWidget* grid = Controls.CdTracksGrid;
     if (grid->topLevelItemCount() == 0) return;
     grid->setUpdatesEnabled(false);
-    for (int row = 0; row < grid->topLevelItemCount(); ++row) SetMark(Form1, grid->topLevelItem(row), tmNone);
+    for (int row = 0; row < grid->topLevelItemCount(); ++row)
+        SetMark(Controls, grid->topLevelItem(row), tmNone);
     if (playing >= 0 && playing < grid->topLevelItemCount())
-        SetMark(Form1, grid->topLevelItem(playing), tmPlaying);
+        SetMark(Controls, grid->topLevelItem(playing), tmPlaying);
     grid->setUpdatesEnabled(true);
 }
 
@@ -59,27 +60,27 @@ bool LoadCdLibraries() {
 }
 
 // Selects `row`, scrolls it into view and plays it.
-void PlayRow(TForm1& Form1, int row) {
-    QTreeWidget* grid = Form1.CdTracksGrid;
+void PlayRow(const TBassControls& Controls, int row) {
+    QTreeWidget* grid = Controls.CdTracksGrid;
     grid->setUpdatesEnabled(false);
     grid->setCurrentItem(grid->topLevelItem(row));
     grid->scrollToItem(grid->topLevelItem(row));
     grid->setUpdatesEnabled(true);
-    CdPlayerPlay(Form1);
+    CdPlayerPlay(Controls);
 }
 
 }  // namespace
 
-void CdPlayerPlay(TForm1& Form1) {
-    const int drive = Form1.cbShowCdDrives->currentIndex();
-    const int track = SelectedRow(Form1);
+void CdPlayerPlay(const TBassControls& Controls) {
+    const int drive = Controls.cbShowCdDrives->currentIndex();
+    const int track = SelectedRow(Controls);
     if (track == -1) return;
     if (!LoadCdLibraries()) {
         ShowMessage(MessageKind::Error,
                     QStringLiteral("Wichtige Programmdateien konnten nicht geladen werden!"));
         return;
     }
-    if (!CdPlaying && !BASS_Init(BassInstance)(kPlaybackDevice, kRate, 0, WindowHandle(Form1), nullptr) &&
+    if (!CdPlaying && !BASS_Init(BassInstance)(kPlaybackDevice, kRate, 0, WindowHandle(Controls), nullptr) &&
         BASS_ErrorGetCode(BassInstance)() == BASS_ERROR_DRIVER) {
         ShowMessage(MessageKind::Warning,
                     QStringLiteral("Keine Wiedergabe möglich ...\r\nWomöglich belegt ein "
@@ -91,48 +92,48 @@ void CdPlayerPlay(TForm1& Form1) {
             throw EBassCD("No stream entry for drive number " + std::to_string(drive));
         CdStreams[static_cast<size_t>(drive)] = BASS_CD_StreamCreate(BassInstance)(
             static_cast<DWORD>(drive), static_cast<DWORD>(track), kCdStreamFlags);
-        Form1.CdPlayerPanel->setTitle(QString::number(track + 1) + QLatin1Char(' ') +
-                                      Form1.CdTracksGrid->topLevelItem(track)->text(0));
+        Controls.CdPlayerPanel->setTitle(QString::number(track + 1) + QLatin1Char(' ') +
+                                         Controls.CdTracksGrid->topLevelItem(track)->text(0));
         CdPlaying = true;
     });
     if (!BASS_StreamPlay(BassInstance)(StreamOf(drive), 0, 0)) {
         ShowMessage(MessageKind::Warning,
                     QStringLiteral("Unbekannter Fehler beim Versuch dieses Musikstück abzuspielen!"));
-        CdPlayerStop(Form1);
+        CdPlayerStop(Controls);
         return;
     }
-    MarkRows(Form1, track);
+    MarkRows(Controls, track);
 }
 
-void CdPlayerStop(TForm1& Form1) {
+void CdPlayerStop(const TBassControls& Controls) {
     GuardedStep("Error: CdPlayerStop!", [&] {
-        Form1.CdPlayerPanel->setTitle(QStringLiteral("CD Player"));
+        Controls.CdPlayerPanel->setTitle(QStringLiteral("CD Player"));
         // Nothing was started and no start failed: nothing to release.
         if (!CdPlaying && BASS_ErrorGetCode(BassInstance)() == 0) return;
-        const HSTREAM stream = StreamOf(Form1.cbShowCdDrives->currentIndex());
+        const HSTREAM stream = StreamOf(Controls.cbShowCdDrives->currentIndex());
         BASS_ChannelStop(BassInstance)(stream);
         BASS_StreamFree(BassInstance)(stream);
         BASS_Free(BassInstance)();
         CdPlaying = false;
-        MarkRows(Form1, -1);
+        MarkRows(Controls, -1);
     });
 }
 
-void CdPlayerNext(TForm1& Form1) {
+void CdPlayerNext(const TBassControls& Controls) {
     GuardedStep("Error: CdPlayerNext!", [&] {
-        const int next = SelectedRow(Form1) + 1;
-        if (next <= Form1.CdTracksGrid->topLevelItemCount() - 1) PlayRow(Form1, next);
+        const int next = SelectedRow(Controls) + 1;
+        if (next <= Controls.CdTracksGrid->topLevelItemCount() - 1) PlayRow(Controls, next);
     });
 }
 
-void CdPlayerBack(TForm1& Form1) {
+void CdPlayerBack(const TBassControls& Controls) {
     GuardedStep("Error: CdPlayerBack!", [&] {
-        const int selected = SelectedRow(Form1);
-        if (selected > 0) PlayRow(Form1, selected - 1);
+        const int selected = SelectedRow(Controls);
+        if (selected > 0) PlayRow(Controls, selected - 1);
     });
 }
 
-void CD_LOAD(TForm1& Form1) {
+void CD_LOAD(const TBassControls& Controls) {
     if (!LoadCdLibraries()) {
         ShowMessage(
             MessageKind::Error,
@@ -141,8 +142,8 @@ void CD_LOAD(TForm1& Form1) {
     }
     GuardedStep("Error: GetDriveLetter in b_funktions!", [&] {
         const DWORD letter =
-            BASS_CD_GetDriveLetter(BassInstance)(static_cast<DWORD>(Form1.cbShowCdDrives->currentIndex()));
-        CdDriveLetter = static_cast<char>(static_cast<uint8_t>(letter + 'A'));
+            BASS_CD_GetDriveLetter(BassInstance)(static_cast<DWORD>(Controls.cbShowCdDrives->currentIndex()));
+        *Controls.CdDriveLetter = static_cast<char>(static_cast<uint8_t>(letter + 'A'));
     });
 }
 
@@ -151,9 +152,9 @@ void UnloadOnlyCD() {
     GuardedStep("Error: UnloadOnlyCD!", [] { UnloadBassCD(BassInstance); });
 }
 
-void UnloadAllLibraries(TForm1& Form1) {
+void UnloadAllLibraries(const TBassControls& Controls) {
     GuardedStep("Error: UnloadAllLibraries!", [&] {
-        if (CdPlaying) CdPlayerStop(Form1);
+        if (CdPlaying) CdPlayerStop(Controls);
         UnloadBass(BassInstance);
         UnloadBassCD(BassInstance);
         UnloadBassWma(BassInstance);
@@ -163,20 +164,20 @@ void UnloadAllLibraries(TForm1& Form1) {
     BassWmaLoaded = false;
 }
 
-void BindCdPlayerHandlers(TForm1& Form1) {
-    TForm1* form = &Form1;
-    QObject::connect(Form1.btnCdPlay, &QToolButton::clicked, form,
-                     rova::Guarded(Form1.btnCdPlay, [form] { CdPlayerPlay(*form); }));
-    QObject::connect(Form1.btnCdStop, &QToolButton::clicked, form,
-                     rova::Guarded(Form1.btnCdStop, [form] { CdPlayerStop(*form); }));
-    QObject::connect(Form1.btnCdForward, &QToolButton::clicked, form,
-                     rova::Guarded(Form1.btnCdForward, [form] { CdPlayerNext(*form); }));
-    QObject::connect(Form1.btnCdBack, &QToolButton::clicked, form,
-                     rova::Guarded(Form1.btnCdBack, [form] { CdPlayerBack(*form); }));
-    QObject::connect(Form1.CdTracksGrid, &QTreeWidget::itemDoubleClicked, form,
-                     rova::Guarded(Form1.CdTracksGrid, [form] { CdPlayerPlay(*form); }));
-    QObject::connect(Form1.CdTracksGrid, &QTreeWidget::itemSelectionChanged, form, [form] {
-        form->CdPlayerPanel->setEnabled(!form->CdTracksGrid->selectedItems().isEmpty());
+void BindCdPlayerHandlers(const TBassControls& Controls) {
+    // Each handler keeps a copy of the view; the window owns the senders, the receiver and the controls.
+    QObject::connect(Controls.btnCdPlay, &QToolButton::clicked, Controls.window,
+                     rova::Guarded(Controls.btnCdPlay, [Controls] { CdPlayerPlay(Controls); }));
+    QObject::connect(Controls.btnCdStop, &QToolButton::clicked, Controls.window,
+                     rova::Guarded(Controls.btnCdStop, [Controls] { CdPlayerStop(Controls); }));
+    QObject::connect(Controls.btnCdForward, &QToolButton::clicked, Controls.window,
+                     rova::Guarded(Controls.btnCdForward, [Controls] { CdPlayerNext(Controls); }));
+    QObject::connect(Controls.btnCdBack, &QToolButton::clicked, Controls.window,
+                     rova::Guarded(Controls.btnCdBack, [Controls] { CdPlayerBack(Controls); }));
+    QObject::connect(Controls.CdTracksGrid, &QTreeWidget::itemDoubleClicked, Controls.window,
+                     rova::Guarded(Controls.CdTracksGrid, [Controls] { CdPlayerPlay(Controls); }));
+    QObject::connect(Controls.CdTracksGrid, &QTreeWidget::itemSelectionChanged, Controls.window, [Controls] {
+        Controls.CdPlayerPanel->setEnabled(!Controls.CdTracksGrid->selectedItems().isEmpty());
     });
 }
 

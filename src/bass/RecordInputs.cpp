@@ -2,7 +2,7 @@
 // input lines, sets their level, and runs the level channel for the meters.
 #include <QSignalBlocker>
 
-#include "app/Main.h"
+#include "bass/BassControls.h"
 #include "bass/Bass_Dynamic.h"
 #include "bass/GuardedStep.h"
 #include "bass/bass_funktions.h"
@@ -18,7 +18,7 @@ constexpr DWORD kRate = 44100;
 constexpr int kNoOutput = 0;
 constexpr DWORD kNoInput = 0xFFFFFFFF;  // what BASS_RecordGetInput answers when it fails
 
-void WarnAboutError(TForm1& Form1, int code) {
+void WarnAboutError(const TBassControls& Controls, int code) {
     switch (code) {
         case BASS_ERROR_DRIVER:
             ShowMessage(
@@ -34,10 +34,10 @@ void WarnAboutError(TForm1& Form1, int code) {
             break;
         case BASS_ERROR_DEVICE:
             ShowMessage(MessageKind::Warning, QStringLiteral("Diese Auswahl unterstützt kein DirectSound!"));
-            if (Form1.cbRecordTest->isChecked()) Form1.cbRecordTest->setChecked(false);
-            Form1.CDevices->setToolTip(QStringLiteral("Soundkarte / Treiber:\r\n") +
-                                       Form1.CDevices->currentText() +
-                                       QStringLiteral("\r\nunterstützt kein DirectSound!"));
+            if (Controls.cbRecordTest->isChecked()) Controls.cbRecordTest->setChecked(false);
+            Controls.CDevices->setToolTip(QStringLiteral("Soundkarte / Treiber:\r\n") +
+                                          Controls.CDevices->currentText() +
+                                          QStringLiteral("\r\nunterstützt kein DirectSound!"));
             break;
         case BASS_ERROR_UNAVAILABLE:
             ShowMessage(MessageKind::Warning,
@@ -50,8 +50,8 @@ void WarnAboutError(TForm1& Form1, int code) {
 
 // The input lines into cbRecordSource; the last line that is switched on ends up selected.
 // Selecting by code is no user choice, so the change handler stays quiet.
-void ListInputLines(TForm1& Form1) {
-    QComboBox* lines = Form1.cbRecordSource;
+void ListInputLines(const TBassControls& Controls) {
+    QComboBox* lines = Controls.cbRecordSource;
     const QSignalBlocker quiet(lines);
     lines->clear();
     int selected = -1;
@@ -70,24 +70,24 @@ BOOL RecordCallback(HRECORD, const void*, DWORD, void*) {
 
 }  // namespace
 
-void* WindowHandle(TForm1& Form1) {
-    return reinterpret_cast<void*>(Form1.effectiveWinId());
+void* WindowHandle(const TBassControls& Controls) {
+    return reinterpret_cast<void*>(Controls.window->effectiveWinId());
 }
 
-void InitAufnahme(TForm1& Form1) {
+void InitAufnahme(const TBassControls& Controls) {
     GuardedStep("Error: InitAufnahme!", [&] {
         BASS_RecordFree(BassInstance)();
         BASS_Free(BassInstance)();
-        const bool ready = BASS_RecordInit(BassInstance)(Form1.CDevices->currentIndex()) &&
-                           BASS_Init(BassInstance)(kNoOutput, kRate, 0, WindowHandle(Form1), nullptr);
+        const bool ready = BASS_RecordInit(BassInstance)(Controls.CDevices->currentIndex()) &&
+                           BASS_Init(BassInstance)(kNoOutput, kRate, 0, WindowHandle(Controls), nullptr);
         if (ready) {
-            ListInputLines(Form1);
+            ListInputLines(Controls);
             RecordModuleReady = true;
-            Form1.CDevices->setToolTip(QStringLiteral("Soundkarte / Treiber:\r\n") +
-                                       Form1.CDevices->currentText());
+            Controls.CDevices->setToolTip(QStringLiteral("Soundkarte / Treiber:\r\n") +
+                                          Controls.CDevices->currentText());
             return;
         }
-        WarnAboutError(Form1, BASS_ErrorGetCode(BassInstance)());
+        WarnAboutError(Controls, BASS_ErrorGetCode(BassInstance)());
         BASS_RecordFree(BassInstance)();
         BASS_Free(BassInstance)();
         RecordModuleReady = false;
@@ -101,28 +101,28 @@ void FreeRecordModule() {
     });
 }
 
-void ReadRecordVolume(TForm1& Form1) {
+void ReadRecordVolume(const TBassControls& Controls) {
     GuardedStep("Error: ReadRecordVolume!", [&] {
-        const DWORD input = BASS_RecordGetInput(BassInstance)(Form1.cbRecordSource->currentIndex());
+        const DWORD input = BASS_RecordGetInput(BassInstance)(Controls.cbRecordSource->currentIndex());
         // A failed query (no line selected, device gone) would read as level 65535: leave the slider.
-        if (input != kNoInput) Form1.tbRecordVolume->setValue(static_cast<int>(input & 0xFFFF));
+        if (input != kNoInput) Controls.tbRecordVolume->setValue(static_cast<int>(input & 0xFFFF));
     });
 }
 
-void SelectRecordSource(TForm1& Form1) {
+void SelectRecordSource(const TBassControls& Controls) {
     // Every line off: the call for the number past the last line is the one that fails.
     for (int input = 0; BASS_RecordSetInput(BassInstance)(input, BASS_INPUT_OFF); ++input) {
     }
-    BASS_RecordSetInput(BassInstance)(Form1.cbRecordSource->currentIndex(), BASS_INPUT_ON);
-    ReadRecordVolume(Form1);
-    Form1.cbRecordSource->setToolTip(QStringLiteral("Aufnahmequelle:\r\n") +
-                                     Form1.cbRecordSource->currentText());
+    BASS_RecordSetInput(BassInstance)(Controls.cbRecordSource->currentIndex(), BASS_INPUT_ON);
+    ReadRecordVolume(Controls);
+    Controls.cbRecordSource->setToolTip(QStringLiteral("Aufnahmequelle:\r\n") +
+                                        Controls.cbRecordSource->currentText());
 }
 
-void RecSourceVolumeChange(TForm1& Form1) {
+void RecSourceVolumeChange(const TBassControls& Controls) {
     GuardedStep("Error: RecSourceVolumeChange!", [&] {
-        const auto level = static_cast<DWORD>(Form1.tbRecordVolume->value());
-        BASS_RecordSetInput(BassInstance)(Form1.cbRecordSource->currentIndex(), level | BASS_INPUT_LEVEL);
+        const auto level = static_cast<DWORD>(Controls.tbRecordVolume->value());
+        BASS_RecordSetInput(BassInstance)(Controls.cbRecordSource->currentIndex(), level | BASS_INPUT_LEVEL);
     });
 }
 

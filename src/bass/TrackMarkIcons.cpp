@@ -1,4 +1,4 @@
-#include "app/TrackMarkIcons.h"
+#include "bass/TrackMarkIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

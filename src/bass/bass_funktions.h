@@ -6,12 +6,9 @@
 #include <string>
 
 #include "BassApi.h"
+#include "bass/BassControls.h"
 
-namespace rova {
-
-class TForm1;
-
-namespace bass {
+namespace rova::bass {
 
 // The instance every call uses; the program keeps it at 0.
 extern uint8_t BassInstance;
@@ -27,37 +24,35 @@ extern bool BassWmaLoaded;
 uint8_t LoadBassLibraries(std::string directory, uint8_t instanceSelector, bool withCD, bool withWma);
 
 // The window handle BASS_Init is given.
-void* WindowHandle(TForm1& Form1);
+void* WindowHandle(const TBassControls& Controls);
 
-// ---- Recording devices and input lines (on the window's CDevices, cbRecordSource,
-//      tbRecordVolume and cbRecordTest)
+// ---- Recording devices and input lines
 extern bool RecordModuleReady;
 extern HRECORD RecordChannel;
 
-void InitAufnahme(TForm1& Form1);
+void InitAufnahme(const TBassControls& Controls);
 void FreeRecordModule();
-void ReadRecordVolume(TForm1& Form1);
-void SelectRecordSource(TForm1& Form1);
-void RecSourceVolumeChange(TForm1& Form1);
+void ReadRecordVolume(const TBassControls& Controls);
+void SelectRecordSource(const TBassControls& Controls);
+void RecSourceVolumeChange(const TBassControls& Controls);
 void RecordChannelStart();
 // Left level in the low word, right in the high word, each 0..128.
 DWORD RecordChannelLevel();
 void RecordChannelStop();
 
-// ---- CD drives and CD player (on cbShowCdDrives, CdTracksGrid and CdPlayerPanel)
+// ---- CD drives and CD player
 extern bool CdPlaying;
 extern std::array<HSTREAM, 10> CdStreams;
 
-void CdPlayerPlay(TForm1& Form1);
-void CdPlayerStop(TForm1& Form1);
-void CdPlayerNext(TForm1& Form1);
-void CdPlayerBack(TForm1& Form1);
-void CD_LOAD(TForm1& Form1);
+void CdPlayerPlay(const TBassControls& Controls);
+void CdPlayerStop(const TBassControls& Controls);
+void CdPlayerNext(const TBassControls& Controls);
+void CdPlayerBack(const TBassControls& Controls);
+void CD_LOAD(const TBassControls& Controls);
 void UnloadOnlyCD();
-void UnloadAllLibraries(TForm1& Form1);
+void UnloadAllLibraries(const TBassControls& Controls);
 // Connects the player buttons, the track list's double click and its selection (which enables
 // the player) to the routines above.
-void BindCdPlayerHandlers(TForm1& Form1);
+void BindCdPlayerHandlers(const TBassControls& Controls);
 
-}  // namespace bass
-}  // namespace rova
+}  // namespace rova::bass

@@ -1,2 +1,2 @@
-# The input-line and CD-player routines act on the main window's controls.
+# The input-line and CD-player routines act on widgets the window hands them (TBassControls).
 target_link_libraries(bass PUBLIC Qt6::Widgets)

@@ -1,4 +1,4 @@
-#include "app/ErrorRouting.h"
+#include "platform/ErrorRouting.h"
 
 #include <QObject>
 #include <cstdio>

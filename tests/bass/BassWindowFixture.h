@@ -34,6 +34,7 @@ protected:
 
     test::ScriptedMessageService messages;
     TForm1 Form1;
+    const TBassControls controls = Form1.BassControls();
     std::unique_ptr<test::DoubleScript> double_;
 };
 

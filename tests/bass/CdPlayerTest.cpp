@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BassWindowFixture.h"
-#include "app/TrackMarkIcons.h"
+#include "bass/TrackMarkIcons.h"
 #include "bass/bassCD_Dynamic.h"
 
 namespace rova::bass {
@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(CdPlayerTest, PlayWithoutSelectedRowDoesNothing) {
-    CdPlayerPlay(Form1);
+    CdPlayerPlay(controls);
     EXPECT_FALSE(BassCDLoaded);
     EXPECT_TRUE(double_->Calls().empty());
     EXPECT_FALSE(CdPlaying);
@@ -46,7 +46,7 @@ TEST_F(CdPlayerTest, PlayWithoutSelectedRowDoesNothing) {
 TEST_F(CdPlayerTest, PlayLoadsTheAddOnAndMarksThePlayingRow) {
     Form1.CdTracksGrid->topLevelItem(3)->setData(0, Qt::UserRole, tmBadTitle);
     Select(2);
-    CdPlayerPlay(Form1);
+    CdPlayerPlay(controls);
 
     EXPECT_TRUE(BassCDLoaded);
     EXPECT_TRUE(CdPlaying);
@@ -60,13 +60,13 @@ TEST_F(CdPlayerTest, PlayLoadsTheAddOnAndMarksThePlayingRow) {
 
 TEST_F(CdPlayerTest, NextAndBackPlayTheNeighbourWithoutStoppingOrSettingUpAgain) {
     Select(1);
-    CdPlayerPlay(Form1);
+    CdPlayerPlay(controls);
     TakeCalls();
-    CdPlayerNext(Form1);
+    CdPlayerNext(controls);
     EXPECT_EQ(TakeCalls(), (Calls{"BASS_CD_StreamCreate 1 2 65536", "BASS_StreamPlay 4098 0 0"}));
     EXPECT_EQ(Caption(), "3 Titel");
-    CdPlayerBack(Form1);
-    CdPlayerBack(Form1);
+    CdPlayerBack(controls);
+    CdPlayerBack(controls);
     EXPECT_EQ(Caption(), "1 Eins");
     EXPECT_EQ(Marks(), (std::vector<int>{tmPlaying, tmNone, tmNone, tmNone}));
     EXPECT_EQ(Form1.CdTracksGrid->currentItem(), Form1.CdTracksGrid->topLevelItem(0));
@@ -74,16 +74,16 @@ TEST_F(CdPlayerTest, NextAndBackPlayTheNeighbourWithoutStoppingOrSettingUpAgain)
 
 TEST_F(CdPlayerTest, NextOnLastRowAndBackOnFirstRowDoNothing) {
     Select(3);
-    CdPlayerNext(Form1);
+    CdPlayerNext(controls);
     Select(0);
-    CdPlayerBack(Form1);
+    CdPlayerBack(controls);
     EXPECT_TRUE(double_->Calls().empty());
     EXPECT_EQ(Caption(), "CD Player");
 }
 
 TEST_F(CdPlayerTest, StopWhileIdleOnlyResetsTheCaption) {
     Form1.CdPlayerPanel->setTitle("2 Zwei");
-    CdPlayerStop(Form1);
+    CdPlayerStop(controls);
     EXPECT_EQ(Caption(), "CD Player");
     EXPECT_EQ(TakeCalls(), Calls{"BASS_ErrorGetCode"});
     EXPECT_EQ(Marks(), (std::vector<int>{tmRipped, tmRipped, tmRipped, tmRipped}));
@@ -91,9 +91,9 @@ TEST_F(CdPlayerTest, StopWhileIdleOnlyResetsTheCaption) {
 
 TEST_F(CdPlayerTest, StopReleasesTheStreamAndClearsTheMarks) {
     Select(0);
-    CdPlayerPlay(Form1);
+    CdPlayerPlay(controls);
     TakeCalls();
-    CdPlayerStop(Form1);
+    CdPlayerStop(controls);
     EXPECT_FALSE(CdPlaying);
     EXPECT_EQ(Caption(), "CD Player");
     EXPECT_EQ(Marks(), (std::vector<int>{tmNone, tmNone, tmNone, tmNone}));
@@ -103,7 +103,7 @@ TEST_F(CdPlayerTest, StopReleasesTheStreamAndClearsTheMarks) {
 TEST_F(CdPlayerTest, BusyOutputWarnsAndStaysIdle) {
     double_->Script("BASS_Init", 0, 3);
     Select(0);
-    CdPlayerPlay(Form1);
+    CdPlayerPlay(controls);
     EXPECT_EQ(Messages(),
               QStringList{"Keine Wiedergabe möglich ...\r\nWomöglich belegt ein anderer Player die "
                           "Wiedergabe Funktion?"});
@@ -115,7 +115,7 @@ TEST_F(CdPlayerTest, BusyOutputWarnsAndStaysIdle) {
 TEST_F(CdPlayerTest, OtherSetUpFailuresStillTryToPlay) {
     double_->Script("BASS_Init", 0, 14);
     Select(0);
-    CdPlayerPlay(Form1);
+    CdPlayerPlay(controls);
     EXPECT_TRUE(CdPlaying);
     EXPECT_TRUE(messages.Shown().empty());
 }
@@ -123,7 +123,7 @@ TEST_F(CdPlayerTest, OtherSetUpFailuresStillTryToPlay) {
 TEST_F(CdPlayerTest, StreamThatWillNotPlayWarnsAndStopsThePlayer) {
     double_->Script("BASS_StreamPlay", 0, 5);
     Select(1);
-    CdPlayerPlay(Form1);
+    CdPlayerPlay(controls);
     EXPECT_EQ(Messages(), QStringList{"Unbekannter Fehler beim Versuch dieses Musikstück abzuspielen!"});
     EXPECT_FALSE(CdPlaying);
     EXPECT_EQ(Caption(), "CD Player");
@@ -134,7 +134,7 @@ TEST_F(CdPlayerTest, DriveWithoutStreamEntryIsReported) {
     for (int drive = 2; drive <= 10; ++drive) Form1.cbShowCdDrives->addItem(QString::number(drive));
     Form1.cbShowCdDrives->setCurrentIndex(10);
     Select(0);
-    CdPlayerPlay(Form1);
+    CdPlayerPlay(controls);
     EXPECT_EQ(Messages(), (QStringList{"No stream entry for drive number 10\r\nError: CdPlayer StreamCreate!",
                                        "Unbekannter Fehler beim Versuch dieses Musikstück abzuspielen!"}));
     EXPECT_TRUE(double_->CallsOf("BASS_CD_StreamCreate").empty());
@@ -142,7 +142,7 @@ TEST_F(CdPlayerTest, DriveWithoutStreamEntryIsReported) {
 
 TEST_F(CdPlayerTest, DriveLetterComesFromTheAddOn) {
     double_->Script("BASS_CD_GetDriveLetter", 3);
-    CD_LOAD(Form1);
+    CD_LOAD(controls);
     EXPECT_EQ(CdDriveLetter, 'D');
     EXPECT_EQ(double_->CallsOf("BASS_CD_GetDriveLetter"), Calls{"BASS_CD_GetDriveLetter 1"});
     CdDriveLetter = 'C';
@@ -150,12 +150,12 @@ TEST_F(CdPlayerTest, DriveLetterComesFromTheAddOn) {
 
 TEST_F(CdPlayerTest, LeavingTheCdPageStopsAndUnloadsTheAddOnUntilTheNextPlay) {
     Select(0);
-    CdPlayerPlay(Form1);
-    CdPlayerStop(Form1);
+    CdPlayerPlay(controls);
+    CdPlayerStop(controls);
     UnloadOnlyCD();
     EXPECT_FALSE(BassCDLoaded);
     EXPECT_EQ(BassCDEntry(BassCdFunction::BASS_CD_StreamCreate, 0), nullptr);
-    CdPlayerPlay(Form1);
+    CdPlayerPlay(controls);
     EXPECT_TRUE(BassCDLoaded);
     EXPECT_EQ(BassCDLoadCount(0), 1);
     EXPECT_TRUE(CdPlaying);
@@ -163,16 +163,16 @@ TEST_F(CdPlayerTest, LeavingTheCdPageStopsAndUnloadsTheAddOnUntilTheNextPlay) {
 
 TEST_F(CdPlayerTest, UnloadingAllStopsThePlayerFirst) {
     Select(0);
-    CdPlayerPlay(Form1);
+    CdPlayerPlay(controls);
     TakeCalls();
-    UnloadAllLibraries(Form1);
+    UnloadAllLibraries(controls);
     EXPECT_FALSE(BassLoaded || BassCDLoaded || BassWmaLoaded);
     EXPECT_FALSE(CdPlaying);
     EXPECT_EQ(BassCDEntry(BassCdFunction::BASS_CD_StreamCreate, 0), nullptr);
 }
 
+// The window binds the player as it is built.
 TEST_F(CdPlayerTest, SelectionEnablesThePlayerAndButtonsCallTheRoutines) {
-    BindCdPlayerHandlers(Form1);
     Form1.CdPlayerPanel->setEnabled(false);
     Select(1);
     EXPECT_TRUE(Form1.CdPlayerPanel->isEnabled());
@@ -192,7 +192,7 @@ TEST(CdLoad, AddOnRefusingTheLoadedLibraryIsReported) {
     test::ScriptedMessageService messages;
     TForm1 Form1;
     ASSERT_EQ(LoadBassLibraries(test::FixtureFolder("refused_word"), 0, false, false), 1);
-    CD_LOAD(Form1);
+    CD_LOAD(Form1.BassControls());
     EXPECT_EQ(messages.Last().text,
               "Error: CD_LOAD - Wichtige Programmdateien konnten nicht geladen werden!");
     EXPECT_FALSE(BassCDLoaded);

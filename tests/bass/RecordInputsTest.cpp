@@ -27,7 +27,7 @@ class InputLineListing : public RecordInputsTest, public testing::WithParamInter
 TEST_P(InputLineListing, LastSwitchedOnLineIsSelected) {
     const char* names[] = {"Mikrofon", "Line-In", "Stereomix", "CD"};
     for (size_t i = 0; i < GetParam().states.size(); ++i) double_->AddInput(names[i], GetParam().states[i]);
-    InitAufnahme(Form1);
+    InitAufnahme(controls);
 
     ASSERT_EQ(Form1.cbRecordSource->count(), static_cast<int>(GetParam().states.size()));
     EXPECT_EQ(Form1.cbRecordSource->itemText(0), "Mikrofon");
@@ -59,7 +59,7 @@ TEST_P(InitErrors, EachCodeGetsItsMessageAndBassIsReleased) {
     Form1.cbRecordTest->setChecked(true);
     RecordModuleReady = true;
     double_->Script(GetParam().failing, 0, GetParam().code);
-    InitAufnahme(Form1);
+    InitAufnahme(controls);
 
     EXPECT_EQ(Messages(),
               *GetParam().message ? QStringList{QString::fromUtf8(GetParam().message)} : QStringList{});
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RecordInputsTest, NoDirectSoundMarksTheDeviceHint) {
     double_->Script("BASS_RecordInit", 0, 23);
-    InitAufnahme(Form1);
+    InitAufnahme(controls);
     EXPECT_EQ(Form1.CDevices->toolTip(),
               QStringLiteral("Soundkarte / Treiber:\r\nKarte B\r\nunterstützt kein DirectSound!"));
 }
@@ -99,7 +99,7 @@ TEST_F(RecordInputsTest, SelectingALineSwitchesAllOffAndThatOneOn) {
     for (const char* name : {"Mikrofon", "Line-In", "Stereomix", "CD"})
         double_->AddInput(name, BASS_INPUT_OFF | 33);
 
-    SelectRecordSource(Form1);
+    SelectRecordSource(controls);
 
     EXPECT_EQ(double_->CallsOf("BASS_RecordSetInput"),
               (Calls{"BASS_RecordSetInput 0 65536", "BASS_RecordSetInput 1 65536",
@@ -114,7 +114,7 @@ TEST_F(RecordInputsTest, SliderLevelGoesToTheSelectedLine) {
     Form1.cbRecordSource->setCurrentIndex(1);
     Form1.tbRecordVolume->setValue(57);
     TakeCalls();
-    RecSourceVolumeChange(Form1);
+    RecSourceVolumeChange(controls);
     EXPECT_EQ(double_->CallsOf("BASS_RecordSetInput"), Calls{"BASS_RecordSetInput 1 262201"});  // 0x40039
 }
 
@@ -122,11 +122,11 @@ TEST_F(RecordInputsTest, LevelSliderFollowsTheLineAndIgnoresAFailedQuery) {
     double_->AddInput("Mikrofon", BASS_INPUT_OFF | 71);
     Form1.cbRecordSource->addItem("Mikrofon");
     Form1.cbRecordSource->setCurrentIndex(0);
-    ReadRecordVolume(Form1);
+    ReadRecordVolume(controls);
     EXPECT_EQ(Form1.tbRecordVolume->value(), 71);
 
     Form1.cbRecordSource->setCurrentIndex(-1);
-    ReadRecordVolume(Form1);
+    ReadRecordVolume(controls);
     EXPECT_EQ(Form1.tbRecordVolume->value(), 71);
 }
 
@@ -150,8 +150,8 @@ TEST_F(RecordInputsTest, FreeingReleasesRecordingAndOutput) {
 }
 
 TEST_F(RecordInputsTest, WithoutTheLibraryTheGuardedRoutinesReport) {
-    UnloadAllLibraries(Form1);
-    InitAufnahme(Form1);
+    UnloadAllLibraries(controls);
+    InitAufnahme(controls);
     FreeRecordModule();
     EXPECT_EQ(Messages(),
               (QStringList{"Bass function not loaded : BASS_RecordFree\r\nError: InitAufnahme!",

@@ -8,7 +8,7 @@
 
 #include "app/Main.h"
 #include "app/ModalUnit.h"
-#include "app/TrackMarkIcons.h"
+#include "bass/TrackMarkIcons.h"
 #include "platform/MainThread.h"
 
 namespace {

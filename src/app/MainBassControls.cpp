@@ -1,0 +1,22 @@
+#include "app/Main.h"
+
+namespace rova {
+
+bass::TBassControls TForm1::BassControls() {
+    return {.window = this,
+            .CDevices = CDevices,
+            .cbRecordSource = cbRecordSource,
+            .tbRecordVolume = tbRecordVolume,
+            .cbRecordTest = cbRecordTest,
+            .cbShowCdDrives = cbShowCdDrives,
+            .CdTracksGrid = CdTracksGrid,
+            .CdTrackGridImageList = &CdTrackGridImageList,
+            .CdPlayerPanel = CdPlayerPanel,
+            .btnCdBack = btnCdBack,
+            .btnCdPlay = btnCdPlay,
+            .btnCdStop = btnCdStop,
+            .btnCdForward = btnCdForward,
+            .CdDriveLetter = &CdDriveLetter};
+}
+
+}  // namespace rova

@@ -1,0 +1,37 @@
+#pragma once
+// The window's controls and state the BASS routines act on. The window hands out this view so the
+// routines need not know the window itself; every pointer stays owned by the window.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QIcon>
+#include <QList>
+#include <QSlider>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWidget>
+
+namespace rova::bass {
+
+struct TBassControls {
+    QWidget* window;  // its native handle goes to BASS_Init
+
+    // ---- Recording devices and input lines
+    QComboBox* CDevices;
+    QComboBox* cbRecordSource;
+    QSlider* tbRecordVolume;
+    QCheckBox* cbRecordTest;
+
+    // ---- CD drives, track list and player
+    QComboBox* cbShowCdDrives;
+    QTreeWidget* CdTracksGrid;
+    const QList<QIcon>* CdTrackGridImageList;  // indexed by TrackMark
+    QGroupBox* CdPlayerPanel;
+    QToolButton* btnCdBack;
+    QToolButton* btnCdPlay;
+    QToolButton* btnCdStop;
+    QToolButton* btnCdForward;
+    char* CdDriveLetter;  // the drive letter for the FreeDB request
+};
+
+}  // namespace rova::bass
