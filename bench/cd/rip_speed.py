@@ -11,6 +11,7 @@ Usage: bench/cd/rip_speed.py [BUILD_DIR]   (default: build)
 """
 import os
 import resource
+import shutil
 import statistics
 import subprocess
 import sys
@@ -21,8 +22,11 @@ MINUTES = 10
 ROUNDS = 5
 
 
-def timed(command, env):
-    """(wall seconds, CPU seconds of the command and its children)."""
+def timed(command, env, output_folder):
+    """(wall seconds, CPU seconds of the command and its children). The output folder is emptied
+    first: overwriting a large file makes ext4 flush it at close, which would time the disk."""
+    shutil.rmtree(output_folder, ignore_errors=True)
+    os.mkdir(output_folder)
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.monotonic()
     subprocess.run(command, env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -42,11 +46,11 @@ def write_image(work):
     return cue
 
 
-def compare(label, ours_command, theirs_command, env):
+def compare(label, ours_command, theirs_command, env, work):
     ours_runs, theirs_runs = [], []
     for _ in range(ROUNDS):
-        ours_runs.append(timed(ours_command, env))
-        theirs_runs.append(timed(theirs_command, env))
+        ours_runs.append(timed(ours_command, env, os.path.join(work, "ours")))
+        theirs_runs.append(timed(theirs_command, env, os.path.join(work, "theirs")))
     ours_wall = statistics.median(run[0] for run in ours_runs)
     theirs_wall = statistics.median(run[0] for run in theirs_runs)
     ours_cpu = statistics.median(run[1] for run in ours_runs)
@@ -67,15 +71,14 @@ def main():
         listing = subprocess.run([rova, "devices"], env=env, capture_output=True, text=True).stdout
         drive = next(line.split("\t")[1] for line in listing.splitlines()
                      if line.startswith("cd\t") and line.endswith("\t" + cue))
-        ours_folder = os.path.join(work, "ours")
-        os.mkdir(ours_folder)
-        rip = [rova, "rip", "--drive", drive, "--tracks", "1", "--out", ours_folder]
+        rip = [rova, "rip", "--drive", drive, "--tracks", "1", "--out", os.path.join(work, "ours")]
+        theirs = os.path.join(work, "theirs")
 
         wav = compare("WAV", rip + ["--format", "wav"],
-                      ["cd-paranoia", "-q", "-d", cue, "1", "-w", os.path.join(work, "theirs.wav")], env)
+                      ["cd-paranoia", "-q", "-d", cue, "1", "-w", os.path.join(theirs, "track.wav")], env, work)
         mp3 = compare("MP3", rip + ["--format", "mp3", "--bitrate", "128"],
                       ["sh", "-c", f"cd-paranoia -q -d '{cue}' 1 - | "
-                                   f"lame --quiet -m s -b 128 -q 5 - '{os.path.join(work, 'theirs.mp3')}'"], env)
+                                   f"lame --quiet -m s -b 128 -q 5 - '{os.path.join(theirs, 'track.mp3')}'"], env, work)
         print(f"goals (CPU): WAV {wav:.3f} <= 1.0 {'met' if wav <= 1.0 else 'MISSED'}, "
               f"MP3 {mp3:.3f} <= 1.05 {'met' if mp3 <= 1.05 else 'MISSED'}")
 

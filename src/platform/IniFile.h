@@ -5,7 +5,7 @@
 
 namespace rova {
 
-// Raises Exception with a readable text when the file cannot be written.
+// Raises Exception with a readable (German) text when the file cannot be written.
 void WriteIniString(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& value);
 
