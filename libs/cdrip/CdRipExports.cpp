@@ -44,7 +44,7 @@ static_assert(std::is_trivially_destructible_v<QueryState> && std::is_trivially_
 
 // cdparanoia allocates and frees blocks of one to a few megabytes for every read. With glibc's
 // defaults each of them goes back to the kernel and returns as fresh zeroed pages, a page fault
-// for every 4 KB read (a third of a WAV rip's time); keeping up to 32 MB in the heap avoids that.
+// for every 4 KB read (a quarter of a WAV rip's time); keeping up to 32 MB in the heap avoids that.
 void KeepParanoiaBlocksInTheHeap() {
     static const bool once = [] {
         mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
