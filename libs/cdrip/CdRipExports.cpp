@@ -28,12 +28,12 @@ struct QueryState {
     int tocEntries = 0;
 };
 
-// The one open ripper; its calls come from the thread that rips.
+// The one open ripper; its calls come from the thread that rips. Its counters are read without
+// the lock, so that asking for them never waits for a chunk to be read.
 struct RipperState {
     std::mutex lock;
     cdrip::VerifiedReader reader;
     int32_t bufferSize = 0;
-    int unreadableOfLastRun = 0;
 };
 
 // Nothing to destroy at exit: the program shuts the library down (CR_DeInit) from its own exit
@@ -155,13 +155,11 @@ CR_EXPORT int32_t CR_OpenRipper(int32_t* bufferSize, int32_t startSector, int32_
     constexpr int kSector = cdrip::VerifiedReader::kSectorBytes;
     gRipper.bufferSize = std::max(kSector, *bufferSize / kSector * kSector);
     *bufferSize = gRipper.bufferSize;
-    gRipper.unreadableOfLastRun = 0;
     return gRipper.reader.Open(device, startSector, endSector) ? CR_OK : CR_ERROR;
 }
 
 CR_EXPORT int32_t CR_CloseRipper() {
     std::lock_guard guard(gRipper.lock);
-    gRipper.unreadableOfLastRun = gRipper.reader.UnreadableSectors();
     gRipper.reader.Close();
     return CR_OK;
 }
@@ -175,24 +173,20 @@ CR_EXPORT int32_t CR_RipChunk(uint8_t* buffer, int32_t* byteCount, int32_t* abor
 }
 
 CR_EXPORT int32_t CR_GetPercentCompleted() {
-    std::lock_guard guard(gRipper.lock);
     return gRipper.reader.PercentCompleted();
 }
 
 CR_EXPORT int32_t CR_GetCurrentRipSector() {
-    std::lock_guard guard(gRipper.lock);
     return gRipper.reader.CurrentSector();
 }
 
 CR_EXPORT int32_t CR_GetNumberOfJitterErrors() {
-    std::lock_guard guard(gRipper.lock);
     return gRipper.reader.JitterCorrections();
 }
 
 // Sectors of the open (or else the last closed) ripper that could not be read after the retries.
 CR_EXPORT int32_t CR_GetNumberOfUnreadableSectors() {
-    std::lock_guard guard(gRipper.lock);
-    return std::max(gRipper.reader.UnreadableSectors(), gRipper.unreadableOfLastRun);
+    return gRipper.reader.UnreadableSectors();
 }
 
 CR_EXPORT int32_t CR_SetTransportLayer(int32_t layer) {

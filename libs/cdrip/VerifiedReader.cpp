@@ -43,7 +43,8 @@ bool VerifiedReader::Open(const std::string& device, int32_t start, int32_t end)
     FParanoiaSeekNeeded = false;
     FKindFirst = 0;
     FKindLast = -1;
-    FStart = FNext = start;
+    FStart = start;
+    FNext = start;
     FEnd = std::max(start, end);
     FDrive = cdio_cddap_identify(device.c_str(), CDDA_MESSAGE_FORGETIT, nullptr);
     if (!FDrive) return false;
@@ -131,8 +132,10 @@ int VerifiedReader::Read(uint8_t* buffer, int maxBytes) {
 }
 
 int VerifiedReader::PercentCompleted() const {
-    if (FEnd <= FStart) return 100;
-    return static_cast<int>(int64_t(FNext - FStart) * 100 / (FEnd - FStart));
+    const int32_t start = FStart;
+    const int32_t end = FEnd;
+    if (end <= start) return 100;
+    return static_cast<int>(int64_t(FNext - start) * 100 / (end - start));
 }
 
 }  // namespace cdrip

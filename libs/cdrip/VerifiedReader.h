@@ -1,6 +1,8 @@
 #pragma once
 // Reads a sector range through cdparanoia's overlap verification with a bounded number of
-// retries, so a damaged disc slows down but never hangs. Use from one thread at a time.
+// retries, so a damaged disc slows down but never hangs. Open, Close and Read from one thread at
+// a time; the progress and error counts may be read from any thread meanwhile.
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +29,7 @@ public:
 
     int32_t CurrentSector() const { return FNext; }
     int PercentCompleted() const;
+    // Of the open range, or of the last one until the next Open.
     int UnreadableSectors() const { return FUnreadable; }
     int JitterCorrections() const { return FJitter; }
 
@@ -38,11 +41,11 @@ private:
 
     cdrom_drive_t* FDrive = nullptr;
     cdrom_paranoia_t* FParanoia = nullptr;
-    int32_t FStart = 0;
-    int32_t FNext = 0;
-    int32_t FEnd = 0;
-    int FUnreadable = 0;
-    int FJitter = 0;
+    std::atomic<int32_t> FStart{0};
+    std::atomic<int32_t> FNext{0};
+    std::atomic<int32_t> FEnd{0};
+    std::atomic<int> FUnreadable{0};
+    std::atomic<int> FJitter{0};
     bool FTroubleSeen = false;
     bool FParanoiaSeekNeeded = false;
     // The track the last sector looked at lies in: its bounds and whether it is audio.
