@@ -1,10 +1,33 @@
 #include "audio/ACS_Classes.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 
 #include "audio/ACS_Thread.h"
 
 namespace rova {
+
+namespace {
+
+// While data flows, the new source is opened first and takes over between two reads, then the
+// old one is closed; otherwise only the reference changes. `owner` hears when the source goes.
+void SwapInput(bool running, TInputLock& lock, TACSInput*& current, TACSInput* input, TComponent* owner) {
+    if (running && input) {
+        input->OpenInput();
+        TACSInput* old = current;
+        {
+            TInputLockGuard guard(lock);
+            current = input;
+        }
+        if (old) old->CloseInput();
+    } else {
+        current = input;
+    }
+    if (input) input->FreeNotification(owner);
+}
+
+}  // namespace
 
 // ---- TACSInput ----
 
@@ -19,19 +42,7 @@ void TACSInput::ResetInput() {
 // ---- TACSConverter ----
 
 void TACSConverter::SetInput(TACSInput* input) {
-    if (input == this) return;
-    if (Busy() && input) {
-        input->OpenInput();
-        TACSInput* old = FInput;
-        {
-            TInputLockGuard lock(InputLock);
-            FInput = input;
-        }
-        if (old) old->CloseInput();
-    } else {
-        FInput = input;
-    }
-    if (input) input->FreeNotification(this);
+    if (input != this) SwapInput(Busy(), InputLock, FInput, input, this);
 }
 
 void TACSConverter::UnlockInputChain() {
@@ -119,20 +130,7 @@ bool TACSOutput::SuspendWhenIdle() const { return FThread->SuspendWhenIdle.load(
 
 void TACSOutput::SetSuspendWhenIdle(bool value) { FThread->SuspendWhenIdle = value; }
 
-void TACSOutput::SetInput(TACSInput* input) {
-    if (FBusy.load() && input) {
-        input->OpenInput();
-        TACSInput* old = FInput;
-        {
-            TInputLockGuard lock(InputLock);
-            FInput = input;
-        }
-        if (old) old->CloseInput();
-    } else {
-        FInput = input;
-    }
-    if (input) input->FreeNotification(this);
-}
+void TACSOutput::SetInput(TACSInput* input) { SwapInput(FBusy.load(), InputLock, FInput, input, this); }
 
 void TACSOutput::Notification(TComponent* component, TOperation operation) {
     // The source is being destroyed: only the reference goes, nothing is called on it.
@@ -190,6 +188,27 @@ void TACSStreamedOutput::CloseStream() {
     {
         std::lock_guard lock(FStreamMutex);
         closing = std::move(FStream);
+    }
+}
+
+// ---- TACSFileOut ----
+
+void TACSFileOut::RequireFileName() const {
+    if (FFileName.empty()) throw EACSException("File name is not assigned.");
+}
+
+bool TACSFileOut::AppendsToExistingFile() const {
+    struct stat info {};
+    return FFileMode == foAppend && stat(FFileName.c_str(), &info) == 0;
+}
+
+void TACSFileOut::OpenStreamAndInput(TFileStream::Mode mode) {
+    OpenStream(FFileName, mode);
+    try {
+        FInput->OpenInput();
+    } catch (...) {
+        CloseStream();
+        throw;
     }
 }
 
