@@ -1,9 +1,8 @@
 #include "audio/ACS_Wave.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <cstring>
+#include <exception>
 
 namespace rova {
 
@@ -19,11 +18,6 @@ void Put32(uint8_t* at, uint32_t value) {
 }
 
 uint16_t Get16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
-
-bool FileExists(const std::string& name) {
-    struct stat info {};
-    return stat(name.c_str(), &info) == 0;
-}
 
 void PatchValue(TFileStream& file, uint32_t offset, uint32_t value) {
     uint8_t bytes[4];
@@ -48,16 +42,11 @@ void TWaveOut::SetBlockSize(uint16_t size) {
 
 void TWaveOut::PrepareOutput() {
     EndOfInput = false;
+    FPending = 0;
     FAppending = false;
-    if (FFileName.empty()) throw EACSException("File name is not assigned.");
-    const bool append = FFileMode == foAppend && FileExists(FFileName);
-    OpenStream(FFileName, append ? TFileStream::fmOpenReadWriteExclusive : TFileStream::fmCreate);
-    try {
-        FInput->OpenInput();
-    } catch (...) {
-        CloseStream();
-        throw;
-    }
+    RequireFileName();
+    const bool append = AppendsToExistingFile();
+    OpenStreamAndInput(append ? TFileStream::fmOpenReadWriteExclusive : TFileStream::fmCreate);
     try {
         if (append && FStream->Size() > 0) {
             const uint64_t length = static_cast<uint64_t>(FStream->Size());
@@ -164,19 +153,34 @@ bool TWaveOut::OutputChunk(bool abort) {
 bool TWaveOut::OutputPcmChunk() {
     int got = 0;
     try {
-        got = ReadInputLocked(ChunkBuffer, sizeof ChunkBuffer);
+        got = ReadInputLocked(ChunkBuffer + FPending, kChunkSize);
     } catch (const std::exception&) {
         return false;  // a failed read ends the recording like the end of the data
     }
     if (got <= 0) return false;
+    const int held = FPending + got;
+    const int64_t at = FStream->Position();
+    const int writable = static_cast<int>(((at + held) & ~int64_t{kPageSize - 1}) - at);
+    if (writable <= 0) {
+        FPending = held;
+        return true;
+    }
     // A failed write is no normal end: it travels the failure path, which still patches the
     // header over what reached the disk.
     try {
-        FStream->Write(ChunkBuffer, got);
+        FStream->Write(ChunkBuffer, writable);
     } catch (const std::exception& e) {
         throw EACSException(e.what());
     }
+    FPending = held - writable;
+    std::memmove(ChunkBuffer, ChunkBuffer + writable, static_cast<size_t>(FPending));
     return true;
+}
+
+void TWaveOut::WritePending() {
+    const int pending = FPending;
+    FPending = 0;
+    if (pending > 0) FStream->Write(ChunkBuffer, pending);
 }
 
 bool TWaveOut::OutputAdpcmBlock() {
@@ -211,17 +215,22 @@ bool TWaveOut::OutputAdpcmBlock() {
 }
 
 void TWaveOut::FinishOutput() {
+    // The header is patched over what reached the disk even when the last write fails; that
+    // failure is passed on afterwards.
+    std::exception_ptr failure;
     if (FStream) {
-        try {
-            PatchHeader();
-        } catch (...) {
-            CloseStream();
-            if (FInput) FInput->CloseInput();
-            throw;
+        for (auto step : {&TWaveOut::WritePending, &TWaveOut::PatchHeader}) {
+            try {
+                (this->*step)();
+            } catch (...) {
+                if (!failure) failure = std::current_exception();
+            }
         }
         CloseStream();
     }
+    FPending = 0;
     if (FInput) FInput->CloseInput();
+    if (failure) std::rethrow_exception(failure);
 }
 
 void TWaveOut::PatchHeader() {

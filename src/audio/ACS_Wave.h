@@ -30,11 +30,17 @@ private:
     void WritePcmHeader();
     void WriteAdpcmHeader();
     bool OutputPcmChunk();
+    void WritePending();
     bool OutputAdpcmBlock();
     void PatchHeader();
 
     bool EndOfInput = false;
-    char ChunkBuffer[16384];
+    // PCM collects here so that every write ends on a page boundary of the file: behind the
+    // 44-byte header, plain 16384-byte writes would each straddle pages, at a third of the speed.
+    static constexpr int kPageSize = 4096;
+    static constexpr int kChunkSize = 16384;
+    char ChunkBuffer[kPageSize + kChunkSize];
+    int FPending = 0;  // bytes at the front of ChunkBuffer not yet written
     TWavType FWavType = wtPCM;
     TImaChannelState FAdpcmState[2];
     TWaveScanResult FScan;
