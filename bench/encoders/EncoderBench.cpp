@@ -12,22 +12,21 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "audio/ACS_LAME.h"
 #include "audio/ACS_Vorbis.h"
-#include "platform/DynamicLibrary.h"
+#include "support/MemorySource.h"
+#include "support/SinkRunner.h"
 
 extern char** environ;
 
 namespace {
+
+using rova::bench::ScratchPath;
 
 constexpr int kSampleRate = 44100;
 constexpr int kSeconds = 180;
@@ -55,38 +54,16 @@ const std::vector<int16_t>& Pcm() {
     return pcm;
 }
 
-// Hands out the prepared PCM: no work per byte beyond the copy.
-class MemorySource : public rova::TACSInput {
-public:
-    int GetBitsPerSample() override { return 16; }
-    int GetChannels() override { return 2; }
-    int GetSampleRate() override { return kSampleRate; }
-    void OpenInput() override {
-        FPosition = 0;
-        FSize = static_cast<int32_t>(Pcm().size() * 2);
-        FBusy = true;
-    }
-    void CloseInput() override { FBusy = false; }
-    int ReadData(void* buffer, int size) override {
-        const int64_t left = static_cast<int64_t>(Pcm().size()) * 2 - Position();
-        const int count = static_cast<int>(std::min<int64_t>(size, left));
-        std::memcpy(buffer, reinterpret_cast<const char*>(Pcm().data()) + Position(),
-                    static_cast<size_t>(count));
-        FPosition += count;
-        return count;
-    }
-};
-
-std::string Scratch(const std::string& name) {
-    const std::string folder = rova::DynamicLibrary::ExecutableFolder() + "/bench-scratch";
-    std::filesystem::create_directories(folder);
-    return folder + "/" + name;
+// The prepared PCM once through.
+rova::bench::MemorySource PcmSource() {
+    const auto bytes = static_cast<int64_t>(Pcm().size() * 2);
+    return rova::bench::MemorySource(Pcm().data(), bytes, bytes);
 }
 
 // The same PCM as a WAV file for the outside encoders.
 const std::string& WaveFile() {
     static const std::string path = [] {
-        const std::string file = Scratch("encoders-input.wav");
+        const std::string file = ScratchPath("encoders-input.wav");
         const auto put32 = [](std::ofstream& out, uint32_t v) {
             out.write(reinterpret_cast<const char*>(&v), 4);
         };
@@ -111,24 +88,6 @@ const std::string& WaveFile() {
         return file;
     }();
     return path;
-}
-
-void RunToEnd(rova::TACSOutput& sink) {
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    sink.OnDone = [&](rova::TComponent*) {
-        std::lock_guard lock(mutex);
-        done = true;
-        finished.notify_all();
-    };
-    sink.OnThreadException = [&](rova::TComponent*, const std::exception& e) {
-        std::fprintf(stderr, "run failed: %s\n", e.what());
-        std::abort();
-    };
-    sink.Run();
-    std::unique_lock lock(mutex);
-    finished.wait(lock, [&] { return done; });
 }
 
 double Seconds(const timeval& t) {
@@ -156,7 +115,7 @@ void MeasureSink(benchmark::State& state, rova::TACSOutput& sink) {
     rusage before{}, after{};
     getrusage(RUSAGE_SELF, &before);
     const double start = WallSeconds();
-    RunToEnd(sink);
+    rova::bench::RunToEnd(sink);
     const double wall = WallSeconds() - start;
     getrusage(RUSAGE_SELF, &after);
     Record(state, CpuSeconds(after) - CpuSeconds(before), wall);
@@ -181,10 +140,10 @@ void MeasureTool(benchmark::State& state, std::vector<std::string> argv) {
 }
 
 void BM_TMP3Out(benchmark::State& state) {
-    MemorySource source;
+    rova::bench::MemorySource source = PcmSource();
     rova::TMP3Out sink;
     sink.SetInput(&source);
-    sink.SetFileName(Scratch("ours.mp3"));
+    sink.SetFileName(ScratchPath("ours.mp3"));
     sink.SetBitRate(rova::mybr128);
     sink.SetQuality(rova::ql5);
     for (auto _ : state) MeasureSink(state, sink);
@@ -196,14 +155,14 @@ void BM_LameTool(benchmark::State& state) {
     const std::string& input = WaveFile();
     for (auto _ : state)
         MeasureTool(state, {"lame", "--quiet", "--noreplaygain", "-b", "128", "--cbr", "-q", "5", "-m", "s",
-                            input, Scratch("theirs.mp3")});
+                            input, ScratchPath("theirs.mp3")});
 }
 
 void BM_TVorbisOut(benchmark::State& state) {
-    MemorySource source;
+    rova::bench::MemorySource source = PcmSource();
     rova::TVorbisOut sink;
     sink.SetInput(&source);
-    sink.SetFileName(Scratch("ours.ogg"));
+    sink.SetFileName(ScratchPath("ours.ogg"));
     for (auto _ : state) MeasureSink(state, sink);
 }
 
@@ -211,7 +170,7 @@ void BM_TVorbisOut(benchmark::State& state) {
 void BM_OggencTool(benchmark::State& state) {
     const std::string& input = WaveFile();
     for (auto _ : state)
-        MeasureTool(state, {"oggenc", "--quiet", "-q", "2", "-o", Scratch("theirs.ogg"), input});
+        MeasureTool(state, {"oggenc", "--quiet", "-q", "2", "-o", ScratchPath("theirs.ogg"), input});
 }
 
 BENCHMARK(BM_TMP3Out)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
