@@ -181,6 +181,13 @@ public:
     virtual void SetFileMode(TFileOutputMode) { FFileMode = foRewrite; }
 
 protected:
+    // The first steps of PrepareOutput, shared by every file sink.
+    void RequireFileName() const;
+    // True when FileMode asks to append and the file is already there.
+    bool AppendsToExistingFile() const;
+    // Opens the file, then the input; the file is closed again when the input fails to open.
+    void OpenStreamAndInput(TFileStream::Mode mode);
+
     std::string FFileName;
     TFileOutputMode FFileMode = foRewrite;
 };

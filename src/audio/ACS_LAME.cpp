@@ -61,15 +61,9 @@ TMP3Out::~TMP3Out() {
 }
 
 void TMP3Out::PrepareOutput() {
-    if (FFileName.empty()) throw EACSException("File name is not assigned.");
+    RequireFileName();
     LameLibrary::RequireBound();
-    OpenStream(FFileName, TFileStream::fmCreate);
-    try {
-        FInput->OpenInput();
-    } catch (...) {
-        CloseStream();
-        throw;
-    }
+    OpenStreamAndInput(TFileStream::fmCreate);
     try {
         ConfigureEncoder();
     } catch (...) {

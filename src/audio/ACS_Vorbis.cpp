@@ -1,7 +1,5 @@
 #include "audio/ACS_Vorbis.h"
 
-#include <sys/stat.h>
-
 #include <QString>
 #include <algorithm>
 #include <exception>
@@ -20,11 +18,6 @@ constexpr int kBitRates[] = {0,      45000,  48000,  56000,  64000,  80000,  960
                              128000, 144000, 160000, 192000, 224000, 256000, 320000, 499000};
 
 constexpr int kFramesPerSlice = 1024;
-
-bool FileExists(const std::string& name) {
-    struct stat info {};
-    return stat(name.c_str(), &info) == 0;
-}
 
 // Key of a comment line: the text before the first "="; none for a line without one.
 bool SplitComment(const std::string& line, std::string& key, std::string& value) {
@@ -86,16 +79,10 @@ void TVorbisOut::SetMinimumBitrate(TVorbisBitRate value) {
 }
 
 void TVorbisOut::PrepareOutput() {
-    if (FFileName.empty()) throw EACSException("File name is not assigned.");
+    RequireFileName();
     RequireVorbisEntryPoints();
-    const bool append = FFileMode == foAppend && FileExists(FFileName);
-    OpenStream(FFileName, append ? TFileStream::fmOpenReadWriteExclusive : TFileStream::fmCreate);
-    try {
-        FInput->OpenInput();
-    } catch (...) {
-        CloseStream();
-        throw;
-    }
+    const bool append = AppendsToExistingFile();
+    OpenStreamAndInput(append ? TFileStream::fmOpenReadWriteExclusive : TFileStream::fmCreate);
     try {
         // A chained file: the new logical stream follows whatever the file holds. Its serial
         // must differ from those already there, or readers take the file for corrupt.
