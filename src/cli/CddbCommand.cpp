@@ -1,6 +1,5 @@
 // rova cddb: asks a CDDB server about the CD in a drive, or reads one entry, as the window's
 // FreeDB lookup does.
-#include <charconv>
 #include <iostream>
 
 #include "CdDriveList.h"
@@ -8,6 +7,7 @@
 #include "cddb/CddbReply.h"
 #include "cli/CddbOptions.h"
 #include "cli/Command.h"
+#include "cli/OptionWords.h"
 
 namespace rova::cli {
 
@@ -28,20 +28,9 @@ int PrintReply(const TCDDBConnect& connect, int code, const std::string& reply, 
     return Fail("Der CDDB-Server meldet " + std::to_string(code) + ".");
 }
 
-int Query(std::vector<std::string> args, TCDDBConnect& connect) {
+int Query(const std::vector<std::string>& args, TCDDBConnect& connect) {
     int drive = 0;
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string value;
-        if (args[i] == "--drive" && i + 1 < args.size())
-            value = args[++i];
-        else if (args[i].rfind("--drive=", 0) == 0)
-            value = args[i].substr(8);
-        else
-            return Fail("unbekannte Angabe \"" + args[i] + "\" (siehe rova --help)");
-        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), drive);
-        if (value.empty() || error != std::errc() || end != value.data() + value.size() || drive < 0 || drive > 25)
-            return Fail("--drive erwartet eine Laufwerksnummer von 0 bis 25");
-    }
+    if (std::string error = ParseDriveOnly(args, drive, "(siehe rova --help)"); !error.empty()) return Fail(error);
     int code = 0;
     std::string response;
     connect.Query(cd::DriveLetter(drive), code, response);

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "cli/OptionWords.h"
+
 namespace rova::cli {
 
 namespace {
@@ -58,19 +60,13 @@ std::string ExtractCddbOptions(std::vector<std::string>& args, CddbOptions& opti
     std::vector<std::string> rest;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
-        const size_t equals = word.find('=');
-        const std::string name = word.substr(0, equals);
+        const std::string name = word.substr(0, word.find('='));
         if (!IsCddbOption(name)) {
             rest.push_back(word);
             continue;
         }
         std::string value;
-        if (equals != std::string::npos)
-            value = word.substr(equals + 1);
-        else if (i + 1 < args.size())
-            value = args[++i];
-        else
-            return name + " braucht einen Wert";
+        if (!TakeOptionValue(args, i, value)) return name + " braucht einen Wert";
         if (std::string error = SetOption(options, name, value); !error.empty()) return error;
     }
     args = std::move(rest);

@@ -5,6 +5,8 @@
 #include <functional>
 #include <set>
 
+#include "cli/OptionWords.h"
+
 namespace rova::cli {
 
 namespace {
@@ -37,12 +39,7 @@ struct FlagOption {
 };
 
 const ValueOption kValueOptions[] = {
-    {"--drive",
-     [](RipOptions& o, const std::string& v) {
-         return ParseInt(v, o.drive) && o.drive >= 0 && o.drive < 26
-                    ? ""
-                    : "--drive erwartet eine Laufwerksnummer von 0 bis 25";
-     }},
+    {"--drive", [](RipOptions& o, const std::string& v) { return ParseDriveNumber(v, o.drive); }},
     {"--tracks",
      [](RipOptions& o, const std::string& v) {
          o.trackList = v;
@@ -112,8 +109,7 @@ const char* const kRipUsage =
 std::string ParseRipOptions(const std::vector<std::string>& args, RipOptions& options) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
-        const size_t equals = word.find('=');
-        const std::string name = word.substr(0, equals);
+        const std::string name = word.substr(0, word.find('='));
         const auto flag =
             std::ranges::find_if(kFlagOptions, [&](const FlagOption& f) { return word == f.name; });
         if (flag != std::end(kFlagOptions)) {
@@ -125,12 +121,7 @@ std::string ParseRipOptions(const std::vector<std::string>& args, RipOptions& op
         if (option == std::end(kValueOptions))
             return "unbekannte Angabe \"" + word + "\" (siehe rova --help)";
         std::string value;
-        if (equals != std::string::npos)
-            value = word.substr(equals + 1);
-        else if (i + 1 < args.size())
-            value = args[++i];
-        else
-            return name + " braucht einen Wert";
+        if (!TakeOptionValue(args, i, value)) return name + " braucht einen Wert";
         if (std::string error = option->store(options, value); !error.empty()) return error;
     }
     if (options.trackList.empty()) return "--tracks fehlt (zum Beispiel --tracks 1,3-5 oder --tracks all)";

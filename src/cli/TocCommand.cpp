@@ -5,16 +5,11 @@
 #include "CdDriveList.h"
 #include "cddb/CDInfo.h"
 #include "cli/Command.h"
+#include "cli/OptionWords.h"
 
 namespace rova::cli {
 
 namespace {
-
-bool ParseDriveIndex(const std::string& text, int& index) {
-    if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    index = std::stoi(text);
-    return index < 26;
-}
 
 std::string PlayingTime(int frames) {
     const int seconds = frames / 75;
@@ -25,16 +20,8 @@ std::string PlayingTime(int frames) {
 
 int PrintToc(const std::vector<std::string>& args) {
     int drive = 0;
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string value;
-        if (args[i] == "--drive" && i + 1 < args.size())
-            value = args[++i];
-        else if (args[i].rfind("--drive=", 0) == 0)
-            value = args[i].substr(8);
-        else
-            return Fail("unbekannte Angabe \"" + args[i] + "\" (Aufruf: rova toc [--drive N])");
-        if (!ParseDriveIndex(value, drive)) return Fail("--drive erwartet eine Laufwerksnummer von 0 bis 25");
-    }
+    if (std::string error = ParseDriveOnly(args, drive, "(Aufruf: rova toc [--drive N])"); !error.empty())
+        return Fail(error);
 
     TCDInfo info;
     info.OpenDrive(cd::DriveLetter(drive));
