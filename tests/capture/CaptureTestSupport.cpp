@@ -9,6 +9,15 @@
 
 namespace rova::test {
 
+std::string ErrorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const EACSException& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
 std::string RunUntilIdle(TACSOutput& sink, int timeoutMs) {
     std::string failure;
     bool failed = false;

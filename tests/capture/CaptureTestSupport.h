@@ -1,5 +1,7 @@
 #pragma once
-// Shared by the capture tests: running a sink to its end and reading back what it wrote.
+// Shared by the capture tests: running a sink to its end, reading back what it wrote, and
+// the error a call raises.
+#include <functional>
 #include <string>
 
 #include "audio/ACS_Classes.h"
@@ -9,6 +11,9 @@ namespace rova::test {
 // Runs `sink` and pumps events until its run has ended (or `timeoutMs` passes). Returns the
 // message of a failure reported through OnThreadException, empty when the run ended with OnDone.
 std::string RunUntilIdle(TACSOutput& sink, int timeoutMs = 20000);
+
+// The message of the EACSException `call` throws, or "no error".
+std::string ErrorOf(const std::function<void()>& call);
 
 // The PCM of a sound file as 16-bit stereo 44100 Hz little-endian bytes, decoded by ffmpeg.
 std::string DecodeToPcm(const std::string& soundFile);

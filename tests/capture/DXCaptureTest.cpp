@@ -2,7 +2,6 @@
 // null sink is recorded from the sink's monitor.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 #include "audio/ACS_DXAudio.h"
@@ -39,15 +38,6 @@ protected:
             if (source->DeviceName(i) == PulseFixture::kMonitorDescription) return i;
         ADD_FAILURE() << "no device named " << PulseFixture::kMonitorDescription;
         return 0;
-    }
-
-    static std::string ErrorOf(const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const EACSException& e) {
-            return e.what();
-        }
-        return "no error";
     }
 
     PulseFixture pulse;

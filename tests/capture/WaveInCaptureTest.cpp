@@ -64,15 +64,6 @@ protected:
             << "recording differs from the fixture";
     }
 
-    static std::string ErrorOf(const std::function<void()>& call) {
-        try {
-            call();
-        } catch (const EACSException& e) {
-            return e.what();
-        }
-        return "no error";
-    }
-
     const std::string fixture = AlsaFixture::CountingFrames(44100 * 4);
     TempDir fixtureFolder;
     TempDir output;

@@ -9,12 +9,6 @@
 namespace rova::test {
 namespace {
 
-CommandResult Rova(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{BinaryFolder() + "/rova"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunCommand(argv);
-}
-
 const std::string kEntryFields =
     "album Jazz ist anders\nartist Die \xC3\x84rzte\nyear 2007\ntitle 1 Lied vom Scheitern\n"
     "title 2 Niedliches Liebeslied f\xC3\xBCr M\xC3\xA4" "dchen mit einem sehr, sehr langen Titel, den der Eintrag "

@@ -4,6 +4,12 @@
 
 namespace rova::test {
 
+CommandResult Rova(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{BinaryFolder() + "/rova"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunCommand(argv);
+}
+
 std::string CddbFixture(const std::string& name) {
     return ReadFileBytes(std::string(CDDB_FIXTURE_DIR) + "/" + name);
 }

@@ -1,7 +1,9 @@
 #pragma once
-// What the CDDB tests share: fixture replies, a gateway serving them, and a small disc image.
+// What the CDDB tests share: fixture replies, a gateway serving them, a small disc image and
+// the rova tool.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cddb/CDDBConnect.h"
 #include "cddb/LocalHttpServer.h"
@@ -9,6 +11,9 @@
 #include "support/TestTools.h"
 
 namespace rova::test {
+
+// The rova tool from the build folder run with `args`.
+CommandResult Rova(const std::vector<std::string>& args);
 
 // The bytes of tests/cddb/fixtures/`name`.
 std::string CddbFixture(const std::string& name);

@@ -8,12 +8,6 @@
 namespace rova::test {
 namespace {
 
-CommandResult Rova(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{BinaryFolder() + "/rova"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunCommand(argv);
-}
-
 class RipCddb : public testing::Test {
 protected:
     CommandResult RipWith(const std::string& queryFixture) {
