@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "CdDriveList.h"
@@ -18,9 +17,6 @@ namespace {
 
 constexpr int kLeadIn = 150;
 
-int Frames(const std::string& minutes, const std::string& seconds, const std::string& frames) {
-    return std::stoi(minutes) * 4500 + std::stoi(seconds) * 75 + std::stoi(frames);
-}
 
 std::string Msf(int frames) {
     char text[16];
@@ -35,18 +31,19 @@ ReferenceToc ReadWithCdInfo(const std::string& image) {
         RunCommand({"cd-info", "--no-header", "--no-device-info", "--no-cddb", "-q", "-A", "-I", "--cue-file=" + image});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     // "  2: 00:06:00  000300 audio  false ..." and "170: 00:25:26  001751 leadout ..."
-    static const std::regex line(R"(^\s*(\d+): (\d\d):(\d\d):(\d\d)\s+\d+\s+(\w+))");
     ReferenceToc toc;
     std::istringstream lines(result.out);
     for (std::string text; std::getline(lines, text);) {
-        std::smatch match;
-        if (!std::regex_search(text, match, line)) continue;
-        const int frames = Frames(match[2], match[3], match[4]);
-        if (match[5] == "leadout") {
-            toc.leadOut = frames;
+        int track = 0, minutes = 0, seconds = 0, frames = 0;
+        char kind[16] = {};
+        if (std::sscanf(text.c_str(), " %d: %2d:%2d:%2d %*d %15s", &track, &minutes, &seconds, &frames, kind) != 5)
+            continue;
+        const int at = minutes * 4500 + seconds * 75 + frames;
+        if (std::string(kind) == "leadout") {
+            toc.leadOut = at;
         } else {
-            toc.starts.push_back(frames);
-            toc.audio.push_back(match[5] == "audio");
+            toc.starts.push_back(at);
+            toc.audio.push_back(std::string(kind) == "audio");
         }
     }
     EXPECT_GT(toc.leadOut, 0) << "cd-info printed no lead-out:\n" << result.out;
