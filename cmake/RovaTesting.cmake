@@ -2,7 +2,9 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# The tag readers print comments in the locale's charset: without a UTF-8 locale umlauts turn into "?".
 set(ROVA_TEST_ENVIRONMENT
+  "LC_ALL=C.UTF-8"
   "QT_QPA_PLATFORM=offscreen"
   "ROVA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
   "ROVA_BINARY_DIR=${CMAKE_BINARY_DIR}"
