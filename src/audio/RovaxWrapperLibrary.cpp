@@ -1,60 +1,47 @@
 #include "audio/RovaxWrapperLibrary.h"
 
-#include "platform/DynamicLibrary.h"
+#include "audio/LibraryBinding.h"
 
 namespace rova {
 
 namespace {
 
-RovaxWrapperFunctions functions;
-
-template <class Function>
-void Bind(void* handle, Function& slot, const char* name) {
-    slot = reinterpret_cast<Function>(DynamicLibrary::Symbol(handle, name));
+// Never destroyed: a capture source released late at exit still finds its entry points.
+BoundLibrary<RovaxWrapperFunctions>& Library() {
+    static auto* library = new BoundLibrary<RovaxWrapperFunctions>(RovaxWrapperLibrary::FileName);
+    return *library;
 }
-
-void BindAll(void* h, RovaxWrapperFunctions& f) {
-    Bind(h, f.DSW_Init, "DSW_Init");
-    Bind(h, f.DSW_Term, "DSW_Term");
-    Bind(h, f.DSW_InitOutputDevice, "DSW_InitOutputDevice");
-    Bind(h, f.DSW_InitOutputBuffer, "DSW_InitOutputBuffer");
-    Bind(h, f.DSW_StartOutput, "DSW_StartOutput");
-    Bind(h, f.DSW_StopOutput, "DSW_StopOutput");
-    Bind(h, f.DSW_RestartOutput, "DSW_RestartOutput");
-    Bind(h, f.DSW_GetOutputStatus, "DSW_GetOutputStatus");
-    Bind(h, f.DSW_WriteBlock, "DSW_WriteBlock");
-    Bind(h, f.DSW_ZeroEmptySpace, "DSW_ZeroEmptySpace");
-    Bind(h, f.DSW_QueryOutputSpace, "DSW_QueryOutputSpace");
-    Bind(h, f.DSW_Enumerate, "DSW_Enumerate");
-    Bind(h, f.DSW_InitInputDevice, "DSW_InitInputDevice");
-    Bind(h, f.DSW_InitInputBuffer, "DSW_InitInputBuffer");
-    Bind(h, f.DSW_StartInput, "DSW_StartInput");
-    Bind(h, f.DSW_StopInput, "DSW_StopInput");
-    Bind(h, f.DSW_ReadBlock, "DSW_ReadBlock");
-    Bind(h, f.DSW_QueryInputFilled, "DSW_QueryInputFilled");
-}
-
-// Releases the library when the program ends.
-struct LoadedLibrary {
-    void* handle = DynamicLibrary::Open(RovaxWrapperLibrary::FileName);
-    ~LoadedLibrary() {
-        if (handle) DynamicLibrary::Close(handle);
-    }
-};
 
 }  // namespace
 
-bool RovaxWrapperLibrary::Load() {
-    static const LoadedLibrary library;
-    static const bool bound = [] {
-        if (library.handle) BindAll(library.handle, functions);
-        return library.handle != nullptr;
-    }();
-    return bound;
+void RovaxWrapperFunctions::Bind(LibraryBinding& b, RovaxWrapperFunctions& f) {
+    // None is required: an entry point the library lacks stays null.
+    b.Bind(f.DSW_Init, "DSW_Init", false);
+    b.Bind(f.DSW_Term, "DSW_Term", false);
+    b.Bind(f.DSW_InitOutputDevice, "DSW_InitOutputDevice", false);
+    b.Bind(f.DSW_InitOutputBuffer, "DSW_InitOutputBuffer", false);
+    b.Bind(f.DSW_StartOutput, "DSW_StartOutput", false);
+    b.Bind(f.DSW_StopOutput, "DSW_StopOutput", false);
+    b.Bind(f.DSW_RestartOutput, "DSW_RestartOutput", false);
+    b.Bind(f.DSW_GetOutputStatus, "DSW_GetOutputStatus", false);
+    b.Bind(f.DSW_WriteBlock, "DSW_WriteBlock", false);
+    b.Bind(f.DSW_ZeroEmptySpace, "DSW_ZeroEmptySpace", false);
+    b.Bind(f.DSW_QueryOutputSpace, "DSW_QueryOutputSpace", false);
+    b.Bind(f.DSW_Enumerate, "DSW_Enumerate", false);
+    b.Bind(f.DSW_InitInputDevice, "DSW_InitInputDevice", false);
+    b.Bind(f.DSW_InitInputBuffer, "DSW_InitInputBuffer", false);
+    b.Bind(f.DSW_StartInput, "DSW_StartInput", false);
+    b.Bind(f.DSW_StopInput, "DSW_StopInput", false);
+    b.Bind(f.DSW_ReadBlock, "DSW_ReadBlock", false);
+    b.Bind(f.DSW_QueryInputFilled, "DSW_QueryInputFilled", false);
 }
 
-const RovaxWrapperFunctions& RovaxWrapperLibrary::Functions() {
-    return functions;
+bool RovaxWrapperLibrary::Load() {
+    // Tried once, at start-up or first use.
+    static const bool loaded = Library().Load();
+    return loaded;
 }
+
+const RovaxWrapperFunctions& RovaxWrapperLibrary::Functions() { return Library().Functions(); }
 
 }  // namespace rova

@@ -5,7 +5,11 @@
 
 namespace rova {
 
+class LibraryBinding;
+
 struct RovaxWrapperFunctions {
+    static void Bind(LibraryBinding& binding, RovaxWrapperFunctions& functions);
+
     decltype(&::DSW_Init) DSW_Init = nullptr;
     decltype(&::DSW_Term) DSW_Term = nullptr;
     decltype(&::DSW_InitOutputDevice) DSW_InitOutputDevice = nullptr;
