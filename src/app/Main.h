@@ -45,6 +45,7 @@
 #include "bass/BassControls.h"
 #include "cddb/CDDBConnect.h"
 #include "platform/Component.h"
+#include "platform/DeviceWatch.h"
 #include "platform/ErrorRouting.h"
 
 namespace rova {
@@ -245,6 +246,18 @@ public:
     void EnableRipControls();
     void DisableRipControls();
 
+    // ---- Window menu, tray and device change (MainTray.cpp, MainDeviceChange.cpp)
+    void PopMinToTrayClick();
+    void StayonTop1Click();
+    void NoHintShowClick();
+    void xBtnTrayRecordClick();
+    void xBtnTrayStopClick();
+    void xBtnTrayPauseClick();
+    void About1Click();
+    // A drive or disc came or went: re-reads the CD's tracks.
+    void WMDeviceChange();
+    TDeviceWatch* DeviceWatch;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -262,6 +275,9 @@ private:
     QWidget* BuildAlbumFields();
     QWidget* BuildRipFormatGroup();
     void BuildWindowMenu();
+    void BindWindowMenu();
+    void WatchDevices();
+    bool NoTrayNoticeShown = false;  // a desktop without a tray is mentioned once
     void BindRecordPageHelpers();
     void CreateComponents();
     // Names `object` (its objectName) and returns it.

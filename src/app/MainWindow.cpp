@@ -33,6 +33,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     PageControl1->addTab(RecordPage, QStringLiteral(" Record "));
     PageControl1->addTab(CdPage, QStringLiteral(" CD Ripper"));
     BuildWindowMenu();
+    WatchDevices();
     BindRecordPageHelpers();
     bass::BindCdPlayerHandlers(BassControls());
     HintDisplay = Named(new THintDisplay(this), "HintDisplay");
