@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/FreeDbServers.h"
 #include "app/Main.h"
 #include "app/StepSpinBox.h"
 #include "bass/TrackMarkIcons.h"
@@ -13,26 +14,6 @@
 namespace rova {
 
 namespace {
-
-struct FreeDbMirror {
-    const char* host;
-    const char* location;
-};
-
-// Row 0 lets the service pick a server; rows 1 to 10 are mirrors.
-constexpr FreeDbMirror FreeDbMirrors[] = {
-    {"freedb.freedb.org", "(Random freedb Server)"},
-    {"at.freedb.org", "(Vienna, Austria)"},
-    {"au.freedb.org", "(Sydney, Australia)"},
-    {"ca.freedb.org", "(Winnipeg, Manitoba, Canada)"},
-    {"ca2.freedb.org", "(Montreal, Quebec, Canada)"},
-    {"de.freedb.org", "(Berlin, Germany)"},
-    {"es.freedb.org", "(Madrid, Spain)"},
-    {"fi.freedb.org", "(Tampere, Finland)"},
-    {"ru.freedb.org", "(Saint-Petersburg, Russia)"},
-    {"uk.freedb.org", "(London, UK)"},
-    {"us.freedb.org", "(San Jose, California, USA)"},
-};
 
 QLineEdit* LimitedEdit(QWidget* parent, int maxLength) {
     auto* edit = new QLineEdit(parent);
@@ -112,6 +93,7 @@ QWidget* TForm1::BuildCdPage() {
     layout->addLayout(columns, 1);
     layout->addLayout(target);
     layout->addLayout(run);
+    BindCdPageHandlers();
     return page;
 }
 
@@ -182,16 +164,17 @@ QWidget* TForm1::BuildFreeDbGroup() {
     FreeDbPanel->setChecked(true);
     FreeDbPanel->setEnabled(false);
 
-    Image1 = Named(new QLabel(FreeDbPanel), "Image1");
-    Image1->setPixmap(FreeDbLogo());
+    Image1 = Named(new QToolButton(FreeDbPanel), "Image1");
+    Image1->setIcon(FreeDbLogo());
+    Image1->setIconSize(QSize(64, 40));
+    Image1->setAutoRaise(true);
     Image1->setCursor(Qt::PointingHandCursor);
+    Image1->setAccessibleName(QStringLiteral("FreeDB Webseite"));
     Image1->setToolTip(QStringLiteral(
         "Rova Recorder bezieht Daten von Musik CDs durch das Internet von FreeDB, der freien Internet Musik "
         "Datenbank.\r\nHier klicken um die FreeDB Webseite zu öffnen."));
     cbFreeDbServer = Named(new QComboBox(FreeDbPanel), "cbFreeDbServer");
-    for (int row = 0; row < int(std::size(FreeDbMirrors)); ++row)
-        cbFreeDbServer->addItem(QString::fromLatin1(FreeDbMirrors[row].host) + QLatin1Char(' ') +
-                                QString::fromLatin1(FreeDbMirrors[row].location) + (row > 0 ? QStringLiteral(" ") : QString()));
+    for (int row = 0; row < FreeDbServerCount(); ++row) cbFreeDbServer->addItem(FreeDbServerRowText(row));
     cbFreeDbServer->setCurrentIndex(0);
     // Wide enough for the longest row; the list itself opens as wide as its rows.
     cbFreeDbServer->setSizeAdjustPolicy(QComboBox::AdjustToContents);
