@@ -64,8 +64,9 @@ TEST(StartUpWithoutCaptureDevices, ShowsTheMessageAndEndsTheApplication) {
         form.FormCreate({});
         // Without a device the wave-in source may not even be made; that warning comes first.
         ASSERT_GE(messages.Shown().size(), 1u);
-        if (messages.Shown().size() == 2)
+        if (messages.Shown().size() == 2) {
             EXPECT_EQ(messages.Shown().front().text, "Konnte WAudioIn nicht erstellen!");
+        }
         EXPECT_EQ(messages.Last().kind, MessageKind::Error);
         EXPECT_EQ(messages.Last().text,
                   "Auf Ihrem System wurde keine Soundkarte gefunden oder\r\n"

@@ -43,7 +43,7 @@ private:
 
 class WindowTest : public testing::Test {
 protected:
-    explicit WindowTest(int devices = 1, int toneSeconds = 4) : devices(devices, toneSeconds) {}
+    explicit WindowTest(int deviceCount = 1, int toneSeconds = 4) : devices(deviceCount, toneSeconds) {}
 
     QStringList MessageTexts() const {
         QStringList texts;
