@@ -1,6 +1,7 @@
 #include "app/Accessibility.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAccessible>
@@ -9,8 +10,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 
 #include "app/MessageBoxService.h"
 #include "app/NeedleMeter.h"
@@ -54,11 +57,25 @@ QString NameOf(QWidget* widget) {
     return GroupTitleOf(widget);
 }
 
-bool NeedsName(QWidget* widget) {
-    return qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
-           qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
-           qobject_cast<QAbstractSlider*>(widget) || dynamic_cast<TNeedleMeter*>(widget);
+// Scroll bars, headers and a combo box's list belong to their control, which speaks for them.
+bool PartOfAnotherControl(QWidget* widget) {
+    if (qobject_cast<QScrollBar*>(widget) || qobject_cast<QHeaderView*>(widget)) return true;
+    for (QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget())
+        if (qobject_cast<QComboBox*>(parent) || qobject_cast<QAbstractSpinBox*>(parent)) return true;
+    return false;
 }
+
+}  // namespace
+
+bool NeedsName(QWidget* widget) {
+    if (PartOfAnotherControl(widget)) return false;
+    return qobject_cast<QAbstractButton*>(widget) || qobject_cast<QAbstractItemView*>(widget) ||
+           qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
+           qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QAbstractSlider*>(widget) ||
+           dynamic_cast<TNeedleMeter*>(widget);
+}
+
+namespace {
 
 void Describe(QWidget* widget) {
     widget->setAccessibleDescription(DisplayText(widget->toolTip()));
@@ -66,6 +83,9 @@ void Describe(QWidget* widget) {
 
 // Hints change at run time (the device, the input line): the description follows.
 class HintFollower : public QObject {
+public:
+    using QObject::QObject;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::ToolTipChange && watched->isWidgetType())
@@ -102,18 +122,18 @@ QAccessibleInterface* MeterFactory(const QString&, QObject* object) {
     return nullptr;
 }
 
-void InstallOnce() {
+}  // namespace
+
+void PrepareAccessibility() {
     static bool installed = false;
     if (installed || !QCoreApplication::instance()) return;
     installed = true;
     QAccessible::installFactory(MeterFactory);
-    QCoreApplication::instance()->installEventFilter(new HintFollower);
+    QCoreApplication::instance()->installEventFilter(new HintFollower(QCoreApplication::instance()));
 }
 
-}  // namespace
-
 void NameForScreenReaders(QWidget* root) {
-    InstallOnce();
+    PrepareAccessibility();
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
     for (QWidget* widget : widgets) {
@@ -124,6 +144,8 @@ void NameForScreenReaders(QWidget* root) {
 }
 
 QString SpokenName(QWidget* widget) {
+    // Qt on Linux reports a combo box's current text as its name and its label as a relation.
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->accessibleName();
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
     return accessible ? accessible->text(QAccessible::Name) : QString();
 }
