@@ -7,23 +7,19 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include "WindowFixture.h"
 #include "app/Main.h"
 #include "app/MessageBoxService.h"
 #include "platform/MainThread.h"
-#include "support/ScriptedMessageService.h"
 
 namespace rova {
 namespace {
 
-class TrayMenuTest : public testing::Test {
+class TrayMenuTest : public test::StartedWindowTest {
 protected:
     TrayMenuTest() {
-        form.FormCreate({});
-        form.show();
         PumpUntil([this] { return form.isVisible(); }, 5000);
     }
-    test::ScriptedMessageService messages;
-    TForm1 form;
 };
 
 // Counts the tool tip events that reach one control.
