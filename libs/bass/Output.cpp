@@ -34,7 +34,8 @@ BOOL BASS_Init(int device, DWORD, DWORD, void*, void*) {
     if (device != kNoOutputDevice && device != kPlaybackDevice) return RovaBass_Fail(BASS_ERROR_DEVICE);
     // Each device is set up once; the input-line work sets up device 0 at start-up and the CD
     // player device 1 later, so the two live side by side.
-    if (device == kNoOutputDevice ? noOutputReady : playback != nullptr) return RovaBass_Fail(BASS_ERROR_ALREADY);
+    if (device == kNoOutputDevice ? noOutputReady : playback != nullptr)
+        return RovaBass_Fail(BASS_ERROR_ALREADY);
     if (device == kNoOutputDevice) {
         noOutputReady = true;
     } else {
