@@ -74,14 +74,14 @@ void TForm1::RipCheckedTracks() {
     for (int row = 0; row < rows; ++row)
         if (Ticked(CdTracksGrid->topLevelItem(row))) MarkTrackRow(row, tmNone);
     int previousRow = -1;
-    for (int row = 0; row < rows; ++row) {
-        QTreeWidgetItem* item = CdTracksGrid->topLevelItem(row);
-        if (!Ticked(item) || RipCancelled) continue;
+    for (int row = 0; row < CdTracksGrid->topLevelItemCount(); ++row) {
+        if (!Ticked(CdTracksGrid->topLevelItem(row)) || RipCancelled) continue;
         const int track = row + 1;
         WaitPumping(1000);
         SettleRippedTrack(previousRow);
-        // A stop pressed during the pause ends the rip as well.
-        if (RipCancelled) break;
+        // A stop pressed during the pause ends the rip as well; rows rebuilt meanwhile end it too.
+        QTreeWidgetItem* item = CdTracksGrid->topLevelItem(row);
+        if (RipCancelled || !item) break;
         const bool dataTrack = CDRippIn->TrackInfo(track).IsData != 0;
         if (dataTrack && Messages().Show(MessageKind::Warning, DataTrackQuestion(track),
                                          MessageButtons::AbortIgnore) == MessageAnswer::Abort) {
@@ -133,15 +133,18 @@ void TForm1::RipCheckedTracks() {
 }
 
 void TForm1::SettleRippedTrack(int row) {
-    QTreeWidgetItem* item = CdTracksGrid->topLevelItem(row);
-    if (!item) return;
+    if (row < 0) return;
     // The dialog closes at 100 % while the sink still finishes its file; its completion (or
-    // failure) marks the row.
-    PumpUntil([item] { return TrackMarkOf(item) != tmNone; });
+    // failure) marks the row. The rows may be rebuilt meanwhile (a disc change).
+    const auto markOf = [this, row] {
+        const QTreeWidgetItem* item = CdTracksGrid->topLevelItem(row);
+        return item ? TrackMarkOf(item, CdTrackGridImageList) : -1;
+    };
+    PumpUntil([&markOf] { return markOf() != tmNone; });
     const int unreadable = CDRippIn->UnreadableSectors();
-    if (TrackMarkOf(item) != tmRipped || unreadable == 0) return;
+    if (markOf() != tmRipped || unreadable == 0) return;
     MarkTrackRow(row, tmStopped);
-    item->setCheckState(0, Qt::Checked);
+    CdTracksGrid->topLevelItem(row)->setCheckState(0, Qt::Checked);
     ShowMessage(MessageKind::Warning,
                 QStringLiteral("Track Nr. %1: %2 Sektoren konnten auch nach mehreren Leseversuchen nicht gelesen "
                                "werden.\r\nDie Datei ist unvollständig.")
@@ -166,7 +169,7 @@ void TForm1::WriteRipPlaylist() {
     std::vector<std::string> fileNames;
     for (int row = 0; row < CdTracksGrid->topLevelItemCount(); ++row) {
         const QTreeWidgetItem* item = CdTracksGrid->topLevelItem(row);
-        if (TrackMarkOf(item) == tmRipped)
+        if (TrackMarkOf(item, CdTrackGridImageList) == tmRipped)
             fileNames.push_back(RipFileName(row + 1, item->text(0).toStdString(), RipFileExt.toStdString()));
     }
     const QString name = QString::fromStdString(RipPlaylistFileName(
