@@ -7,6 +7,9 @@
 namespace rova::test {
 
 void CdPageTest::Open(const std::vector<DiscTrack>& disc) {
+    // A second disc in one test replaces the first window and image.
+    form.reset();
+    images.reset();
     tracks = disc;
     std::filesystem::create_directory(dir.File("image"));
     std::filesystem::create_directory(out);
