@@ -104,7 +104,7 @@ void TForm1::RipCheckedTracks() {
         }
         RipRunning = true;
         ActiveOutput = sink;
-        PumpUntil([sink] { return sink->Status() == ssIdle; });
+        WaitUntilRunHandled(sink, 500);
         const std::string path = (folder + QString::fromStdString(RipFileName(track, title.toStdString(),
                                                                                RipFileExt.toStdString())))
                                      .toStdString();
@@ -116,12 +116,14 @@ void TForm1::RipCheckedTracks() {
         previousRow = row;
         // A failure belongs to the track it happened in.
         RipTrackFailed = false;
+        ++FileRunsStarted;
         sink->Run();
         if (!RipTrackFailed) {
             DisableRipControls();
             RipDialogLocked = true;
             Form2->ShowRipProgress();
-            btnStopRip->setEnabled(true);
+            // Unless the track's end has been handled already, it can still be stopped.
+            if (FileRunsHandled < FileRunsStarted) btnStopRip->setEnabled(true);
         } else {
             // The sink failed while starting; its row is marked and the next one is ripped.
             btnStartRip->setEnabled(true);
@@ -135,14 +137,12 @@ void TForm1::RipCheckedTracks() {
 void TForm1::SettleRippedTrack(int row) {
     if (row < 0) return;
     // The dialog closes at 100 % while the sink still finishes its file; its completion (or
-    // failure) marks the row. The rows may be rebuilt meanwhile (a disc change).
-    const auto markOf = [this, row] {
-        const QTreeWidgetItem* item = CdTracksGrid->topLevelItem(row);
-        return item ? TrackMarkOf(item, CdTrackGridImageList) : -1;
-    };
-    PumpUntil([&markOf] { return markOf() != tmNone; });
+    // failure) marks the row.
+    PumpUntil([this] { return FileRunsHandled >= FileRunsStarted; });
     const int unreadable = CDRippIn->UnreadableSectors();
-    if (markOf() != tmRipped || unreadable == 0) return;
+    // The rows may have been rebuilt meanwhile (a disc change).
+    const QTreeWidgetItem* item = CdTracksGrid->topLevelItem(row);
+    if (!item || TrackMarkOf(item, CdTrackGridImageList) != tmRipped || unreadable == 0) return;
     MarkTrackRow(row, tmStopped);
     CdTracksGrid->topLevelItem(row)->setCheckState(0, Qt::Checked);
     ShowMessage(MessageKind::Warning,

@@ -8,7 +8,7 @@ namespace rova::test {
 
 void CdPageTest::Open(const std::vector<DiscTrack>& disc) {
     // A second disc in one test replaces the first window and image.
-    form.reset();
+    Close();
     images.reset();
     tracks = disc;
     std::filesystem::create_directory(dir.File("image"));
@@ -19,6 +19,11 @@ void CdPageTest::Open(const std::vector<DiscTrack>& disc) {
     form->FormCreate({});
     form->Form2 = new TForm2(form.get());
     form->PageControl1->setCurrentWidget(form->CdPage);
+}
+
+void CdPageTest::Close() {
+    if (form) form->close();
+    form.reset();
 }
 
 void CdPageTest::Tick(std::initializer_list<int> rows) {

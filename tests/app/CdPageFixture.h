@@ -1,6 +1,6 @@
 #pragma once
-// The real main window with a generated disc image as its only CD drive, the CD page shown, an
-// output folder and the scripted message service.
+// The real main window started as the program does it, with a generated disc image as its only CD
+// drive and the CD page shown; an output folder and the scripted message service.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -13,11 +13,15 @@
 #include "support/DiscImage.h"
 #include "support/ScriptedMessageService.h"
 #include "support/TestTools.h"
+#include "WindowFixture.h"
 
 namespace rova::test {
 
 class CdPageTest : public testing::Test {
 protected:
+    // Closed as the program closes it, so the BASS libraries it loaded are released again.
+    ~CdPageTest() override { Close(); }
+    void Close();
     // Writes the image, makes it the drive list and shows the CD page.
     void Open(const std::vector<DiscTrack>& disc);
 
@@ -38,6 +42,8 @@ protected:
     std::vector<DiscTrack> tracks;
     std::string cue;
     std::unique_ptr<ScopedCdImages> images;
+    CaptureDevices devices;
+    PrivateAppFiles appFiles;
     ScriptedMessageService messages;
     std::unique_ptr<TForm1> form;
 };
