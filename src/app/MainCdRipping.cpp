@@ -11,6 +11,7 @@
 #include "bass/bass_funktions.h"
 #include "platform/MainThread.h"
 #include "platform/MessageService.h"
+#include "platform/SystemMixer.h"
 
 namespace rova {
 
@@ -153,7 +154,13 @@ void TForm1::SettleRippedTrack(int row) {
 }
 
 void TForm1::RipProgress(TACSOutput* sink) {
-    if (RipRunning) Form2->CdRippProgress->setValue(sink->Progress());
+    if (!RipRunning) {
+        // A recording: the volume slider follows the system's wave volume.
+        if (const int volume = WaveVolume(); volume >= 0) tbWaveVolume->setValue(volume);
+        return;
+    }
+    if (!Form2) return;
+    Form2->CdRippProgress->setValue(sink->Progress());
     if (Form2->CdRippProgress->value() == 100) {
         RipDialogLocked = false;
         Form2->close();
