@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
+#include <QProgressBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -51,6 +52,7 @@ QToolButton* PlayerButton(QWidget* parent, QStyle::StandardPixmap icon, const QS
     button->setIconSize(QSize(20, 20));
     button->setMinimumSize(40, 32);
     button->setToolTip(hint);
+    button->setAccessibleName(hint);
     return button;
 }
 
@@ -103,12 +105,14 @@ QWidget* TForm1::BuildDriveAndTrackColumn() {
     CdDrivePanel = Named(new QGroupBox(QStringLiteral("CD/DVD Laufwerk(e)"), column), "CdDrivePanel");
     CdDrivePanel->setToolTip(QStringLiteral("Zuerst CD/DVD Laufwerk auswählen."));
     cbShowCdDrives = Named(new QComboBox(CdDrivePanel), "cbShowCdDrives");
+    cbShowCdDrives->setAccessibleName(CdDrivePanel->title());
     (new QVBoxLayout(CdDrivePanel))->addWidget(cbShowCdDrives);
 
     PanelCdTracks = Named(new QGroupBox(QStringLiteral("CD Titel"), column), "PanelCdTracks");
     PanelCdTracks->setEnabled(false);
     CdTrackGridImageList = MakeTrackMarkIcons();
     CdTracksGrid = Named(new QTreeWidget(PanelCdTracks), "CdTracksGrid");
+    CdTracksGrid->setAccessibleName(PanelCdTracks->title());
     CdTracksGrid->setColumnCount(3);
     CdTracksGrid->setHeaderLabels({QStringLiteral("Titel"), QStringLiteral("Nr."), QStringLiteral("Spieldauer")});
     CdTracksGrid->headerItem()->setIcon(0, CdTrackGridImageList[tmNone]);
@@ -174,6 +178,7 @@ QWidget* TForm1::BuildFreeDbGroup() {
         "Rova Recorder bezieht Daten von Musik CDs durch das Internet von FreeDB, der freien Internet Musik "
         "Datenbank.\r\nHier klicken um die FreeDB Webseite zu öffnen."));
     cbFreeDbServer = Named(new QComboBox(FreeDbPanel), "cbFreeDbServer");
+    cbFreeDbServer->setAccessibleName(QStringLiteral("FreeDB Server"));
     for (int row = 0; row < FreeDbServerCount(); ++row) cbFreeDbServer->addItem(FreeDbServerRowText(row));
     cbFreeDbServer->setCurrentIndex(0);
     // Wide enough for the longest row; the list itself opens as wide as its rows.
@@ -200,6 +205,9 @@ QWidget* TForm1::BuildFreeDbGroup() {
     FreeDbProgressDialog = Named(new QProgressDialog(QStringLiteral("FreeDB Abfrage:"), QStringLiteral("Abbrechen"), 0, 100, this),
                                  "FreeDbProgressDialog");
     FreeDbProgressDialog->setWindowTitle(QStringLiteral("FreeDB"));
+    auto* freeDbBar = new QProgressBar(FreeDbProgressDialog);
+    freeDbBar->setAccessibleName(QStringLiteral("FreeDB Fortschritt"));
+    FreeDbProgressDialog->setBar(freeDbBar);
     FreeDbProgressDialog->setWindowModality(Qt::WindowModal);
     // Shown only when a lookup asks for it, never by the dialog's own timer.
     FreeDbProgressDialog->reset();
@@ -248,10 +256,12 @@ QWidget* TForm1::BuildRipFormatGroup() {
     RipFormatGroup->SetItemIndex(0);
     RipFormatGroup->setEnabled(false);
     CdRipMp3BitRate = Named(new QComboBox(RipFormatGroup), "CdRipMp3BitRate");
+    CdRipMp3BitRate->setAccessibleName(QStringLiteral("MP3 Bitrate"));
     CdRipMp3BitRate->addItems(Mp3BitRateItems());
     CdRipMp3BitRate->setCurrentIndex(11);
     CdRipMp3BitRate->setToolTip(QStringLiteral("MP3 Bitrate. Je höher um so besser\r\ndie Qualität und größer die Datei."));
     CdRipOggBitRate = Named(new TStepSpinBox(10, 100, 10, 40, RipFormatGroup), "CdRipOggBitRate");
+    CdRipOggBitRate->setAccessibleName(QStringLiteral("OGG Qualität"));
     CdRipOggBitRate->setVisible(false);
     CdRipOggBitRate->setToolTip(
         QStringLiteral("OGG Kompression. Je höher um so \r\nbesser die Qualität und größer die Datei."));

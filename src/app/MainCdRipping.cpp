@@ -11,6 +11,7 @@
 #include "bass/bass_funktions.h"
 #include "platform/MainThread.h"
 #include "platform/MessageService.h"
+#include "platform/SystemMixer.h"
 
 namespace rova {
 
@@ -74,14 +75,14 @@ void TForm1::RipCheckedTracks() {
     for (int row = 0; row < rows; ++row)
         if (Ticked(CdTracksGrid->topLevelItem(row))) MarkTrackRow(row, tmNone);
     int previousRow = -1;
-    for (int row = 0; row < rows; ++row) {
-        QTreeWidgetItem* item = CdTracksGrid->topLevelItem(row);
-        if (!Ticked(item) || RipCancelled) continue;
+    for (int row = 0; row < CdTracksGrid->topLevelItemCount(); ++row) {
+        if (!Ticked(CdTracksGrid->topLevelItem(row)) || RipCancelled) continue;
         const int track = row + 1;
         WaitPumping(1000);
         SettleRippedTrack(previousRow);
-        // A stop pressed during the pause ends the rip as well.
-        if (RipCancelled) break;
+        // A stop pressed during the pause ends the rip as well; rows rebuilt meanwhile end it too.
+        QTreeWidgetItem* item = CdTracksGrid->topLevelItem(row);
+        if (RipCancelled || !item) break;
         const bool dataTrack = CDRippIn->TrackInfo(track).IsData != 0;
         if (dataTrack && Messages().Show(MessageKind::Warning, DataTrackQuestion(track),
                                          MessageButtons::AbortIgnore) == MessageAnswer::Abort) {
@@ -104,7 +105,7 @@ void TForm1::RipCheckedTracks() {
         }
         RipRunning = true;
         ActiveOutput = sink;
-        PumpUntil([sink] { return sink->Status() == ssIdle; });
+        WaitUntilRunHandled(sink, 500);
         const std::string path = (folder + QString::fromStdString(RipFileName(track, title.toStdString(),
                                                                                RipFileExt.toStdString())))
                                      .toStdString();
@@ -116,12 +117,14 @@ void TForm1::RipCheckedTracks() {
         previousRow = row;
         // A failure belongs to the track it happened in.
         RipTrackFailed = false;
+        ++FileRunsStarted;
         sink->Run();
         if (!RipTrackFailed) {
             DisableRipControls();
             RipDialogLocked = true;
             Form2->ShowRipProgress();
-            btnStopRip->setEnabled(true);
+            // Unless the track's end has been handled already, it can still be stopped.
+            if (FileRunsHandled < FileRunsStarted) btnStopRip->setEnabled(true);
         } else {
             // The sink failed while starting; its row is marked and the next one is ripped.
             btnStartRip->setEnabled(true);
@@ -133,15 +136,16 @@ void TForm1::RipCheckedTracks() {
 }
 
 void TForm1::SettleRippedTrack(int row) {
-    QTreeWidgetItem* item = CdTracksGrid->topLevelItem(row);
-    if (!item) return;
+    if (row < 0) return;
     // The dialog closes at 100 % while the sink still finishes its file; its completion (or
     // failure) marks the row.
-    PumpUntil([item] { return TrackMarkOf(item) != tmNone; });
+    PumpUntil([this] { return FileRunsHandled >= FileRunsStarted; });
     const int unreadable = CDRippIn->UnreadableSectors();
-    if (TrackMarkOf(item) != tmRipped || unreadable == 0) return;
+    // The rows may have been rebuilt meanwhile (a disc change).
+    const QTreeWidgetItem* item = CdTracksGrid->topLevelItem(row);
+    if (!item || TrackMarkOf(item, CdTrackGridImageList) != tmRipped || unreadable == 0) return;
     MarkTrackRow(row, tmStopped);
-    item->setCheckState(0, Qt::Checked);
+    CdTracksGrid->topLevelItem(row)->setCheckState(0, Qt::Checked);
     ShowMessage(MessageKind::Warning,
                 QStringLiteral("Track Nr. %1: %2 Sektoren konnten auch nach mehreren Leseversuchen nicht gelesen "
                                "werden.\r\nDie Datei ist unvollständig.")
@@ -150,7 +154,13 @@ void TForm1::SettleRippedTrack(int row) {
 }
 
 void TForm1::RipProgress(TACSOutput* sink) {
-    if (RipRunning) Form2->CdRippProgress->setValue(sink->Progress());
+    if (!RipRunning) {
+        // A recording: the volume slider follows the system's wave volume.
+        if (const int volume = WaveVolume(); volume >= 0) tbWaveVolume->setValue(volume);
+        return;
+    }
+    if (!Form2) return;
+    Form2->CdRippProgress->setValue(sink->Progress());
     if (Form2->CdRippProgress->value() == 100) {
         RipDialogLocked = false;
         Form2->close();
@@ -166,7 +176,7 @@ void TForm1::WriteRipPlaylist() {
     std::vector<std::string> fileNames;
     for (int row = 0; row < CdTracksGrid->topLevelItemCount(); ++row) {
         const QTreeWidgetItem* item = CdTracksGrid->topLevelItem(row);
-        if (TrackMarkOf(item) == tmRipped)
+        if (TrackMarkOf(item, CdTrackGridImageList) == tmRipped)
             fileNames.push_back(RipFileName(row + 1, item->text(0).toStdString(), RipFileExt.toStdString()));
     }
     const QString name = QString::fromStdString(RipPlaylistFileName(

@@ -80,6 +80,9 @@ private:
 }  // namespace
 
 void TForm1::BindFreeDbHandlers() {
+    // The gateways answer HTTP on its usual port (the client's own default is the CDDB port).
+    CDDBConnect->SetPort(80);
+    CDDBConnect->SetProxyPort(8880);
     connect(btnFreeDBRequest, &QPushButton::clicked, this,
             Guarded(btnFreeDBRequest, [this] { btnFreeDBRequestClick(); }));
     connect(cbUseProxy, &QCheckBox::toggled, this, Guarded(cbUseProxy, [this] { cbUseProxyClick(); }));

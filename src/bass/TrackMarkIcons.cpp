@@ -72,8 +72,11 @@ void SetTrackMark(QTreeWidgetItem* row, const QList<QIcon>& icons, int mark) {
     row->setData(0, Qt::UserRole, mark);
 }
 
-int TrackMarkOf(const QTreeWidgetItem* row) {
-    return row->data(0, Qt::UserRole).toInt();
+int TrackMarkOf(const QTreeWidgetItem* row, const QList<QIcon>& icons) {
+    const qint64 shown = row->icon(0).cacheKey();
+    for (int mark = 0; mark < icons.size(); ++mark)
+        if (icons[mark].cacheKey() == shown) return mark;
+    return tmNone;
 }
 
 }  // namespace rova

@@ -15,7 +15,7 @@ QList<QIcon> MakeTrackMarkIcons();
 
 // Shows `mark` of `icons` on the row and keeps the mark's index with it (data role Qt::UserRole).
 void SetTrackMark(QTreeWidgetItem* row, const QList<QIcon>& icons, int mark);
-// The mark last set on the row; tmNone when none was set.
-int TrackMarkOf(const QTreeWidgetItem* row);
+// The mark the row shows (the index of its icon in `icons`); tmNone when it shows none of them.
+int TrackMarkOf(const QTreeWidgetItem* row, const QList<QIcon>& icons);
 
 }  // namespace rova
