@@ -86,7 +86,10 @@ TEST_F(TrayMenuTest, ToTheTrayAndBack) {
     // Idle: the tray's Record is the way to start.
     EXPECT_TRUE(form.xBtnTrayRecord->isEnabled());
 
-    form.PopMinToTray->trigger();
+    // The right button only opens the menu; a click on the icon brings the window back.
+    emit form.TrayPeak->Icon()->activated(QSystemTrayIcon::Context);
+    EXPECT_FALSE(form.isVisible());
+    emit form.TrayPeak->Icon()->activated(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(form.TrayPeak->Visible());
     EXPECT_FALSE(form.TrayPeak->Enabled());
     EXPECT_FALSE(form.TrayPeak->HideTaskButton());
@@ -94,6 +97,14 @@ TEST_F(TrayMenuTest, ToTheTrayAndBack) {
     EXPECT_FALSE(form.isMinimized());
     EXPECT_EQ(form.PopMinToTray->text(), "Ins Tray minimieren");
     EXPECT_FALSE(form.xBtnTrayRecord->isEnabled());
+
+    // And the menu entry itself, there and back.
+    form.PopMinToTray->trigger();
+    EXPECT_FALSE(form.isVisible());
+    form.PopMinToTray->trigger();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.TrayPeak->Visible());
+    EXPECT_EQ(form.PopMinToTray->text(), "Ins Tray minimieren");
     EXPECT_TRUE(messages.Shown().empty());
 }
 
