@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QSystemTrayIcon>
+#include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 
@@ -71,6 +73,18 @@ TEST_F(TrayMenuTest, EntriesInMenuOrder) {
     EXPECT_EQ(form.btnWindowMenu->accessibleName(), "Menü");
     EXPECT_FALSE(form.btnWindowMenu->accessibleDescription().isEmpty());
     EXPECT_TRUE(form.btnWindowMenu->focusPolicy() & Qt::TabFocus);
+}
+
+TEST_F(TrayMenuTest, AltMOpensTheMenu) {
+    form.activateWindow();
+    ASSERT_TRUE(PumpUntil([this] { return QApplication::activeWindow() == &form; }, 5000));
+    bool opened = false;
+    QObject::connect(form.PopupMenu1, &QMenu::aboutToShow, form.PopupMenu1, [&] {
+        opened = true;
+        QTimer::singleShot(0, form.PopupMenu1, &QMenu::close);
+    });
+    QTest::keyClick(&form, Qt::Key_M, Qt::AltModifier);
+    EXPECT_TRUE(PumpUntil([&] { return opened; }, 5000));
 }
 
 TEST_F(TrayMenuTest, ToTheTrayAndBack) {
