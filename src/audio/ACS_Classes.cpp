@@ -113,7 +113,7 @@ TSinkStatus TACSOutput::Status() const {
 int TACSOutput::Progress() const {
     TACSInput* input = FInput;
     if (!input) return 0;
-    const int32_t size = input->Size();
+    const int64_t size = input->Size();
     if (size == 0) return 0;
     if (size == -1) return -1;
     // Nearest integer, ties to even (the default rounding mode).
