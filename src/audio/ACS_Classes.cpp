@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "audio/ACS_Thread.h"
 
@@ -208,6 +209,8 @@ void TACSFileOut::OpenStreamAndInput(TFileStream::Mode mode) {
         FInput->OpenInput();
     } catch (...) {
         CloseStream();
+        // A file made for this run would stay behind empty.
+        if (mode == TFileStream::fmCreate) std::remove(FFileName.c_str());
         throw;
     }
 }

@@ -187,7 +187,8 @@ protected:
     void RequireFileName() const;
     // True when FileMode asks to append and the file is already there.
     bool AppendsToExistingFile() const;
-    // Opens the file, then the input; the file is closed again when the input fails to open.
+    // Opens the file, then the input; when the input fails to open, the file is closed again, and
+    // removed when this run created it.
     void OpenStreamAndInput(TFileStream::Mode mode);
 
     std::string FFileName;

@@ -252,6 +252,8 @@ int Record(const std::vector<std::string>& args) {
     }
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
+    if (const auto* wave = dynamic_cast<const TWaveOut*>(sink); wave && !wave->ContinuationFiles().empty())
+        std::fprintf(stderr, "%s\n", wave->ContinuationNotice().c_str());
     std::lock_guard guard(failureLock);
     return failure.empty() ? 0 : Fail(failure);
 }

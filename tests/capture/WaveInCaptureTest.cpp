@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -203,4 +204,5 @@ TEST_F(WaveInCapture, ADeviceThatCannotOpenFailsTheRunWithItsName) {
     EXPECT_EQ(done, 0);
     EXPECT_EQ(sink->Status(), ssIdle);
     EXPECT_FALSE(source->Busy());
+    EXPECT_FALSE(std::filesystem::exists(sink->FileName())) << "an empty file was left behind";
 }
