@@ -74,7 +74,8 @@ std::vector<std::string> DataFilesOf(const std::string& sheet) {
         }
         if (name.empty()) continue;
         const std::filesystem::path path(name);
-        files.push_back(path.is_absolute() ? name : (std::filesystem::path(sheet).parent_path() / path).string());
+        files.push_back(path.is_absolute() ? name
+                                           : (std::filesystem::path(sheet).parent_path() / path).string());
     }
     return files;
 }

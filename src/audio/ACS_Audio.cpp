@@ -1,12 +1,12 @@
 #include "audio/ACS_Audio.h"
 
-#include "audio/CaptureLimit.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
 #include <thread>
+
+#include "audio/CaptureLimit.h"
 
 namespace rova {
 

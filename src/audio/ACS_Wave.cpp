@@ -37,8 +37,8 @@ constexpr uint64_t kMax32 = 0xFFFFFFFF;
 uint64_t WaveDataLimit(uint64_t dataStart, TWavType type, uint64_t frameOrBlock, uint64_t samplesPerBlock) {
     const uint64_t room = std::min(kMax32, kMax32 + 8 - std::min(dataStart, kMax32 + 8));
     if (frameOrBlock == 0) return room;
-    if (type == wtDVIADPCM) return std::min(room / frameOrBlock, kMax32 / std::max<uint64_t>(samplesPerBlock, 1)) *
-                                   frameOrBlock;
+    if (type == wtDVIADPCM)
+        return std::min(room / frameOrBlock, kMax32 / std::max<uint64_t>(samplesPerBlock, 1)) * frameOrBlock;
     const uint64_t unit = frameOrBlock % 2 ? 2 * frameOrBlock : frameOrBlock;
     return room / unit * unit;
 }
@@ -322,7 +322,8 @@ std::string TWaveOut::ContinuationNotice() const {
     for (const auto& file : FContinuationFiles)
         names += (names.empty() ? "\"" : ", \"") + std::filesystem::path(file).filename().string() + "\"";
     return "Eine WAV-Datei fasst höchstens 4 GB. Die Aufnahme wurde in " +
-           std::string(FContinuationFiles.size() == 1 ? "der Datei " : "den Dateien ") + names + " fortgesetzt.";
+           std::string(FContinuationFiles.size() == 1 ? "der Datei " : "den Dateien ") + names +
+           " fortgesetzt.";
 }
 
 void TWaveOut::PatchHeader() {

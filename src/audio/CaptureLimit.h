@@ -12,6 +12,8 @@ constexpr int64_t CaptureBytesForSeconds(int64_t seconds, int sampleRate, int ch
 }
 
 // A negative limit never ends the run.
-constexpr bool CaptureLimitReached(int64_t position, int64_t limit) { return limit >= 0 && position >= limit; }
+constexpr bool CaptureLimitReached(int64_t position, int64_t limit) {
+    return limit >= 0 && position >= limit;
+}
 
 }  // namespace rova

@@ -177,9 +177,13 @@ std::pair<std::string, std::string> TCddbEntry::SplitTitle() const {
     return {TrimReply(title.substr(0, at)), TrimReply(title.substr(at + width))};
 }
 
-std::string TCddbEntry::Album() const { return SplitTitle().second; }
+std::string TCddbEntry::Album() const {
+    return SplitTitle().second;
+}
 
-std::string TCddbEntry::Artist() const { return SplitTitle().first; }
+std::string TCddbEntry::Artist() const {
+    return SplitTitle().first;
+}
 
 std::string TCddbEntry::Year() const {
     std::string_view year;

@@ -44,7 +44,8 @@ std::string FillRipOptionsFromCddb(const RipCddbRequest& request, int trackCount
     connect.Query(cd::DriveLetter(options.drive), code, response);
     if (code == 210 || code == 211) {
         const auto lines = SplitReplyLines(response);
-        for (size_t i = 1; i < lines.size() && lines[i] != "."; ++i) std::cout << ReplaceControlChars(lines[i]) << '\n';
+        for (size_t i = 1; i < lines.size() && lines[i] != "."; ++i)
+            std::cout << ReplaceControlChars(lines[i]) << '\n';
         return "Der CDDB-Server kennt mehrere passende Einträge; einen mit rova cddb read KATEGORIE DISCID "
                "ansehen und die Angaben mit --album, --artist, --year und --titles übergeben.";
     }

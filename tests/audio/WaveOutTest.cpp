@@ -1,10 +1,9 @@
 // WAV files written by the sink, read back by sox and ffprobe; appending; header sizes.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -261,7 +260,8 @@ TEST_F(WaveOut, AppendingPastFourGibGoesOnInANumberedFileAndLosesNoSample) {
         const std::string next = dir.File("long-03.wav");
         ASSERT_EQ(sink->ContinuationFiles(), std::vector<std::string>{next});
         EXPECT_EQ(sink->ContinuationNotice(),
-                  "Eine WAV-Datei fasst höchstens 4 GB. Die Aufnahme wurde in der Datei \"long-03.wav\" fortgesetzt.");
+                  "Eine WAV-Datei fasst höchstens 4 GB. Die Aufnahme wurde in der Datei \"long-03.wav\" "
+                  "fortgesetzt.");
         EXPECT_EQ(rova::test::ReadFileBytes(taken), "not mine");
 
         // Every header tells the truth, and together the files hold every sample.

@@ -1,6 +1,5 @@
 // `rova cddb` against the local gateway and through the proxy.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <cstdlib>
@@ -72,12 +71,13 @@ TEST(RovaCddb, ProxyPasswordFromTheEnvironmentNeverShown) {
 TEST(RovaCddb, AnExactMatchWhoseReadFailsExitsNonZero) {
     SmallDisc disc;
     auto server = FixtureGateway("query-200.txt", "read-401.txt");
-    const auto result =
-        Rova({"cddb", "query", "--drive", std::to_string(disc.Drive() - 'A'), "--server", server->GatewayUrl()});
+    const auto result = Rova(
+        {"cddb", "query", "--drive", std::to_string(disc.Drive() - 'A'), "--server", server->GatewayUrl()});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "200\n401 rock 0d000603 No such CD entry in database.\n");
     EXPECT_EQ(result.err,
-              "rova: Der CDDB-Server liefert den Eintrag rock 0d000603 nicht: 401 rock 0d000603 No such CD entry in database.\n");
+              "rova: Der CDDB-Server liefert den Eintrag rock 0d000603 nicht: 401 rock 0d000603 No such CD "
+              "entry in database.\n");
 }
 
 TEST(RovaCddb, AHostileEntryReachesTheTerminalWithoutControlCharacters) {
@@ -85,8 +85,9 @@ TEST(RovaCddb, AHostileEntryReachesTheTerminalWithoutControlCharacters) {
     const auto result = Rova({"cddb", "read", "rock", "0d000603", "--server", server->GatewayUrl()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out.find_first_of("\x1b\x07\t\r"), std::string::npos) << result.out;
-    EXPECT_TRUE(EndsWith(result.out, "album Back in Black\nartist AC/DC\nyear 1980\ntitle 1 Hells Bells ]0;gotcha \n"
-                                     "title 2 Shake a Leg Now\ntitle 3 Shoot to Thrill\n"))
+    EXPECT_TRUE(EndsWith(result.out,
+                         "album Back in Black\nartist AC/DC\nyear 1980\ntitle 1 Hells Bells ]0;gotcha \n"
+                         "title 2 Shake a Leg Now\ntitle 3 Shoot to Thrill\n"))
         << result.out;
 }
 
@@ -113,7 +114,9 @@ TEST(RovaCddb, ServerErrorsAndBadOptionsFail) {
     const auto corrupt = Rova({"cddb", "read", "rock", "0d000603", "--server", server->GatewayUrl()});
     EXPECT_EQ(corrupt.exitCode, 1);
     EXPECT_EQ(corrupt.out, "403\n403 Database entry is corrupt.\n");
-    EXPECT_EQ(corrupt.err, "rova: Der CDDB-Server liefert den Eintrag rock 0d000603 nicht: 403 Database entry is corrupt.\n");
+    EXPECT_EQ(
+        corrupt.err,
+        "rova: Der CDDB-Server liefert den Eintrag rock 0d000603 nicht: 403 Database entry is corrupt.\n");
 
     for (const auto& args : std::vector<std::vector<std::string>>{{"cddb", "read", "rock", "--hello", "nobody"},
                                                                   {"cddb", "query", "--proxy", "host:0"},

@@ -146,7 +146,9 @@ TEST_F(CddbConnect, ReadOfACorruptEntryRaisesAndLeavesNoKeys) {
         connect.ReadEntry("rock 0d000603 Die \xC3\x84rzte / Jazz ist anders", response);
         FAIL() << "a refused read passed";
     } catch (const ECddbError& e) {
-        EXPECT_STREQ(e.what(), "Der CDDB-Server liefert den Eintrag rock 0d000603 nicht: 403 Database entry is corrupt.");
+        EXPECT_STREQ(
+            e.what(),
+            "Der CDDB-Server liefert den Eintrag rock 0d000603 nicht: 403 Database entry is corrupt.");
     }
     EXPECT_EQ(response, "403 Database entry is corrupt.\r\n");
     EXPECT_EQ(connect.LastCode(), 403);
@@ -165,7 +167,8 @@ TEST_F(CddbConnect, AnExactMatchWhoseReadFailsRaises) {
         FAIL() << "a failed read passed as a match";
     } catch (const ECddbError& e) {
         EXPECT_STREQ(e.what(),
-                     "Der CDDB-Server liefert den Eintrag rock 0d000603 nicht: 401 rock 0d000603 No such CD entry in database.");
+                     "Der CDDB-Server liefert den Eintrag rock 0d000603 nicht: 401 rock 0d000603 No such CD "
+                     "entry in database.");
     }
     EXPECT_EQ(server->Targets().size(), 2u);
     EXPECT_EQ(connect.LastCode(), 401);
@@ -237,7 +240,9 @@ TEST_F(CddbConnect, RefusedConnectionFailsReadably) {
 }
 
 TEST_F(CddbConnect, ATricklingServerEndsAtTheDeadline) {
-    LocalHttpServer server([](const std::string&) { return HttpAnswer{200, "210 rock 0d000603 entry\n", 0, 20}; });
+    LocalHttpServer server([](const std::string&) {
+        return HttpAnswer{200, "210 rock 0d000603 entry\n", 0, 20};
+    });
     Use(server);
     connect.SetRequestTimeout(800);
     QElapsedTimer clock;

@@ -1,8 +1,8 @@
 #include "cddb/LocalHttpServer.h"
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -101,14 +101,16 @@ void LocalHttpServer::Answer(int connection) {
     }
     const HttpAnswer answer = FHandler(target);
     const bool trickles = answer.trickleMs > 0 && !answer.body.empty();
-    const int64_t length = trickles ? int64_t{1} << 40 : static_cast<int64_t>(answer.body.size()) + answer.fillerBytes;
+    const int64_t length =
+        trickles ? int64_t{1} << 40 : static_cast<int64_t>(answer.body.size()) + answer.fillerBytes;
     const std::string head = "HTTP/1.0 " + std::to_string(answer.status) + " " + StatusText(answer.status) +
                              "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(length) +
                              "\r\nConnection: close\r\n\r\n";
     if (trickles) {
         if (!SendAll(connection, head.data(), head.size())) return;
         for (size_t i = 0;; ++i)
-            if (!SendAll(connection, &answer.body[i % answer.body.size()], 1) || StopWithin(answer.trickleMs)) return;
+            if (!SendAll(connection, &answer.body[i % answer.body.size()], 1) || StopWithin(answer.trickleMs))
+                return;
     }
     if (!SendAll(connection, (head + answer.body).data(), head.size() + answer.body.size())) return;
     const std::string lines = std::string(64 * 1024 - 1, 'x') + "\n";

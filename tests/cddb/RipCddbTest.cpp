@@ -38,11 +38,13 @@ TEST_F(RipCddb, ExactMatchNamesAndTagsTheFiles) {
 
 TEST_F(RipCddb, AHostileEntryNamesFilesWithoutControlCharactersAndTitlesByNumber) {
     server = FixtureGateway("query-200.txt", "entry-hostile.txt");
-    const auto result = Rova({"rip", "--drive", std::to_string(disc.Drive() - 'A'), "--tracks", "all", "--out",
-                              out.Path(), "--format", "ogg", "--cddb", "--server", server->GatewayUrl()});
+    const auto result =
+        Rova({"rip", "--drive", std::to_string(disc.Drive() - 'A'), "--tracks", "all", "--out", out.Path(),
+              "--format", "ogg", "--cddb", "--server", server->GatewayUrl()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::vector<std::string> names;
-    for (const auto& file : std::filesystem::directory_iterator(out.Path())) names.push_back(file.path().filename());
+    for (const auto& file : std::filesystem::directory_iterator(out.Path()))
+        names.push_back(file.path().filename());
     std::sort(names.begin(), names.end());
     ASSERT_EQ(names.size(), 3u);
     for (const auto& name : names) EXPECT_EQ(name.find_first_of("\x1b\x07\t"), std::string::npos) << name;
@@ -58,8 +60,9 @@ TEST_F(RipCddb, AHostileEntryNamesFilesWithoutControlCharactersAndTitlesByNumber
 
 TEST_F(RipCddb, AnExactMatchWhoseReadFailsRipsNothing) {
     server = FixtureGateway("query-200.txt", "read-401.txt");
-    const auto result = Rova({"rip", "--drive", std::to_string(disc.Drive() - 'A'), "--tracks", "all", "--out",
-                              out.Path(), "--format", "ogg", "--cddb", "--server", server->GatewayUrl()});
+    const auto result =
+        Rova({"rip", "--drive", std::to_string(disc.Drive() - 'A'), "--tracks", "all", "--out", out.Path(),
+              "--format", "ogg", "--cddb", "--server", server->GatewayUrl()});
     EXPECT_NE(result.exitCode, 0);
     EXPECT_NE(result.err.find("nicht: 401 rock 0d000603 No such CD entry"), std::string::npos) << result.err;
     EXPECT_TRUE(std::filesystem::is_empty(out.Path()));

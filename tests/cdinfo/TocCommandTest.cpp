@@ -1,6 +1,5 @@
 // `rova toc` against cd-info and libdiscid on generated disc images, and its errors on bad images.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <chrono>
@@ -160,11 +159,12 @@ TEST(TocOfBadImage, FifosAndFoldersAreLeftOutWithAWarning) {
 }
 
 TEST(RovaHelp, EveryCommandShowsItsUsageAndSucceeds) {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"devices", "--help"},
-                                                                                     {"toc", "--help"},
-                                                                                     {"cddb", "query", "--help"},
-                                                                                     {"record", "-h"},
-                                                                                     {"rip", "--tracks", "1", "--help"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"devices", "--help"},
+                                               {"toc", "--help"},
+                                               {"cddb", "query", "--help"},
+                                               {"record", "-h"},
+                                               {"rip", "--tracks", "1", "--help"}}) {
         std::vector<std::string> argv{BinaryFolder() + "/rova"};
         argv.insert(argv.end(), args.begin(), args.end());
         const CommandResult result = RunCommand(argv);
