@@ -35,7 +35,16 @@
 #include "app/TimePanel.h"
 #include "app/TrayGauge.h"
 #include "app/UStopwatchLabel.h"
+#include "audio/ACS_Audio.h"
+#include "audio/ACS_CDROM.h"
+#include "audio/ACS_DXAudio.h"
+#include "audio/ACS_LAME.h"
+#include "audio/ACS_Misc.h"
+#include "audio/ACS_Vorbis.h"
+#include "audio/ACS_Wave.h"
 #include "bass/BassControls.h"
+#include "cddb/CDDBConnect.h"
+#include "platform/Component.h"
 #include "platform/ErrorRouting.h"
 
 namespace rova {
@@ -63,6 +72,29 @@ public:
     bass::TBassControls BassControls();
 
     TForm2* Form2 = nullptr;  // the rip and FreeDB dialog, made by the program entry
+
+    // ---- Components: owned by the window through `Components`, released with it
+    TComponent Components;
+    TMP3Out* MP3Out1;
+    TVorbisOut* VorbisOut1;
+    TWaveOut* WaveOut1;
+    TNULLOut* NULLOut1;
+    TCDIn* CDRippIn;
+    TCDDBConnect* CDDBConnect;
+    // At most one capture source exists at a time; the input selection creates and frees them.
+    TAudioIn* WaveInSource = nullptr;
+    TDXAudioIn* DXSource = nullptr;
+
+    // ---- Run state shared by recording and ripping
+    TACSOutput* ActiveOutput = nullptr;  // the sink of the current recording, test or rip track
+    bool RecordPaused = false;
+    bool OutputFailed = false;   // set by the failure handlers, read after Run
+    bool RipRunning = false;     // the ripper owns the file sinks
+    bool RipCancelled = false;
+    bool RipTrackFailed = false;
+    int CurrentTrack = 0;        // row of the track being ripped
+    bool RipDialogLocked = false;
+    QString RipFileExt;
 
     // ---- Pages
     QTabWidget* PageControl1;
@@ -198,6 +230,21 @@ public:
     void lblShowSaveFileMouseEnter();
     void lblShowSaveFileMouseLeave();
 
+    // ---- Recording (MainRecording.cpp)
+    void btnStartRecordClick();
+    void btnPauseRecordClick();
+    void btnStopRecordClick();
+    void cbRecordTestClick();
+    // Completion and failure of the three file sinks, for recordings and rip tracks alike.
+    void VorbisOut1Done(TComponent* Sender);
+    void VorbisOut1ThreadException(TComponent* Sender, const std::exception& E);
+    void NULLOut1ThreadException(TComponent* Sender, const std::exception& E);
+
+    // ---- CD page (MainCdRipping.cpp)
+    void FillCdTrackGrid();
+    void EnableRipControls();
+    void DisableRipControls();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -216,6 +263,7 @@ private:
     QWidget* BuildRipFormatGroup();
     void BuildWindowMenu();
     void BindRecordPageHelpers();
+    void CreateComponents();
     // Names `object` (its objectName) and returns it.
     template <typename T>
     T* Named(T* object, const char* name) {

@@ -26,6 +26,7 @@ const QStringList& Mp3BitRateItems() {
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" Rova Recorder 2.1 "));
+    CreateComponents();
     PageControl1 = Named(new QTabWidget(this), "PageControl1");
     RecordPage = Named(BuildRecordPage(), "RecordPage");
     CdPage = Named(BuildCdPage(), "CdPage");
