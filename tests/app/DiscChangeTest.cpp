@@ -111,5 +111,19 @@ TEST_F(DiscChangeTest, RecordedUdevEventsReachTheSameHandler) {
     }
 }
 
+// A memory stick on a machine without any CD drive: nothing to re-read, nothing to report.
+TEST(DiscChangeWithoutDrives, MemoryStickLeavesThePageQuiet) {
+    test::ScopedCdImages noImages({});
+    test::ScriptedMessageService messages;
+    TForm1 form;
+    int rereads = 0;
+    QObject::connect(form.CdTracksGrid->model(), &QAbstractItemModel::modelReset, [&] { ++rereads; });
+    for (const DeviceEvent& event : test::ReadUdevMonitorLog(test::kMemoryStick))
+        form.DeviceWatch->Feed(event);
+    ASSERT_TRUE(PumpUntil([&] { return rereads > 0; }, 10000));
+    EXPECT_EQ(form.CdTracksGrid->topLevelItemCount(), 0);
+    EXPECT_TRUE(messages.Shown().empty()) << qPrintable(messages.Last().text);
+}
+
 }  // namespace
 }  // namespace rova
