@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QElapsedTimer>
 #include <cstdlib>
 #include <fstream>
-#include <sys/stat.h>
 
 #include "app/IsUserAdmin.h"
+#include "app/RunningInstance.h"
 #include "app/SoundCardChecks.h"
 #include "platform/MainThread.h"
 #include "platform/SingleInstance.h"
@@ -35,7 +36,8 @@ TEST(IsUserAdmin, RootOrAnAdministeringGroup) {
 
 TEST(SoundCardChecks, MessagesForMissingDevices) {
     const QString noCard = SoundCardProblem({0, 2});
-    EXPECT_TRUE(noCard.startsWith("Leider wurde auf Ihrem Betriebssystem keine funktionierende Soundkarte gefunden!\r\n"));
+    EXPECT_TRUE(noCard.startsWith(
+        "Leider wurde auf Ihrem Betriebssystem keine funktionierende Soundkarte gefunden!\r\n"));
     EXPECT_TRUE(noCard.endsWith("\r\n\r\nRova Recorder wird nun beendet!"));
     EXPECT_EQ(SoundCardProblem({0, 0}), noCard);
     EXPECT_EQ(SoundCardProblem({1, 0}),
@@ -81,8 +83,8 @@ TEST_F(SingleInstanceTest, SecondProgramEndsAtOnceAndSilently) {
     const std::string log = runtime.File("second.log");
     QElapsedTimer clock;
     clock.start();
-    test::ChildProcess second({test::BinaryFolder() + "/rova-recorder"}, {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="},
-                              log);
+    test::ChildProcess second({test::BinaryFolder() + "/rova-recorder"},
+                              {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="}, log);
     EXPECT_EQ(second.Wait(10000), 0);
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(test::ReadFileBytes(log), "");
@@ -114,6 +116,19 @@ TEST_F(SingleInstanceTest, TwoProgramsTheSecondEndsAtOnceWithStatusZero) {
     EXPECT_EQ(second.Wait(10000), 0);
     EXPECT_EQ(test::ReadFileBytes(log), "");
     EXPECT_TRUE(first.Running());
+}
+
+TEST_F(SingleInstanceTest, SecondStartBringsTheRunningWindowForward) {
+    QWidget window;
+    window.showMinimized();
+    new ShowRequestListener(&window);
+    EXPECT_EQ(ShowRequestSocketPath().toStdString(), runtime.File("RovaRecorder.socket"));
+    ASSERT_TRUE(AskRunningInstanceToShow());
+    EXPECT_TRUE(PumpUntil([&] { return !window.isMinimized() && window.isVisible(); }, 10000));
+}
+
+TEST_F(SingleInstanceTest, NoRunningProgramNoRequest) {
+    EXPECT_FALSE(AskRunningInstanceToShow());
 }
 
 }  // namespace
