@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QElapsedTimer>
 #include <cstdlib>
 #include <fstream>
+#include <sys/stat.h>
 
 #include "app/IsUserAdmin.h"
 #include "app/RunningInstance.h"
@@ -36,8 +36,7 @@ TEST(IsUserAdmin, RootOrAnAdministeringGroup) {
 
 TEST(SoundCardChecks, MessagesForMissingDevices) {
     const QString noCard = SoundCardProblem({0, 2});
-    EXPECT_TRUE(noCard.startsWith(
-        "Leider wurde auf Ihrem Betriebssystem keine funktionierende Soundkarte gefunden!\r\n"));
+    EXPECT_TRUE(noCard.startsWith("Leider wurde auf Ihrem Betriebssystem keine funktionierende Soundkarte gefunden!\r\n"));
     EXPECT_TRUE(noCard.endsWith("\r\n\r\nRova Recorder wird nun beendet!"));
     EXPECT_EQ(SoundCardProblem({0, 0}), noCard);
     EXPECT_EQ(SoundCardProblem({1, 0}),
@@ -83,8 +82,8 @@ TEST_F(SingleInstanceTest, SecondProgramEndsAtOnceAndSilently) {
     const std::string log = runtime.File("second.log");
     QElapsedTimer clock;
     clock.start();
-    test::ChildProcess second({test::BinaryFolder() + "/rova-recorder"},
-                              {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="}, log);
+    test::ChildProcess second({test::BinaryFolder() + "/rova-recorder"}, {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="},
+                              log);
     EXPECT_EQ(second.Wait(10000), 0);
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(test::ReadFileBytes(log), "");
