@@ -101,6 +101,8 @@ void TForm1::btnStartRecordClick() {
         btnStopCountDown->setVisible(true);
         btnStopCountDown->repaint();
         WaitPumping(countdown * 1000);
+        // Closed during the countdown: the source is gone with the window.
+        if (FormClosed) return;
         if (CountDownCancelled) {
             CountDownCancelled = false;
             btnStartRecord->setEnabled(true);

@@ -218,6 +218,16 @@ TEST_F(RecordingTest, CountdownCancelledKeepsTheRestAndRunToTheEndStarts) {
     EXPECT_TRUE(std::filesystem::exists(target.File("01 -  - Countdown.wav")));
 }
 
+TEST_F(RecordingTest, ClosingDuringTheCountdownStartsNothing) {
+    form.rgFormat->SetItemIndex(2);
+    form.TimeSlider->setValue(2);
+    QTimer::singleShot(300, &form, [&] { form.close(); });
+    form.btnStartRecord->click();
+    EXPECT_EQ(form.ActiveOutput, nullptr);
+    EXPECT_EQ(form.WaveInSource, nullptr);
+    EXPECT_TRUE(TargetFiles().isEmpty());
+}
+
 TEST_F(RecordingTest, StopWhilePausedFinishesTheFileAndRestoresThePage) {
     form.rgFormat->SetItemIndex(2);
     form.txtSoundTitle->setText("Pause");
