@@ -5,19 +5,20 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFileInfo>
 #include <QTime>
 #include <cstdio>
 
 #include "app/Main.h"
-#include "platform/MainThread.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: bench_window_record SECONDS FORMAT FOLDER\n");
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     rova::TForm1 form;
     form.FormCreate({});
@@ -29,7 +30,15 @@ int main(int argc, char** argv) {
     form.TimeEdit->setText(QTime(0, 0).addSecs(std::atoi(argv[1])).toString(QStringLiteral("HH:mm:ss")));
 
     form.btnStartRecord->click();
-    const bool ended = rova::PumpUntil([&] { return form.btnStartRecord->isEnabled(); }, -1);
+    // The program's own event loop, as a user's window runs it, until the page is idle again.
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (form.btnStartRecord->isEnabled()) loop.quit();
+    });
+    check.start(100);
+    loop.exec();
+    const bool ended = form.btnStartRecord->isEnabled();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +

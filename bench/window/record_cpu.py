@@ -57,9 +57,13 @@ def main():
             ours_runs.append(float(window_figures(window, 60, work, env)["cpu_seconds"]))
             theirs_runs.append(cpu_seconds(theirs_command, env))
         ours, theirs = statistics.median(ours_runs), statistics.median(theirs_runs)
-        print(f"window, MP3 60 s : {ours:.3f} s CPU, median of {ROUNDS} (start-up included)")
+        # The window's own start (libraries, devices, widgets), from a one-second recording.
+        startup = statistics.median(float(window_figures(window, 1, work, env)["cpu_seconds"]) for _ in range(3))
+        print(f"window, MP3 60 s : {ours:.3f} s CPU, median of {ROUNDS} (start-up of about {startup:.3f} s included)")
         print(f"arecord | lame   : {theirs:.3f} s CPU, median of {ROUNDS}")
-        print(f"ratio ours/theirs: {ours / theirs:.3f}")
+        print(f"ratio ours/theirs: {ours / theirs:.3f}; the recording alone: {(ours - startup) / theirs:.3f}")
+        # The file device is not paced: the capture runs ahead of the encoder, and what it has read
+        # waits in the source's queue. A real-time device shows the program's own memory.
         for seconds in (60, 600):
             figures = window_figures(window, seconds, work, env)
             print(f"peak RSS after {seconds // 60:2d} min of audio: {int(figures['peak_rss_kib']) / 1024:.1f} MiB "
