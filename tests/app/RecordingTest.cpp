@@ -175,6 +175,17 @@ TEST_F(RecordingTest, ChecksBeforeAnythingStarts) {
     EXPECT_TRUE(TargetFiles().isEmpty());
 }
 
+TEST_F(RecordingTest, ADurationThatIsNoTimeReachesTheErrorHandler) {
+    SetDuration("25:00:00");
+    form.btnStartRecord->click();
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Last().kind, MessageKind::Error);
+    EXPECT_TRUE(messages.Last().text.contains("Fehlertyp:\n\rEConvertError")) << messages.Last().text.toStdString();
+    EXPECT_TRUE(messages.Last().text.endsWith("btnStartRecord -> [Button]")) << messages.Last().text.toStdString();
+    EXPECT_EQ(form.ActiveOutput, nullptr);
+    EXPECT_TRUE(form.btnStartRecord->isEnabled());
+}
+
 TEST_F(RecordingTest, TenSecondsEndByThemselves) {
     form.rgFormat->SetItemIndex(2);
     form.txtSoundTitle->setText("Zehn");
