@@ -107,8 +107,7 @@ int RunProgram(int argc, char** argv) {
         ShowMessage(MessageKind::Error, QString::fromUtf8(error.what()));
         return 1;
     }
-    if (QScreen* screen = form->screen())
-        form->move(screen->availableGeometry().center() - form->rect().center());
+    if (QScreen* screen = form->screen()) form->move(screen->availableGeometry().center() - form->rect().center());
     new ShowRequestListener(form);
     new CloseOnSessionEnd(form);
     form->show();
