@@ -96,13 +96,12 @@ void TForm1::RipCheckedTracks() {
         CDRippIn->SetEndTrack(track);
         CDRippIn->SetForceDataTracks(dataTrack);
 
-        TACSFileOut* sink = nullptr;
-        switch (RipFormatGroup->ItemIndex()) {
-            case 0: sink = MP3Out1, RipFileExt = QStringLiteral(".mp3"); break;
-            case 1: sink = VorbisOut1, RipFileExt = QStringLiteral(".ogg"); break;
-            case 2: sink = WaveOut1, RipFileExt = QStringLiteral(".wav"); break;
-            default: return;
-        }
+        const int format = RipFormatGroup->ItemIndex();
+        if (format < 0 || format > 2) return;
+        TACSFileOut* const sinks[] = {MP3Out1, VorbisOut1, WaveOut1};
+        const char* const extensions[] = {".mp3", ".ogg", ".wav"};
+        TACSFileOut* sink = sinks[format];
+        RipFileExt = QString::fromLatin1(extensions[format]);
         RipRunning = true;
         ActiveOutput = sink;
         WaitUntilRunHandled(sink, 500);
