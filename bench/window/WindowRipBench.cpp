@@ -43,12 +43,15 @@ double CpuSeconds(int who) {
 QString WriteImage(const QString& folder) {
     const QString bin = folder + "/disc.bin";
     const int status = QProcess::execute(
-        "sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed", "-L", "-t", "raw", bin, "synth",
-                QString::number(kTracks * kTrackSeconds), "sine", "440", "pinknoise", "vol", "0.4"});
+        "sox", {"-n",   "-r",  "44100",     "-c",     "2",
+                "-b",   "16",  "-e",        "signed", "-L",
+                "-t",   "raw", bin,         "synth",  QString::number(kTracks * kTrackSeconds),
+                "sine", "440", "pinknoise", "vol",    "0.4"});
     if (status != 0) qFatal("sox failed");
     QString cue = "FILE \"disc.bin\" BINARY\n";
     for (int track = 0; track < kTracks; ++track)
-        cue += QString::asprintf("  TRACK %02d AUDIO\n    INDEX 01 %02d:00:00\n", track + 1, track * kTrackSeconds / 60);
+        cue += QString::asprintf("  TRACK %02d AUDIO\n    INDEX 01 %02d:00:00\n", track + 1,
+                                 track * kTrackSeconds / 60);
     QFile file(folder + "/disc.cue");
     if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the cue sheet");
     file.write(cue.toUtf8());
@@ -76,8 +79,8 @@ Timing RovaRip(const QString& rova, const QString& out) {
     const double cpuBefore = CpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer clock;
     clock.start();
-    const int status = QProcess::execute(rova, {"rip", "--tracks", "1-5", "--out", out, "--format", "mp3",
-                                                "--bitrate", "128"});
+    const int status = QProcess::execute(
+        rova, {"rip", "--tracks", "1-5", "--out", out, "--format", "mp3", "--bitrate", "128"});
     if (status != 0) qFatal("rova rip failed");
     return {clock.elapsed() / 1000.0, CpuSeconds(RUSAGE_CHILDREN) - cpuBefore};
 }
@@ -112,12 +115,13 @@ int main(int argc, char** argv) {
         windowCpu.push_back(window.cpu);
         rovaWall.push_back(cli.wall);
         rovaCpu.push_back(cli.cpu);
-        std::printf("round %d: window %.2f s (%.2f s CPU), rova rip %.2f s (%.2f s CPU)\n", round + 1, window.wall,
-                    window.cpu, cli.wall, cli.cpu);
+        std::printf("round %d: window %.2f s (%.2f s CPU), rova rip %.2f s (%.2f s CPU)\n", round + 1,
+                    window.wall, window.cpu, cli.wall, cli.cpu);
     }
     const double ww = Median(windowWall), wc = Median(windowCpu), rw = Median(rovaWall), rc = Median(rovaCpu);
-    std::printf("median of %d: window %.2f s (%.2f s CPU), rova rip %.2f s (%.2f s CPU); ratio %.3f wall, %.3f CPU\n",
-                rounds, ww, wc, rw, rc, ww / rw, wc / rc);
+    std::printf(
+        "median of %d: window %.2f s (%.2f s CPU), rova rip %.2f s (%.2f s CPU); ratio %.3f wall, %.3f CPU\n",
+        rounds, ww, wc, rw, rc, ww / rw, wc / rc);
     std::printf("fixed cost per track of the window's loop: %.2f s wall (%.3f s CPU)\n", (ww - rw) / kTracks,
                 (wc - rc) / kTracks);
     return 0;

@@ -29,7 +29,9 @@ constexpr FreeDbMirror FreeDbMirrors[] = {
 
 }  // namespace
 
-int FreeDbServerCount() { return static_cast<int>(std::size(FreeDbMirrors)); }
+int FreeDbServerCount() {
+    return static_cast<int>(std::size(FreeDbMirrors));
+}
 
 QString FreeDbServerRowText(int row) {
     if (row < 0 || row >= FreeDbServerCount()) return {};
@@ -39,7 +41,8 @@ QString FreeDbServerRowText(int row) {
 
 QString FreeDbServerUrl(int row) {
     if (row < 0 || row >= FreeDbServerCount()) return {};
-    return QStringLiteral("http://") + QString::fromLatin1(FreeDbMirrors[row].host) + QStringLiteral("/~cddb");
+    return QStringLiteral("http://") + QString::fromLatin1(FreeDbMirrors[row].host) +
+           QStringLiteral("/~cddb");
 }
 
 }  // namespace rova

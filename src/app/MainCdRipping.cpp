@@ -22,16 +22,19 @@ bool Ticked(const QTreeWidgetItem* row) {
 }
 
 QString DataTrackQuestion(int track) {
-    return QStringLiteral("Track Nr. %1 als Daten- und nicht als Audio- Spur erkannt!\r\n"
-                          "Es kann sein das es sich um eine selbstgebrannte CD handelt. In dem Fall klicken Sei auf "
-                          "Ignorieren\r\n"
-                          "um mit dem rippen fortzufahren, andernfalls brechen Sie den Vorgang ab.")
+    return QStringLiteral(
+               "Track Nr. %1 als Daten- und nicht als Audio- Spur erkannt!\r\n"
+               "Es kann sein das es sich um eine selbstgebrannte CD handelt. In dem Fall klicken Sei auf "
+               "Ignorieren\r\n"
+               "um mit dem rippen fortzufahren, andernfalls brechen Sie den Vorgang ab.")
         .arg(track);
 }
 
 }  // namespace
 
-void TForm1::btnStartRipClick() { RipCheckedTracks(); }
+void TForm1::btnStartRipClick() {
+    RipCheckedTracks();
+}
 
 void TForm1::btnStopRipClick() {
     if (ActiveOutput) ActiveOutput->Stop();
@@ -47,8 +50,9 @@ void TForm1::RipCheckedTracks() {
         return;
     }
     if (!QFileInfo(folder).isDir()) {
-        ShowMessage(MessageKind::Error, QStringLiteral("Das angegebene Zielverzeichnis existiert nicht.\r\nVielleicht "
-                                                       "wurde es zwischenzeitlich gelöscht oder umbenannt."));
+        ShowMessage(MessageKind::Error,
+                    QStringLiteral("Das angegebene Zielverzeichnis existiert nicht.\r\nVielleicht "
+                                   "wurde es zwischenzeitlich gelöscht oder umbenannt."));
         txtCdAusgabeOrdner->setFocus();
         return;
     }
@@ -96,18 +100,17 @@ void TForm1::RipCheckedTracks() {
         CDRippIn->SetEndTrack(track);
         CDRippIn->SetForceDataTracks(dataTrack);
 
-        TACSFileOut* sink = nullptr;
-        switch (RipFormatGroup->ItemIndex()) {
-            case 0: sink = MP3Out1, RipFileExt = QStringLiteral(".mp3"); break;
-            case 1: sink = VorbisOut1, RipFileExt = QStringLiteral(".ogg"); break;
-            case 2: sink = WaveOut1, RipFileExt = QStringLiteral(".wav"); break;
-            default: return;
-        }
+        const int format = RipFormatGroup->ItemIndex();
+        if (format < 0 || format > 2) return;
+        TACSFileOut* const sinks[] = {MP3Out1, VorbisOut1, WaveOut1};
+        const char* const extensions[] = {".mp3", ".ogg", ".wav"};
+        TACSFileOut* sink = sinks[format];
+        RipFileExt = QString::fromLatin1(extensions[format]);
         RipRunning = true;
         ActiveOutput = sink;
         WaitUntilRunHandled(sink, 500);
         const std::string path = (folder + QString::fromStdString(RipFileName(track, title.toStdString(),
-                                                                               RipFileExt.toStdString())))
+                                                                              RipFileExt.toStdString())))
                                      .toStdString();
         SetUpRipSink(*sink, path, track, title.toStdString(),
                      {txtCdAlbum->text().toStdString(), txtCdArtist->text().toStdString(),
@@ -146,11 +149,12 @@ void TForm1::SettleRippedTrack(int row) {
     if (!item || TrackMarkOf(item, CdTrackGridImageList) != tmRipped || unreadable == 0) return;
     MarkTrackRow(row, tmStopped);
     CdTracksGrid->topLevelItem(row)->setCheckState(0, Qt::Checked);
-    ShowMessage(MessageKind::Warning,
-                QStringLiteral("Track Nr. %1: %2 Sektoren konnten auch nach mehreren Leseversuchen nicht gelesen "
-                               "werden.\r\nDie Datei ist unvollständig.")
-                    .arg(row + 1)
-                    .arg(unreadable));
+    ShowMessage(
+        MessageKind::Warning,
+        QStringLiteral("Track Nr. %1: %2 Sektoren konnten auch nach mehreren Leseversuchen nicht gelesen "
+                       "werden.\r\nDie Datei ist unvollständig.")
+            .arg(row + 1)
+            .arg(unreadable));
 }
 
 void TForm1::RipProgress(TACSOutput* sink) {
@@ -167,9 +171,15 @@ void TForm1::RipProgress(TACSOutput* sink) {
     }
 }
 
-void TForm1::MP3Out1Progress(TComponent*) { RipProgress(MP3Out1); }
-void TForm1::VorbisOut1Progress(TComponent*) { RipProgress(VorbisOut1); }
-void TForm1::WaveOut1Progress(TComponent*) { RipProgress(WaveOut1); }
+void TForm1::MP3Out1Progress(TComponent*) {
+    RipProgress(MP3Out1);
+}
+void TForm1::VorbisOut1Progress(TComponent*) {
+    RipProgress(VorbisOut1);
+}
+void TForm1::WaveOut1Progress(TComponent*) {
+    RipProgress(WaveOut1);
+}
 
 void TForm1::WriteRipPlaylist() {
     WaitPumping(1200);

@@ -29,7 +29,8 @@ void SetEnabled(std::initializer_list<QWidget*> controls, bool enabled) {
 
 void TForm1::AddTrackRow(const QString& title, int track) {
     const TCDTrackInfo info = CDRippIn->TrackInfo(track);
-    auto* row = new QTreeWidgetItem(CdTracksGrid, {title, TrackNumber(track), TrackTime(info.Minutes, info.Seconds)});
+    auto* row =
+        new QTreeWidgetItem(CdTracksGrid, {title, TrackNumber(track), TrackTime(info.Minutes, info.Seconds)});
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     row->setCheckState(0, Qt::Unchecked);
     SetTrackMark(row, CdTrackGridImageList, tmNone);
@@ -41,11 +42,13 @@ void TForm1::BindCdPageHandlers() {
     });
     connect(cbShowCdDrives, &QComboBox::currentIndexChanged, this,
             Guarded(cbShowCdDrives, [this] { cbShowCdDrivesChange(); }));
-    connect(RipFormatGroup, &TRadioGroup::Clicked, this, Guarded(RipFormatGroup, [this] { RipFormatGroupClick(); }));
+    connect(RipFormatGroup, &TRadioGroup::Clicked, this,
+            Guarded(RipFormatGroup, [this] { RipFormatGroupClick(); }));
     connect(txtCdAusgabeOrdner, &TButtonEdit::ButtonClicked, this,
             Guarded(txtCdAusgabeOrdner, [this] { txtCdAusgabeOrdnerButtonClick(); }));
     connect(checkAll, &QAction::triggered, this, Guarded(CdTracksGrid, [this] { checkAllClick(); }));
-    connect(CheckAllClear, &QAction::triggered, this, Guarded(CdTracksGrid, [this] { CheckAllClearClick(); }));
+    connect(CheckAllClear, &QAction::triggered, this,
+            Guarded(CdTracksGrid, [this] { CheckAllClearClick(); }));
     connect(btnStartRip, &QPushButton::clicked, this, Guarded(btnStartRip, [this] { btnStartRipClick(); }));
     connect(btnStopRip, &QPushButton::clicked, this, Guarded(btnStopRip, [this] { btnStopRipClick(); }));
     MP3Out1->OnProgress = [this](TComponent* sender) { MP3Out1Progress(sender); };
@@ -75,11 +78,12 @@ void TForm1::CdPageShow() {
     // The FreeDB lookup asks the listed drive, not the start-up default letter.
     if (cbShowCdDrives->count() > 0) bass::CD_LOAD(BassControls());
     if (!IsUserAdmin() && cbShowCdDrives->count() == 0)
-        PopupInfo->ShowNotice(QStringLiteral(" Warnung!"),
-                              QStringLiteral("Sie besitzen auf diesem System keine Admin- Rechte. Möglicherweise wird "
-                                             "Ihr CD/DVD Laufwerk nicht richtig erkannt.Was Sie dagegen tun können, "
-                                             "erfahren Sie in der FAQ auf rova-recorder.de"),
-                              15);
+        PopupInfo->ShowNotice(
+            QStringLiteral(" Warnung!"),
+            QStringLiteral("Sie besitzen auf diesem System keine Admin- Rechte. Möglicherweise wird "
+                           "Ihr CD/DVD Laufwerk nicht richtig erkannt.Was Sie dagegen tun können, "
+                           "erfahren Sie in der FAQ auf rova-recorder.de"),
+            15);
     FillCdTrackGrid();
 }
 
@@ -92,19 +96,20 @@ void TForm1::FillCdTrackGrid() {
     if (Form2) Form2->lbFreeDbAlbum->clear();
     CdTracksGrid->setUpdatesEnabled(false);
     const int tracks = CDRippIn->TrackCount();
-    for (int track = 1; track <= tracks; ++track)
-        AddTrackRow(QStringLiteral("Titel"), track);
+    for (int track = 1; track <= tracks; ++track) AddTrackRow(QStringLiteral("Titel"), track);
     CdTracksGrid->setUpdatesEnabled(true);
     if (tracks > 0) {
         if (!cbRecordTest->isChecked()) btnStartRip->setEnabled(true);
-        SetEnabled({txtCdAlbum, txtCdArtist, txtCdYear, txtCdAusgabeOrdner, cbTempStringList, FreeDbPanel}, true);
+        SetEnabled({txtCdAlbum, txtCdArtist, txtCdYear, txtCdAusgabeOrdner, cbTempStringList, FreeDbPanel},
+                   true);
         if (!cbUseProxy->isChecked())
             SetEnabled({txtProxyServer, txtProxyUserName, txtProxyPort, txtProxyPasswort}, false);
         SetEnabled({RipFormatGroup, CdRipMp3BitRate, CdRipOggBitRate, PanelCdTracks}, true);
     } else {
-        SetEnabled({btnStartRip, btnStopRip, CdPlayerPanel, txtCdAlbum, txtCdArtist, txtCdYear, txtCdAusgabeOrdner,
-                    cbTempStringList, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate, CdRipOggBitRate, PanelCdTracks},
-                   false);
+        SetEnabled(
+            {btnStartRip, btnStopRip, CdPlayerPanel, txtCdAlbum, txtCdArtist, txtCdYear, txtCdAusgabeOrdner,
+             cbTempStringList, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate, CdRipOggBitRate, PanelCdTracks},
+            false);
     }
 }
 
@@ -134,7 +139,8 @@ void TForm1::RipFormatGroupClick() {
             RipFormatGroup->setTitle(QStringLiteral("16 Bit - 44100Hz - Stereo"));
             SetHint(RipFormatGroup, QStringLiteral("WAVE Aufnahme in:\r\n16 Bit - 44100hz - Stereo"));
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -156,16 +162,16 @@ void TForm1::CheckAllClearClick() {
 void TForm1::DisableRipControls() {
     btnStartRip->setEnabled(false);
     btnStopRip->setEnabled(true);
-    SetEnabled({CdPlayerPanel, txtCdAlbum, txtCdArtist, txtCdYear, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate,
-                CdRipOggBitRate, cbShowCdDrives, txtCdAusgabeOrdner},
+    SetEnabled({CdPlayerPanel, txtCdAlbum, txtCdArtist, txtCdYear, FreeDbPanel, RipFormatGroup,
+                CdRipMp3BitRate, CdRipOggBitRate, cbShowCdDrives, txtCdAusgabeOrdner},
                false);
 }
 
 void TForm1::EnableRipControls() {
     btnStartRip->setEnabled(true);
     btnStopRip->setEnabled(false);
-    SetEnabled({txtCdAlbum, txtCdArtist, txtCdYear, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate, CdRipOggBitRate,
-                cbShowCdDrives, txtCdAusgabeOrdner},
+    SetEnabled({txtCdAlbum, txtCdArtist, txtCdYear, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate,
+                CdRipOggBitRate, cbShowCdDrives, txtCdAusgabeOrdner},
                true);
 }
 
@@ -176,7 +182,8 @@ bool TForm1::AnyTrackChecked() {
 }
 
 void TForm1::MarkTrackRow(int row, int mark) {
-    if (QTreeWidgetItem* item = CdTracksGrid->topLevelItem(row)) SetTrackMark(item, CdTrackGridImageList, mark);
+    if (QTreeWidgetItem* item = CdTracksGrid->topLevelItem(row))
+        SetTrackMark(item, CdTrackGridImageList, mark);
 }
 
 }  // namespace rova

@@ -1,7 +1,7 @@
 // The FreeDB lookup: album, artist, year and track titles of the disc from a CDDB server.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDesktopServices>
-#include <QAbstractItemView>
 #include <QEvent>
 #include <QRegularExpression>
 #include <QUrl>
@@ -24,10 +24,12 @@ namespace {
 const char* const FreeDbHomePage = "https://gnudb.org/";
 
 const char* const MultipleEntriesMessage =
-    "Es wurden mehrere Einträge zu diesem Album gefunden!\r\nDoppelklicken Sie auf eines der Einträge in der Liste "
+    "Es wurden mehrere Einträge zu diesem Album gefunden!\r\nDoppelklicken Sie auf eines der Einträge in der "
+    "Liste "
     "um die\r\n Abfrage nochmals auszuführen.";
 const char* const MultipleEntriesHint =
-    "Es wurden mehrere Einträge zu diesem Album gefunden!\r\nDoppelklicken Sie auf eines der Einträge in der Liste "
+    "Es wurden mehrere Einträge zu diesem Album gefunden!\r\nDoppelklicken Sie auf eines der Einträge in der "
+    "Liste "
     "um die Abfrage nochmals auszuführen.";
 const char* const InexactMatchesMessage =
     "Es wurden mehrere Alben gefunden!! Ihre Album-ID\r\nkommt annähernd an die in der Liste angezeigten "
@@ -35,7 +37,8 @@ const char* const InexactMatchesMessage =
     "auszuführen.";
 const char* const InexactMatchesHint =
     "Es wurden mehrere Alben gefunden!!\r\nIhre Album-ID kommt annähernd an die in der Liste angezeigten "
-    "Albenheran. Falls Ihr Album dabei ist Doppelklicken Sie es mit derMaus um die Abfrage nochmals auszuführen.";
+    "Albenheran. Falls Ihr Album dabei ist Doppelklicken Sie es mit derMaus um die Abfrage nochmals "
+    "auszuführen.";
 
 // The port as typed, or the conversion error (nothing is sent then).
 int ProxyPortOf(const QString& text) {
@@ -92,7 +95,8 @@ void TForm1::BindFreeDbHandlers() {
     OnKeyPress(txtCdYear, [this](QChar& key) { txtCdYearKeyPress(key); });
     // The list's pop-up window shows and hides with the list.
     new PopupWatch(
-        cbFreeDbServer->view()->window(), [this] { cbFreeDbServerDropDown(); }, [this] { cbFreeDbServerCloseUp(); });
+        cbFreeDbServer->view()->window(), [this] { cbFreeDbServerDropDown(); },
+        [this] { cbFreeDbServerCloseUp(); });
 }
 
 void TForm1::SetupFreeDbConnection() {
@@ -115,9 +119,10 @@ void TForm1::SetupFreeDbConnection() {
         const QString url = FreeDbServerUrl(cbFreeDbServer->currentIndex());
         if (!url.isEmpty()) CDDBConnect->SetServer(url.toStdString());
     } catch (const std::exception& error) {
-        ShowMessage(MessageKind::Warning, QString::fromUtf8(error.what()) +
-                                              QStringLiteral("\r\nError: (FreeDB) CDDBConnect Server!\r\nStellen Sie "
-                                                             "sicher das eine Internet- Verbindung besteht."));
+        ShowMessage(MessageKind::Warning,
+                    QString::fromUtf8(error.what()) +
+                        QStringLiteral("\r\nError: (FreeDB) CDDBConnect Server!\r\nStellen Sie "
+                                       "sicher das eine Internet- Verbindung besteht."));
     }
 }
 
@@ -172,12 +177,14 @@ void TForm1::btnFreeDBRequestClick() {
         ShowMessage(MessageKind::Confirmation,
                     QString::fromUtf8(code == 210 ? MultipleEntriesMessage : InexactMatchesMessage));
         ShowFreeDbProgressBar();
-        QStringList lines = QString::fromStdString(response).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        QStringList lines =
+            QString::fromStdString(response).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
         lines.removeFirst();
         Form2->lbFreeDbAlbum->clear();
         Form2->lbFreeDbAlbum->addItems(lines);
         Form2->lbFreeDbAlbum->setVisible(true);
-        SetHint(Form2->lbFreeDbAlbum, QString::fromUtf8(code == 210 ? MultipleEntriesHint : InexactMatchesHint));
+        SetHint(Form2->lbFreeDbAlbum,
+                QString::fromUtf8(code == 210 ? MultipleEntriesHint : InexactMatchesHint));
         Form2->show();
         Form2->lbFreeDbAlbum->setFocus();
     } else {
@@ -232,11 +239,16 @@ void TForm1::TimerFreeDbTimer() {
 
 void TForm1::cbUseProxyClick() {
     const bool on = cbUseProxy->isChecked();
-    for (QLineEdit* edit : {txtProxyServer, txtProxyUserName, txtProxyPort, txtProxyPasswort}) edit->setEnabled(on);
+    for (QLineEdit* edit : {txtProxyServer, txtProxyUserName, txtProxyPort, txtProxyPasswort})
+        edit->setEnabled(on);
 }
 
-void TForm1::txtProxyPortKeyPress(QChar& key) { DigitsOnlyKeyPress(key); }
-void TForm1::txtCdYearKeyPress(QChar& key) { DigitsOnlyKeyPress(key); }
+void TForm1::txtProxyPortKeyPress(QChar& key) {
+    DigitsOnlyKeyPress(key);
+}
+void TForm1::txtCdYearKeyPress(QChar& key) {
+    DigitsOnlyKeyPress(key);
+}
 
 void TForm1::Image1Click() {
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(FreeDbHomePage)));

@@ -27,7 +27,8 @@ TForm2::TForm2(TForm1* owner) : QDialog(owner), FForm1(owner) {
     btnCencelModal->setObjectName(QStringLiteral("btnCencelModal"));
     btnCencelModal->setAccessibleName(QStringLiteral("Abbrechen"));
     btnCencelModal->setDefault(true);
-    connect(btnCencelModal, &QPushButton::clicked, this, Guarded(btnCencelModal, [this] { btnCencelModalClick(); }));
+    connect(btnCencelModal, &QPushButton::clicked, this,
+            Guarded(btnCencelModal, [this] { btnCencelModalClick(); }));
 
     // Lies over the progress controls and covers the whole dialog while shown.
     lbFreeDbAlbum = new QListWidget(this);
@@ -38,7 +39,8 @@ TForm2::TForm2(TForm1* owner) : QDialog(owner), FForm1(owner) {
             Guarded(lbFreeDbAlbum, [this] { lbFreeDbAlbumListBoxDblClick(); }));
     // Enter chooses the line as a double click does.
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
-        connect(new QShortcut(key, lbFreeDbAlbum, nullptr, nullptr, Qt::WidgetShortcut), &QShortcut::activated, this,
+        connect(new QShortcut(key, lbFreeDbAlbum, nullptr, nullptr, Qt::WidgetShortcut),
+                &QShortcut::activated, this,
                 Guarded(lbFreeDbAlbum, [this] { lbFreeDbAlbumListBoxDblClick(); }));
 
     auto* buttons = new QHBoxLayout;

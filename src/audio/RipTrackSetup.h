@@ -13,7 +13,7 @@ struct RipTags {
     std::string album;
     std::string artist;
     std::string year;
-    int mp3Kbps = 128;      // one of the MP3 bit rates
+    int mp3Kbps = 128;       // one of the MP3 bit rates
     int vorbisQuality = 40;  // 10 … 100
 };
 

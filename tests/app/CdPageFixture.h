@@ -7,13 +7,13 @@
 #include <functional>
 #include <memory>
 
+#include "WindowFixture.h"
 #include "app/Main.h"
 #include "app/ModalUnit.h"
 #include "bass/TrackMarkIcons.h"
 #include "support/DiscImage.h"
 #include "support/ScriptedMessageService.h"
 #include "support/TestTools.h"
-#include "WindowFixture.h"
 
 namespace rova::test {
 

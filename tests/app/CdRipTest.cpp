@@ -12,46 +12,54 @@ namespace rova::test {
 namespace {
 
 std::string ProbeTag(const std::string& file, const std::string& tag) {
-    const auto r = RunCommand({"ffprobe", "-v", "error", "-show_entries", "format_tags=" + tag, "-of", "csv=p=0", file});
+    const auto r =
+        RunCommand({"ffprobe", "-v", "error", "-show_entries", "format_tags=" + tag, "-of", "csv=p=0", file});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return r.out.substr(0, r.out.find_last_not_of("\r\n") + 1);
 }
 
 double ProbeSeconds(const std::string& file) {
-    const auto r = RunCommand({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file});
+    const auto r =
+        RunCommand({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return r.exitCode == 0 ? std::stod(r.out) : -1;
 }
 
-bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+bool Exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
 
 class CdRipTest : public CdPageTest {
 protected:
     // Three short tracks of tones.
     void OpenShortDisc() {
-        Open({DiscTrack::Seconds(2, 440, 880), DiscTrack::Frames(151, 1000, 0), DiscTrack::Seconds(1.5, 300, 600)});
+        Open({DiscTrack::Seconds(2, 440, 880), DiscTrack::Frames(151, 1000, 0),
+              DiscTrack::Seconds(1.5, 300, 600)});
     }
     void StartRip() { form->btnStartRip->click(); }
 };
 
 TEST_F(CdRipTest, ThePageListsTheDriveAndTheTracksWithTheirTimes) {
     Open({DiscTrack::Seconds(59, 0, 0), DiscTrack::Seconds(605, 0, 0), DiscTrack::Seconds(247, 0, 0)});
-    for (TACSOutput* sink : {static_cast<TACSOutput*>(form->MP3Out1), static_cast<TACSOutput*>(form->VorbisOut1),
-                             static_cast<TACSOutput*>(form->WaveOut1)})
+    for (TACSOutput* sink :
+         {static_cast<TACSOutput*>(form->MP3Out1), static_cast<TACSOutput*>(form->VorbisOut1),
+          static_cast<TACSOutput*>(form->WaveOut1)})
         EXPECT_EQ(sink->Input(), form->CDRippIn);
     ASSERT_GE(form->cbShowCdDrives->count(), 1);
     EXPECT_EQ(form->cbShowCdDrives->itemText(form->cbShowCdDrives->count() - 1).toStdString(), cue);
     EXPECT_EQ(form->cbShowCdDrives->currentIndex(), 0);
     ASSERT_EQ(form->CdTracksGrid->topLevelItemCount(), 3);
-    const QStringList expected[] = {{"Titel", "01", "0:59"}, {"Titel", "02", "10:05"}, {"Titel", "03", "4:07"}};
+    const QStringList expected[] = {
+        {"Titel", "01", "0:59"}, {"Titel", "02", "10:05"}, {"Titel", "03", "4:07"}};
     for (int row = 0; row < 3; ++row) {
         EXPECT_EQ((QStringList{Row(row)->text(0), Row(row)->text(1), Row(row)->text(2)}), expected[row]);
         EXPECT_FALSE(Ticked(row));
         EXPECT_EQ(Mark(row), tmNone);
     }
-    for (QWidget* enabled : {static_cast<QWidget*>(form->btnStartRip), static_cast<QWidget*>(form->txtCdAlbum),
-                             static_cast<QWidget*>(form->FreeDbPanel), static_cast<QWidget*>(form->RipFormatGroup),
-                             static_cast<QWidget*>(form->PanelCdTracks), static_cast<QWidget*>(form->cbTempStringList)})
+    for (QWidget* enabled :
+         {static_cast<QWidget*>(form->btnStartRip), static_cast<QWidget*>(form->txtCdAlbum),
+          static_cast<QWidget*>(form->FreeDbPanel), static_cast<QWidget*>(form->RipFormatGroup),
+          static_cast<QWidget*>(form->PanelCdTracks), static_cast<QWidget*>(form->cbTempStringList)})
         EXPECT_TRUE(enabled->isEnabled()) << enabled->objectName().toStdString();
     EXPECT_FALSE(form->btnStopRip->isEnabled());
     // The proxy fields follow their check box even though the panel is enabled.
@@ -93,7 +101,8 @@ TEST_F(CdRipTest, TheFormatChoiceShowsItsQualityControl) {
         QString caption, hint;
     };
     for (const Case& c : {Case{1, false, true, "Ripp- Format: OGG", ""},
-                          Case{2, false, false, "16 Bit - 44100Hz - Stereo", "WAVE Aufnahme in:\r\n16 Bit - 44100hz - Stereo"},
+                          Case{2, false, false, "16 Bit - 44100Hz - Stereo",
+                               "WAVE Aufnahme in:\r\n16 Bit - 44100hz - Stereo"},
                           Case{0, true, false, "Ripp- Format: MP3", ""}}) {
         form->RipFormatGroup->Button(c.item)->click();
         EXPECT_EQ(form->CdRipMp3BitRate->isVisibleTo(form->RipFormatGroup), c.mp3Shown) << c.item;
@@ -112,8 +121,10 @@ TEST_F(CdRipTest, TheChecksComeInOrderAndRipNothing) {
     };
     const Case cases[] = {
         {[] {}, MessageKind::Information, "Bitte das Zielverzeichnis angeben!"},
-        {[this] { form->txtCdAusgabeOrdner->setText(QString::fromStdString(dir.File("gone/"))); }, MessageKind::Error,
-         "Das angegebene Zielverzeichnis existiert nicht.\r\nVielleicht wurde es zwischenzeitlich gelöscht oder "
+        {[this] { form->txtCdAusgabeOrdner->setText(QString::fromStdString(dir.File("gone/"))); },
+         MessageKind::Error,
+         "Das angegebene Zielverzeichnis existiert nicht.\r\nVielleicht wurde es zwischenzeitlich gelöscht "
+         "oder "
          "umbenannt."},
         {[this] { ChooseFolder(out); }, MessageKind::Information, "Sie haben nichts ausgewählt!"},
         {[this] {
@@ -172,8 +183,8 @@ TEST_F(CdRipTest, TickedRowsBecomeTaggedMp3FilesAndAPlaylist) {
     EXPECT_EQ(ProbeTag(Out("03 Dritter.mp3"), "date"), "1999");
     EXPECT_EQ(ProbeTag(Out("03 Dritter.mp3"), "comment"), "Ripped with Rova Recorder");
     EXPECT_EQ(std::atoi(ProbeTag(Out("03 Dritter.mp3"), "track").c_str()), 3);
-    const auto bitRate =
-        RunCommand({"ffprobe", "-v", "error", "-show_entries", "stream=bit_rate", "-of", "csv=p=0", Out("01 Titel.mp3")});
+    const auto bitRate = RunCommand({"ffprobe", "-v", "error", "-show_entries", "stream=bit_rate", "-of",
+                                     "csv=p=0", Out("01 Titel.mp3")});
     EXPECT_EQ(bitRate.out.substr(0, 6), "192000");
     EXPECT_EQ(ReadFileBytes(Out("MP3 Playlist Live-Best A-B.m3u")), "01 Titel.mp3\r\n03 Dritter.mp3\r\n");
     EXPECT_EQ((std::vector<int>{Mark(0), Mark(1), Mark(2)}), (std::vector<int>{tmRipped, tmNone, tmRipped}));
@@ -193,8 +204,9 @@ TEST_F(CdRipTest, OggCarriesTheTrackNumberWithItsBlankAndQualityHundredIsNinety)
         StartRip();
         EXPECT_FLOAT_EQ(form->VorbisOut1->Compression(), 0.9f) << quality;
         const auto comments = RunCommand({"vorbiscomment", "-l", Out("02 Titel.ogg")});
-        EXPECT_EQ(comments.out,
-                  "ARTIST=\nTITLE=Titel\nALBUM=\nTRACKNUMBER=02 \nDESCRIPTION=Ripped with Rova Recorder\nDATE=\n");
+        EXPECT_EQ(
+            comments.out,
+            "ARTIST=\nTITLE=Titel\nALBUM=\nTRACKNUMBER=02 \nDESCRIPTION=Ripped with Rova Recorder\nDATE=\n");
         // libvorbis announces quality 0.9 as 320 kbit/s (1.0 would be 500).
         const auto info = RunCommand({"ogginfo", Out("02 Titel.ogg")});
         EXPECT_NE(info.out.find("Nominal bitrate: 320.0"), std::string::npos) << info.out;

@@ -24,9 +24,11 @@ std::vector<DiscTrack> TwelveTracks() {
 
 // An xmcd entry with one title per line given.
 std::string Entry(const std::vector<std::string>& titles) {
-    std::string entry = "210 rock 0a000c0c CD database entry follows (until terminating `.')\r\n# xmcd\r\n#\r\n"
-                        "DISCID=0a000c0c\r\nDTITLE=Die Band / Das Album\r\nDYEAR=1987\r\nDGENRE=Rock\r\n";
-    for (size_t i = 0; i < titles.size(); ++i) entry += "TTITLE" + std::to_string(i) + "=" + titles[i] + "\r\n";
+    std::string entry =
+        "210 rock 0a000c0c CD database entry follows (until terminating `.')\r\n# xmcd\r\n#\r\n"
+        "DISCID=0a000c0c\r\nDTITLE=Die Band / Das Album\r\nDYEAR=1987\r\nDGENRE=Rock\r\n";
+    for (size_t i = 0; i < titles.size(); ++i)
+        entry += "TTITLE" + std::to_string(i) + "=" + titles[i] + "\r\n";
     return entry + "EXTD=\r\nPLAYORDER=\r\n.\r\n";
 }
 
@@ -40,7 +42,8 @@ std::vector<std::string> Titles(int count) {
 
 const char* const kInexact =
     "211 Found inexact matches, list follows (until terminating `.')\r\n"
-    "rock 0a000c0c Die Band / Das Album\r\nmisc 0b000c0c Die Band / Live\r\nblues 0c000c0c Andere / Platte\r\n.\r\n";
+    "rock 0a000c0c Die Band / Das Album\r\nmisc 0b000c0c Die Band / Live\r\nblues 0c000c0c Andere / "
+    "Platte\r\n.\r\n";
 const char* const kExact =
     "210 Found exact matches, list follows (until terminating `.')\r\n"
     "rock 0a000c0c Die Band / Das Album\r\nmisc 0a000c0c Die Band / Das Album (Remaster)\r\n.\r\n";
@@ -73,12 +76,14 @@ protected:
     void Go() { form->btnFreeDBRequest->click(); }
     QStringList RowTexts(int column) const {
         QStringList texts;
-        for (int row = 0; row < form->CdTracksGrid->topLevelItemCount(); ++row) texts << Row(row)->text(column);
+        for (int row = 0; row < form->CdTracksGrid->topLevelItemCount(); ++row)
+            texts << Row(row)->text(column);
         return texts;
     }
     QStringList ListLines() const {
         QStringList lines;
-        for (int i = 0; i < form->Form2->lbFreeDbAlbum->count(); ++i) lines << form->Form2->lbFreeDbAlbum->item(i)->text();
+        for (int i = 0; i < form->Form2->lbFreeDbAlbum->count(); ++i)
+            lines << form->Form2->lbFreeDbAlbum->item(i)->text();
         return lines;
     }
     void DoubleClickLine(int index) {
@@ -124,10 +129,12 @@ TEST_F(FreeDbTest, AnExactMatchFillsTwelveRowsWithTheDiscsTimesAndTheFields) {
     const auto targets = server->Targets();
     ASSERT_EQ(targets.size(), 2u);
     std::string offsets;
-    for (int track = 1; track <= 12; ++track) offsets += "+" + std::to_string(150 + TrackStartFrame(tracks, track));
+    for (int track = 1; track <= 12; ++track)
+        offsets += "+" + std::to_string(150 + TrackStartFrame(tracks, track));
     const QRegularExpression query(QString::fromStdString(
-        "^/~cddb/cddb\\.cgi\\?cmd=cddb\\+query\\+[0-9a-f]{8}\\+12" + QRegularExpression::escape(QString::fromStdString(offsets)).toStdString() +
-        "\\+\\d+" + QRegularExpression::escape(QString::fromStdString(Hello())).toStdString() + "$"));
+        "^/~cddb/cddb\\.cgi\\?cmd=cddb\\+query\\+[0-9a-f]{8}\\+12" +
+        QRegularExpression::escape(QString::fromStdString(offsets)).toStdString() + "\\+\\d+" +
+        QRegularExpression::escape(QString::fromStdString(Hello())).toStdString() + "$"));
     EXPECT_TRUE(query.match(QString::fromStdString(targets[0])).hasMatch()) << targets[0];
     EXPECT_EQ(targets[1], "/~cddb/cddb.cgi?cmd=cddb+read+rock+0a000c0c+" + Hello());
 }
@@ -140,16 +147,21 @@ TEST_F(FreeDbTest, SeveralMatchesAreListedAndAChosenOneFillsTheGrid) {
     };
     const Case cases[] = {
         {kExact,
-         "Es wurden mehrere Einträge zu diesem Album gefunden!\r\nDoppelklicken Sie auf eines der Einträge in der "
+         "Es wurden mehrere Einträge zu diesem Album gefunden!\r\nDoppelklicken Sie auf eines der Einträge "
+         "in der "
          "Liste um die\r\n Abfrage nochmals auszuführen.",
-         "Es wurden mehrere Einträge zu diesem Album gefunden!\r\nDoppelklicken Sie auf eines der Einträge in der "
+         "Es wurden mehrere Einträge zu diesem Album gefunden!\r\nDoppelklicken Sie auf eines der Einträge "
+         "in der "
          "Liste um die Abfrage nochmals auszuführen.",
          2},
         {kInexact,
-         "Es wurden mehrere Alben gefunden!! Ihre Album-ID\r\nkommt annähernd an die in der Liste angezeigten "
-         "Alben\r\nheran. Falls Ihr Album dabei ist Doppelklicken Sie es mit der\r\nMaus um die Abfrage nochmals "
+         "Es wurden mehrere Alben gefunden!! Ihre Album-ID\r\nkommt annähernd an die in der Liste "
+         "angezeigten "
+         "Alben\r\nheran. Falls Ihr Album dabei ist Doppelklicken Sie es mit der\r\nMaus um die Abfrage "
+         "nochmals "
          "auszuführen.",
-         "Es wurden mehrere Alben gefunden!!\r\nIhre Album-ID kommt annähernd an die in der Liste angezeigten "
+         "Es wurden mehrere Alben gefunden!!\r\nIhre Album-ID kommt annähernd an die in der Liste "
+         "angezeigten "
          "Albenheran. Falls Ihr Album dabei ist Doppelklicken Sie es mit derMaus um die Abfrage nochmals "
          "auszuführen.",
          3},
@@ -184,10 +196,13 @@ TEST_F(FreeDbTest, SeveralMatchesAreListedAndAChosenOneFillsTheGrid) {
         DoubleClickLine(1);
         EXPECT_FALSE(form->Form2->isVisible());
         const auto targets = server->Targets();
-        EXPECT_EQ(targets.back(), "/~cddb/cddb.cgi?cmd=cddb+read+" + lines[1].section(' ', 0, 1).replace(' ', '+').toStdString() + "+" + Hello());
+        EXPECT_EQ(targets.back(), "/~cddb/cddb.cgi?cmd=cddb+read+" +
+                                      lines[1].section(' ', 0, 1).replace(' ', '+').toStdString() + "+" +
+                                      Hello());
         ASSERT_EQ(messages.Shown().size(), 1u);
         EXPECT_EQ(messages.Last().kind, MessageKind::Error);
-        EXPECT_TRUE(messages.Last().text.contains("Track out of range.")) << messages.Last().text.toStdString();
+        EXPECT_TRUE(messages.Last().text.contains("Track out of range."))
+            << messages.Last().text.toStdString();
         ASSERT_EQ(form->CdTracksGrid->topLevelItemCount(), 12);
         EXPECT_EQ(RowTexts(0).mid(0, 3), (QStringList{"Lied 1", "Who-What?", "\"Zitat\""}));
         EXPECT_EQ(form->txtCdAlbum->text(), "Das Album");
@@ -237,8 +252,8 @@ TEST_F(FreeDbTest, AServerThatNeverAnswersTimesOutWhileTheWindowPaints) {
     EXPECT_EQ(requests, 1);
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Last().kind, MessageKind::Information);
-    EXPECT_EQ(messages.Last().text.toStdString(),
-              "Der Server 127.0.0.1:" + std::to_string(silent.Port()) + " hat nicht innerhalb von 1,5 Sekunden geantwortet.");
+    EXPECT_EQ(messages.Last().text.toStdString(), "Der Server 127.0.0.1:" + std::to_string(silent.Port()) +
+                                                      " hat nicht innerhalb von 1,5 Sekunden geantwortet.");
     EXPECT_FALSE(form->FreeDbLookupRunning);
 }
 
@@ -274,7 +289,8 @@ TEST_F(FreeDbTest, TheProxyIsUsedOnlyWhenTicked) {
     EXPECT_EQ(server->Targets().size(), 2u);
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Last().kind, MessageKind::Error);
-    EXPECT_TRUE(messages.Last().text.contains("'80.80' ist kein gültiger Integerwert")) << messages.Last().text.toStdString();
+    EXPECT_TRUE(messages.Last().text.contains("'80.80' ist kein gültiger Integerwert"))
+        << messages.Last().text.toStdString();
 
     form->cbUseProxy->setChecked(false);
     EXPECT_FALSE(form->txtProxyServer->isEnabled() || form->txtProxyPort->isEnabled());
