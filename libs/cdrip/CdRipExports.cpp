@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -19,13 +20,17 @@ namespace {
 
 constexpr int32_t kLibraryVersion = 210;
 
-// Drive choice and the last table of contents; touched by queries on any thread.
+// Drive choice and the last table of contents; touched by queries on any thread. The table is
+// read once per disc: it is kept for its device and, for an image, the image file's identity,
+// until another drive is chosen, the drive reports no disc or the drives are refreshed.
 struct QueryState {
     std::mutex lock;
     int activeDrive = 0;
     int transportLayer = 1;
     std::array<CR_TOCENTRY, 100> toc;  // tracks and the lead-out
     int tocEntries = 0;
+    std::string tocDevice;
+    rova::cd::FileIdentity tocImage;
 };
 
 // The one open ripper; its calls come from the thread that rips. Its counters are read without
@@ -37,14 +42,15 @@ struct RipperState {
 };
 
 // Nothing to destroy at exit: the program shuts the library down (CR_DeInit) from its own exit
-// handlers, which may run after this library's.
-QueryState gQuery;
+// handlers, which may run after this library's. The query state is therefore never freed.
+QueryState& gQuery = *new QueryState;
 RipperState gRipper;
-static_assert(std::is_trivially_destructible_v<QueryState> && std::is_trivially_destructible_v<RipperState>);
+static_assert(std::is_trivially_destructible_v<RipperState>);
 
 // cdparanoia allocates and frees blocks of one to a few megabytes for every read. With glibc's
 // defaults each of them goes back to the kernel and returns as fresh zeroed pages, a page fault
 // for every 4 KB read (a quarter of a WAV rip's time); keeping up to 32 MB in the heap avoids that.
+// The kept heap goes back when the ripper closes, so that it does not add up over the tracks.
 void KeepParanoiaBlocksInTheHeap() {
     static const bool once = [] {
         mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
@@ -54,13 +60,31 @@ void KeepParanoiaBlocksInTheHeap() {
     (void)once;
 }
 
-// Device of the active drive, or "" when the index names no drive (any more).
-std::string ActiveDevice() {
+// The active drive, or nothing when the index names no drive (any more).
+std::optional<rova::cd::CdDrive> ActiveDrive() {
     const std::vector<rova::cd::CdDrive> drives = rova::cd::ListCdDrives();
     std::lock_guard guard(gQuery.lock);
-    return gQuery.activeDrive >= 0 && gQuery.activeDrive < static_cast<int>(drives.size())
-               ? drives[gQuery.activeDrive].device
-               : std::string();
+    if (gQuery.activeDrive < 0 || gQuery.activeDrive >= static_cast<int>(drives.size())) return std::nullopt;
+    return drives[gQuery.activeDrive];
+}
+
+std::string ActiveDevice() {
+    const auto drive = ActiveDrive();
+    return drive ? drive->device : std::string();
+}
+
+rova::cd::FileIdentity ImageIdentity(const rova::cd::CdDrive& drive) {
+    return drive.image ? rova::cd::IdentityOfFile(drive.device) : rova::cd::FileIdentity{};
+}
+
+// Caller holds gQuery.lock.
+bool TocKeptFor(const rova::cd::CdDrive& drive, const rova::cd::FileIdentity& image) {
+    return gQuery.tocEntries > 0 && gQuery.tocDevice == drive.device && gQuery.tocImage == image;
+}
+
+void ForgetToc() {
+    std::lock_guard guard(gQuery.lock);
+    gQuery.tocEntries = 0;
 }
 
 }  // namespace
@@ -117,10 +141,22 @@ CR_EXPORT int32_t CR_GetCDROMParameters(CR_CDROMPARAMS* parameters) {
 }
 
 CR_EXPORT int32_t CR_ReadToc() {
-    const auto toc = cdrip::ReadDiscToc(ActiveDevice());
+    const auto drive = ActiveDrive();
+    if (!drive) {
+        ForgetToc();
+        return CR_ERROR;
+    }
+    const rova::cd::FileIdentity image = ImageIdentity(*drive);
+    {
+        std::lock_guard guard(gQuery.lock);
+        if (TocKeptFor(*drive, image)) return CR_OK;
+    }
+    const auto toc = cdrip::ReadDiscToc(drive->device);
     std::lock_guard guard(gQuery.lock);
     gQuery.tocEntries = toc ? static_cast<int>(std::min(toc->size(), gQuery.toc.size())) : 0;
     if (toc) std::copy_n(toc->begin(), gQuery.tocEntries, gQuery.toc.begin());
+    gQuery.tocDevice = drive->device;
+    gQuery.tocImage = image;
     return toc ? CR_OK : CR_ERROR;
 }
 
@@ -136,14 +172,34 @@ CR_EXPORT CR_TOCENTRY CR_GetTocEntry(int32_t index) {
     return gQuery.toc[index];
 }
 
+// An unchanged image whose table of contents was read is still loaded; a drive is asked.
 CR_EXPORT int32_t CR_IsMediaLoaded(int32_t* status) {
     if (!status) return CR_ERROR;
-    *status = cdrip::MediaLoaded(ActiveDevice()) ? 0 : 1;
+    const auto drive = ActiveDrive();
+    bool loaded = false;
+    if (drive) {
+        const rova::cd::FileIdentity image = ImageIdentity(*drive);
+        std::unique_lock guard(gQuery.lock);
+        loaded = drive->image && TocKeptFor(*drive, image);
+        guard.unlock();
+        if (!loaded) loaded = cdrip::MediaLoaded(drive->device);
+    }
+    if (!loaded) ForgetToc();
+    *status = loaded ? 0 : 1;
     return CR_OK;
 }
 
+// An image never plays.
 CR_EXPORT int32_t CR_IsAudioPlaying() {
-    return cdrip::AudioPlaying(ActiveDevice()) ? 1 : 0;
+    const auto drive = ActiveDrive();
+    return drive && !drive->image && cdrip::AudioPlaying(drive->device) ? 1 : 0;
+}
+
+// The system reported a device change: drives and discs are looked at afresh.
+CR_EXPORT int32_t CR_RefreshDrives() {
+    rova::cd::RefreshCdDrives();
+    ForgetToc();
+    return CR_OK;
 }
 
 // bufferSize is rounded down to whole sectors (at least one).
@@ -161,6 +217,7 @@ CR_EXPORT int32_t CR_OpenRipper(int32_t* bufferSize, int32_t startSector, int32_
 CR_EXPORT int32_t CR_CloseRipper() {
     std::lock_guard guard(gRipper.lock);
     gRipper.reader.Close();
+    malloc_trim(0);  // the blocks kept while reading (see KeepParanoiaBlocksInTheHeap)
     return CR_OK;
 }
 
