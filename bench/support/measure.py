@@ -37,7 +37,7 @@ class Run:
         self.wall, self.cpu, self.peak_kib = wall, cpu, peak_kib
 
 
-def run(stages, env=None, cwd=None):
+def run(stages, env=None, cwd=None, check=True):
     """Runs one command, or several (a list of lists) as a pipeline, to the end. The peak RSS is
     the sum of the stages' peaks, as the stages of a pipeline are all alive at once."""
     if isinstance(stages[0], str):
@@ -57,7 +57,7 @@ def run(stages, env=None, cwd=None):
     for process in processes:
         _, status, usage = os.wait4(process.pid, 0)
         process.returncode = os.waitstatus_to_exitcode(status)
-        if process.returncode != 0:
+        if check and process.returncode != 0:
             raise RuntimeError(f"{process.args[0]} ended with {process.returncode}")
         cpu += usage.ru_utime + usage.ru_stime
         peak += usage.ru_maxrss

@@ -126,7 +126,7 @@ FileIdentity IdentityOfFile(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return {};
     return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
-            static_cast<uint64_t>(info.st_size), info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec, true};
+            static_cast<uint64_t>(info.st_size), info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec, true, S_ISREG(info.st_mode)};
 }
 
 char DriveLetter(int index) {

@@ -31,6 +31,7 @@ struct FileIdentity {
     uint64_t device = 0, inode = 0, size = 0;
     int64_t modifiedNs = 0;
     bool exists = false;
+    bool regularFile = false;
     bool operator==(const FileIdentity&) const = default;
 };
 FileIdentity IdentityOfFile(const std::string& path);

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
-#include <type_traits>
 #include <vector>
 
 #include "CdDriveList.h"
@@ -42,10 +41,9 @@ struct RipperState {
 };
 
 // Nothing to destroy at exit: the program shuts the library down (CR_DeInit) from its own exit
-// handlers, which may run after this library's. The query state is therefore never freed.
+// handlers, which may run after this library's. The state is therefore never freed.
 QueryState& gQuery = *new QueryState;
-RipperState gRipper;
-static_assert(std::is_trivially_destructible_v<RipperState>);
+RipperState& gRipper = *new RipperState;
 
 // cdparanoia allocates and frees blocks of one to a few megabytes for every read. With glibc's
 // defaults each of them goes back to the kernel and returns as fresh zeroed pages, a page fault
@@ -199,6 +197,8 @@ CR_EXPORT int32_t CR_IsAudioPlaying() {
 CR_EXPORT int32_t CR_RefreshDrives() {
     rova::cd::RefreshCdDrives();
     ForgetToc();
+    std::lock_guard guard(gRipper.lock);
+    gRipper.reader.Close();
     return CR_OK;
 }
 
@@ -214,10 +214,10 @@ CR_EXPORT int32_t CR_OpenRipper(int32_t* bufferSize, int32_t startSector, int32_
     return gRipper.reader.Open(device, startSector, endSector) ? CR_OK : CR_ERROR;
 }
 
+// The reader stays parked: the next track of an album usually begins where this range ended.
 CR_EXPORT int32_t CR_CloseRipper() {
     std::lock_guard guard(gRipper.lock);
-    gRipper.reader.Close();
-    malloc_trim(0);  // the blocks kept while reading (see KeepParanoiaBlocksInTheHeap)
+    gRipper.reader.Park();
     return CR_OK;
 }
 
