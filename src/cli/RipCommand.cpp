@@ -126,9 +126,14 @@ std::string DataTrackMessage(int track) {
 // --jobs N above 1: the tracks are read in turn and encoded N at a time; a stopped rip keeps only
 // the files that were finished.
 int RipWithEncodersAtOnce(TCDIn& cd, const RipOptions& options, const std::vector<int>& tracks) {
+    // As track after track, the tracks before a data track are ripped, then the rip ends there.
     std::vector<RipTrackJob> jobs;
+    int dataTrack = 0;
     for (int track : tracks) {
-        if (cd.TrackInfo(track).IsData && !options.forceData) return Fail(DataTrackMessage(track));
+        if (cd.TrackInfo(track).IsData && !options.forceData) {
+            dataTrack = track;
+            break;
+        }
         const std::string title = TitleOf(options, track);
         const auto path = std::filesystem::path(options.outDir) / RipFileName(track, title, RipExtension(options));
         jobs.push_back({track, title, path.string()});
@@ -156,6 +161,7 @@ int RipWithEncodersAtOnce(TCDIn& cd, const RipOptions& options, const std::vecto
     if (unfinished)
         std::cerr << "rova: abgebrochen, " << unfinished
                   << " Tracks sind nicht fertig geworden; ihre angefangenen Dateien sind gelöscht.\n";
+    if (dataTrack && !interrupted) return Fail(DataTrackMessage(dataTrack));
     if (options.playlist && !WritePlaylist(options, rippedFiles)) allComplete = false;
     return allComplete ? 0 : 1;
 }
