@@ -84,7 +84,8 @@ ListSource CurrentSource() {
     source.deviceFolder = IdentityOfFile("/dev");
     const char* list = std::getenv("ROVA_CD_IMAGES");
     source.imageList = list ? list : "";
-    for (const std::string& path : ImagePaths(source.imageList)) source.images.push_back(IdentityOfFile(path));
+    for (const std::string& path : ImagePaths(source.imageList))
+        source.images.push_back(IdentityOfFile(path));
     return source;
 }
 
@@ -96,8 +97,8 @@ struct KeptList {
 };
 
 KeptList& Kept() {
-    static KeptList* kept = new KeptList;  // never destroyed: queries may come from exit handlers
-    return *kept;
+    static KeptList kept;
+    return kept;
 }
 
 }  // namespace
@@ -125,8 +126,12 @@ void RefreshCdDrives() {
 FileIdentity IdentityOfFile(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return {};
-    return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
-            static_cast<uint64_t>(info.st_size), info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec, true, S_ISREG(info.st_mode)};
+    return {static_cast<uint64_t>(info.st_dev),
+            static_cast<uint64_t>(info.st_ino),
+            static_cast<uint64_t>(info.st_size),
+            info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec,
+            true,
+            S_ISREG(info.st_mode)};
 }
 
 char DriveLetter(int index) {

@@ -31,8 +31,8 @@ int CreateUnlinkedFile(const std::string& folder) {
 
 TPcmSpool::TPcmSpool(const std::string& folder) : FHandle(CreateUnlinkedFile(folder)) {
     if (FHandle < 0)
-        throw EACSException("Im Ordner " + folder + " lässt sich keine temporäre Datei anlegen: " +
-                            std::strerror(errno));
+        throw EACSException("Im Ordner " + folder +
+                            " lässt sich keine temporäre Datei anlegen: " + std::strerror(errno));
 }
 
 TPcmSpool::~TPcmSpool() {
@@ -58,8 +58,8 @@ void TPcmSpool::Append(const void* data, int64_t bytes) {
 int TPcmSpool::ReadAt(int64_t offset, void* buffer, int bytes) const {
     int total = 0;
     while (total < bytes && offset + total < FSize.load()) {
-        const ssize_t count = pread(FHandle, static_cast<char*>(buffer) + total, static_cast<size_t>(bytes - total),
-                                    offset + total);
+        const ssize_t count = pread(FHandle, static_cast<char*>(buffer) + total,
+                                    static_cast<size_t>(bytes - total), offset + total);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0)
             throw EACSException(std::string("Die temporäre Datei kann nicht gelesen werden: ") +

@@ -58,8 +58,12 @@ struct Worker {
 class ParallelRipper {
 public:
     ParallelRipper(TCDIn& cd, const RipOptions& options, const std::vector<RipTrackJob>& jobs)
-        : FCd(cd), FOptions(options), FJobs(jobs), FStates(jobs.size(), JobState::Unread),
-          FSpools(jobs.size()), FResults(jobs.size()) {
+        : FCd(cd),
+          FOptions(options),
+          FJobs(jobs),
+          FStates(jobs.size(), JobState::Unread),
+          FSpools(jobs.size()),
+          FResults(jobs.size()) {
         FSpoolOut = new TSpoolOut(&FOwner);
         FSpoolOut->SetInput(&cd);
         FReader.sink = FSpoolOut;
@@ -177,7 +181,8 @@ private:
     }
 
     bool AllFinished() const {
-        return std::all_of(FStates.begin(), FStates.end(), [](JobState s) { return s == JobState::Finished; });
+        return std::all_of(FStates.begin(), FStates.end(),
+                           [](JobState s) { return s == JobState::Finished; });
     }
 
     void ShowProgress() {
@@ -187,7 +192,8 @@ private:
         if (shown == FLastShown) return;
         FLastShown = shown;
         FProgressShown = true;
-        std::fprintf(stderr, "\rgelesen: %zu von %zu Tracks, fertig: %td", FNextToRead, FJobs.size(), finished);
+        std::fprintf(stderr, "\rgelesen: %zu von %zu Tracks, fertig: %td", FNextToRead, FJobs.size(),
+                     finished);
         std::fflush(stderr);
     }
 

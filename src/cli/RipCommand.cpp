@@ -135,7 +135,8 @@ int RipWithEncodersAtOnce(TCDIn& cd, const RipOptions& options, const std::vecto
             break;
         }
         const std::string title = TitleOf(options, track);
-        const auto path = std::filesystem::path(options.outDir) / RipFileName(track, title, RipExtension(options));
+        const auto path =
+            std::filesystem::path(options.outDir) / RipFileName(track, title, RipExtension(options));
         jobs.push_back({track, title, path.string()});
     }
     const ScopedInterruptHandlers interruptHandlers;
@@ -145,7 +146,8 @@ int RipWithEncodersAtOnce(TCDIn& cd, const RipOptions& options, const std::vecto
     int unfinished = 0;
     for (size_t i = 0; i < jobs.size(); ++i) {
         const RipTrackResult& result = results[i];
-        if (!result.error.empty()) std::cerr << "rova: Track " << jobs[i].track << ": " << result.error << '\n';
+        if (!result.error.empty())
+            std::cerr << "rova: Track " << jobs[i].track << ": " << result.error << '\n';
         if (!result.complete) {
             allComplete = false;
             unfinished += result.interrupted && result.error.empty() ? 1 : 0;

@@ -1,7 +1,6 @@
 // `rova rip --jobs N` on generated album images: the same files as track after track, a track
 // that cannot be written fails alone, and Ctrl+C leaves only whole files.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <chrono>
@@ -19,7 +18,8 @@ namespace {
 
 std::vector<DiscTrack> Album(int tracks, double seconds) {
     std::vector<DiscTrack> album;
-    for (int i = 0; i < tracks; ++i) album.push_back(DiscTrack::Seconds(seconds, 300.0 + 70 * i, 500.0 + 30 * i));
+    for (int i = 0; i < tracks; ++i)
+        album.push_back(DiscTrack::Seconds(seconds, 300.0 + 70 * i, 500.0 + 30 * i));
     return album;
 }
 
@@ -61,9 +61,9 @@ TEST_F(ParallelRip, FourEncodersWriteWhatOneWrites) {
     for (const std::string format : {"mp3", "ogg"}) {
         const std::string one = Folder("one-" + format);
         const std::string four = Folder("four-" + format);
-        const std::vector<std::string> common{"--tracks", "all",      "--format", format,       "--album",
-                                              "Album",   "--artist", "Künstler", "--titles", "Eins|Zwei||Vier",
-                                              "--year",  "2001",     "--playlist"};
+        const std::vector<std::string> common{
+            "--tracks", "all",      "--format",        format,   "--album", "Album",     "--artist",
+            "Künstler", "--titles", "Eins|Zwei||Vier", "--year", "2001",    "--playlist"};
         auto args = common;
         args.insert(args.end(), {"--jobs", "1", "--out", one});
         auto r = Rova(args);
@@ -74,7 +74,8 @@ TEST_F(ParallelRip, FourEncodersWriteWhatOneWrites) {
         ASSERT_EQ(r.exitCode, 0) << r.err;
 
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(one)) names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(one))
+            names.push_back(entry.path().filename().string());
         ASSERT_EQ(names.size(), 7u) << format;  // six tracks and the playlist
         for (const std::string& name : names) {
             const std::string ours = four + "/" + name;
@@ -113,9 +114,9 @@ TEST_F(ParallelRip, CtrlCLeavesOnlyWholeFiles) {
     constexpr double kSeconds = 20;
     ScopedCdImages images({WriteDiscImage(dir.Path(), Album(kTracks, kSeconds))});
     const std::string out = Folder("out");
-    ChildProcess rova({BinaryFolder() + "/rova", "rip", "--tracks", "all", "--jobs", "2", "--out", out,
-                       "--playlist"},
-                      {}, dir.File("rova.log"));
+    ChildProcess rova(
+        {BinaryFolder() + "/rova", "rip", "--tracks", "all", "--jobs", "2", "--out", out, "--playlist"}, {},
+        dir.File("rova.log"));
     // Encoding has begun once the first file is there.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!fs::exists(out + "/" + TrackFile(1, "mp3")) && rova.Running() &&
