@@ -206,8 +206,10 @@ int Rip(const std::vector<std::string>& words) {
     if (std::string error = ResolveTrackList(options.trackList, trackCount, tracks); !error.empty())
         return Fail(error);
 
-    // One track gains nothing from encoders that wait for finished tracks.
-    if (options.jobs > 1 && tracks.size() > 1) return RipWithEncodersAtOnce(*cd, options, tracks);
+    // One track gains nothing from encoders that wait for finished tracks, and WAV has no encoder
+    // whose work could be shared out.
+    if (options.jobs > 1 && tracks.size() > 1 && options.format != "wav")
+        return RipWithEncodersAtOnce(*cd, options, tracks);
 
     TrackRipper ripper(*cd, options);
     const ScopedInterruptHandlers interruptHandlers;

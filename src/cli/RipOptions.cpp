@@ -119,8 +119,8 @@ const char* const kRipUsage =
     "         [--jobs N]\n"
     "  Rip tracks of the CD in drive N (default 0) into DIR as \"01 Titel.mp3\" ... ; LIST like 1,3-5 or "
     "all.\n"
-    "  The disc is read once, in order; N tracks are encoded at once (default: one per processor core,\n"
-    "  --jobs 1 reads and encodes track after track).";
+    "  The disc is read once, in order; N tracks are encoded to MP3 or Ogg Vorbis at once (default: one\n"
+    "  per processor core; --jobs 1 reads and encodes track after track, as WAV files are always written).";
 
 std::string ParseRipOptions(const std::vector<std::string>& args, RipOptions& options) {
     for (size_t i = 0; i < args.size(); ++i) {
