@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Fixed cost per track of `rova rip` beside cd-paranoia, in one run: the same 120 s of audio as
-one track and as 20 tracks of 6 s, ripped to WAV (written track after track). The cost of one extra track is
-(time for 20 tracks - time for 1 track) / 19, from the medians of ROUNDS rounds in which the
-commands take turns (goal: at most 2 ms per extra track, CPU and wall).
+one track and as 20 tracks of 6 s, ripped to WAV (written track after track). The cost of one
+extra track is (time for 20 tracks - time for 1 track) / 19, from the medians of ROUNDS rounds in
+which the commands take turns (goal: at most 2 ms per extra track, CPU and wall).
 
 Usage: bench/cd/track_cost.py [BUILD_DIR]   (default: build)
 """
