@@ -17,7 +17,8 @@ struct CdDrive {
     bool image = false;
 };
 
-// Images that cannot be opened are left out with a warning on stderr (once per build of the list).
+// Images that cannot be opened, and those that are (or name a data file that is) no regular
+// file, are left out with a warning on stderr (once per build of the list).
 std::vector<CdDrive> ListCdDrives();
 // Drops the kept list (of this library copy), e.g. after the system reported a device change.
 void RefreshCdDrives();

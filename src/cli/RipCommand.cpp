@@ -169,10 +169,6 @@ int RipWithEncodersAtOnce(TCDIn& cd, const RipOptions& options, const std::vecto
 }
 
 int Rip(const std::vector<std::string>& words) {
-    if (std::ranges::find(words, "--help") != words.end()) {
-        std::cout << kRipUsage << '\n' << RipCddbUsage() << '\n';
-        return 0;
-    }
     std::vector<std::string> args = words;
     RipCddbRequest cddb;
     if (std::string error = ExtractRipCddbOptions(args, cddb); !error.empty()) return Fail(error);
