@@ -198,18 +198,25 @@ CR_EXPORT CR_TOCENTRY CR_GetTocEntry(int32_t index) {
     return query.toc[index];
 }
 
-// An unchanged image whose table of contents was read is still loaded; a drive is asked.
+// An unchanged image whose table of contents was read is still loaded. A drive is asked; a disc
+// whose lead-out differs from the kept table's is another disc, whose table is read afresh.
 CR_EXPORT int32_t CR_IsMediaLoaded(int32_t* status) {
-    QueryState& query = Query();
     if (!status) return CR_ERROR;
+    QueryState& query = Query();
     const auto drive = ActiveDrive();
     bool loaded = false;
     if (drive) {
         const rova::cd::FileIdentity image = ImageIdentity(*drive);
         std::unique_lock guard(query.lock);
-        loaded = drive->image && TocKeptFor(*drive, image);
+        const bool kept = TocKeptFor(*drive, image);
+        const uint32_t keptLeadOut = kept ? query.toc[query.tocEntries - 1].dwStartSector : 0;
         guard.unlock();
-        if (!loaded) loaded = cdrip::MediaLoaded(drive->device);
+        loaded = drive->image && kept;
+        if (!loaded) {
+            const std::optional<uint32_t> leadOut = cdrip::DiscLeadOut(drive->device);
+            loaded = leadOut.has_value();
+            if (kept && leadOut != keptLeadOut) ForgetToc();
+        }
     }
     if (!loaded) ForgetToc();
     *status = loaded ? 0 : 1;
