@@ -69,7 +69,8 @@ RipperState& Ripper() {
 // cdparanoia allocates and frees blocks of one to a few megabytes for every read. With glibc's
 // defaults each of them goes back to the kernel and returns as fresh zeroed pages, a page fault
 // for every 4 KB read (a quarter of a WAV rip's time); keeping up to 32 MB in the heap avoids that.
-// The kept heap goes back when the ripper closes, so that it does not add up over the tracks.
+// The heap does not grow with the tracks: the reader stays open from one track to the next
+// instead of setting paranoia up again (VerifiedReader::Park).
 void KeepParanoiaBlocksInTheHeap() {
     static const bool once = [] {
         mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
