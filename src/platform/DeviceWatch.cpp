@@ -1,15 +1,25 @@
 #include "platform/DeviceWatch.h"
 
-#include <sys/stat.h>
-
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include "CdDriveList.h"
 #include "platform/UdevMonitor.h"
 
 namespace rova {
+
+struct TDeviceWatch::WatchedImage {
+    QString path;
+    cd::FileIdentity file;
+};
+
+namespace {
+cd::FileIdentity IdentityOf(const QString& path) {
+    return cd::IdentityOfFile(QFile::encodeName(path).toStdString());
+}
+}  // namespace
 
 TDeviceWatch::TDeviceWatch(std::function<void()> onDeviceChange, QObject* parent)
     : QObject(parent),
@@ -30,7 +40,7 @@ TDeviceWatch::TDeviceWatch(std::function<void()> onDeviceChange, QObject* parent
     // does not exist yet cannot be watched: its folder tells about those.
     const QStringList images = qEnvironmentVariable("ROVA_CD_IMAGES").split(u':', Qt::SkipEmptyParts);
     for (const QString& image : images) {
-        FImages.insert(image, StampOf(image));
+        FImages.push_back({image, IdentityOf(image)});
         const QString folder = QFileInfo(image).absolutePath();
         if (QFileInfo(folder).isDir() && !FFiles->directories().contains(folder)) FFiles->addPath(folder);
         if (QFileInfo::exists(image)) FFiles->addPath(image);
@@ -55,11 +65,11 @@ void TDeviceWatch::ReadUdevEvents() {
 
 void TDeviceWatch::CheckImages() {
     bool changed = false;
-    for (auto image = FImages.begin(); image != FImages.end(); ++image) {
-        const FileStamp now = StampOf(image.key());
-        if (now.exists && !FFiles->files().contains(image.key())) FFiles->addPath(image.key());
-        if (now == image.value()) continue;
-        image.value() = now;
+    for (WatchedImage& image : FImages) {
+        const cd::FileIdentity now = IdentityOf(image.path);
+        if (now.exists && !FFiles->files().contains(image.path)) FFiles->addPath(image.path);
+        if (now == image.file) continue;
+        image.file = now;
         changed = true;
     }
     if (changed) Changed();
@@ -67,14 +77,6 @@ void TDeviceWatch::CheckImages() {
 
 void TDeviceWatch::Changed() {
     FQuiet->start();
-}
-
-TDeviceWatch::FileStamp TDeviceWatch::StampOf(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return {};
-    return {true, static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino),
-            static_cast<long long>(info.st_size),
-            static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
 }
 
 }  // namespace rova

@@ -3,11 +3,11 @@
 // named in ROVA_CD_IMAGES (which count as drives) being replaced, appearing or disappearing.
 // A burst of such events (one insertion gives several) is reported once, after a short quiet
 // time. Main thread only.
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/DeviceEvent.h"
 
@@ -34,14 +34,7 @@ public:
     bool UdevConnected() const;
 
 private:
-    // What tells one file at a path from another: identity, size and modification time.
-    struct FileStamp {
-        bool exists = false;
-        unsigned long long device = 0, inode = 0;
-        long long size = 0, modifiedNs = 0;
-        bool operator==(const FileStamp&) const = default;
-    };
-    static FileStamp StampOf(const QString& path);
+    struct WatchedImage;  // a path and what its file was when last looked at
 
     void ReadUdevEvents();
     void CheckImages();
@@ -51,7 +44,7 @@ private:
     std::unique_ptr<UdevMonitor> FMonitor;
     QSocketNotifier* FNotifier = nullptr;
     QFileSystemWatcher* FFiles;
-    QHash<QString, FileStamp> FImages;
+    std::vector<WatchedImage> FImages;
     QTimer* FQuiet;
 };
 
