@@ -10,6 +10,8 @@ void TForm1::WatchDevices() {
 }
 
 void TForm1::WMDeviceChange() {
+    // The drive list and the discs' contents are kept between queries; this is when they change.
+    TCDIn::RefreshDrives();
     FillCdTrackGrid();
 }
 
