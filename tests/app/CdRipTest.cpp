@@ -83,7 +83,8 @@ TEST_F(CdRipTest, WithoutADiscThePageIsLocked) {
     Open({DiscTrack::Seconds(1), DiscTrack::Seconds(1)});
     // Shorter than its second track: no table of contents can be read.
     std::filesystem::resize_file(dir.File("image/disc.bin"), 10 * kBytesPerFrame);
-    form->FillCdTrackGrid();
+    // The disc's table of contents is kept until a device change says the disc changed.
+    form->WMDeviceChange();
     EXPECT_EQ(form->CdTracksGrid->topLevelItemCount(), 0);
     for (QWidget* control :
          {static_cast<QWidget*>(form->btnStartRip), static_cast<QWidget*>(form->btnStopRip),
