@@ -68,6 +68,14 @@ TEST_F(TwoDeviceWindow, ShowingTheRecordPageGivesTheFileSinksBackToTheCaptureSou
     EXPECT_FALSE(form.RipRunning);
 }
 
+TEST_F(TwoDeviceWindow, TheInputLineHintIsOffWhileTheListIsOpen) {
+    form.cbRecordSource->addItems({"Mikrofon", "Line-In"});
+    form.cbRecordSource->showPopup();
+    EXPECT_TRUE(form.cbRecordSource->property("hintSuppressed").toBool());
+    form.cbRecordSource->hidePopup();
+    EXPECT_FALSE(form.cbRecordSource->property("hintSuppressed").toBool());
+}
+
 TEST_F(TwoDeviceWindow, FullDuplexCheckTellsEachOutcome) {
     const struct {
         int probe;
