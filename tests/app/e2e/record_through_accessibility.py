@@ -162,6 +162,19 @@ def run_program(session, program, target):
     return process, app, record, log
 
 
+def check_window_menu_readable(app):
+    """A click on the menu button opens the window menu; its entries must be on the bus."""
+    import pyatspi
+    button = find(app, "push button", "Menü")
+    extents = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2),
+                    str(extents.y + extents.height // 2), "click", "1"], check=True)
+    entry = wait_for(lambda: find(app, "menu item", "Full-Duplex Check"), "the open menu on the bus")
+    subprocess.run(["xdotool", "key", "Escape"], check=True)
+    wait_for(lambda: find(app, "menu item", "Full-Duplex Check") is None, "the menu to close")
+    return entry.parent.childCount
+
+
 def record(app, record_button, target, file_name):
     type_into(find(app, "text", "Titel"), os.path.splitext(file_name)[0].split(" - ")[-1])
     press(record_button)
@@ -203,6 +216,7 @@ def main():
 
         # Record and Stop through the buttons, MP3 as the window starts.
         process, app, record_button, log = run_program(session, program, target)
+        print("window menu readable: %d entries" % check_window_menu_readable(app))
         stop, path = record(app, record_button, target, "01 -  - Ton.mp3")
         press(stop)
         wait_for(lambda: sensitive(record_button), "Record to become available again")
