@@ -147,9 +147,14 @@ private:
     }
 };
 
-QAccessibleInterface* AccessibleFactory(const QString&, QObject* object) {
+QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object) {
     if (auto* meter = dynamic_cast<TNeedleMeter*>(object)) return new MeterAccessible(meter);
     if (object && object == QCoreApplication::instance()) return new ApplicationWithMenus;
+    // A plain top-level widget (the main window, the splash) reads as a window, not as a filler.
+    if (auto* widget = qobject_cast<QWidget*>(object); widget && widget->isWindow() &&
+                                                       widget->windowType() == Qt::Window &&
+                                                       className == QLatin1String("QWidget"))
+        return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;
 }
 

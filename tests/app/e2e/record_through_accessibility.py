@@ -156,6 +156,12 @@ def run_program(session, program, target):
     app = wait_for(lambda: next((a for a in desktop if a is not None and a.name == "rova-recorder"), None),
                    "the program on the accessibility bus")
     record = wait_for(lambda: find(app, "push button", "Record"), "the Record button")
+    # The caption once, as the window manager shows it, and the window as a frame.
+    tree = subprocess.run(["xwininfo", "-root", "-children"], env=session.env, capture_output=True, text=True).stdout
+    if '" Rova Recorder 2.1 ": ("rova-recorder"' not in tree:
+        raise AssertionError("window title not shown as \" Rova Recorder 2.1 \":\n" + tree)
+    if find(app, "frame", " Rova Recorder 2.1 ") is None:
+        raise AssertionError("the main window is no frame on the bus")
     log = []
     dismiss_message_boxes(app, log)
     type_into(wait_for(lambda: find(app, "text", "Zielverzeichnis"), "the folder field"), target + "/")
