@@ -5,15 +5,18 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QWindow>
 
 #include "app/MessageBoxService.h"
 #include "app/NeedleMeter.h"
@@ -117,8 +120,41 @@ private:
     TNeedleMeter* Meter() const { return static_cast<TNeedleMeter*>(widget()); }
 };
 
-QAccessibleInterface* MeterFactory(const QString&, QObject* object) {
+// The application's windows as a screen reader walks them, open pop-up menus included (Qt leaves
+// pop-ups out, so an open window or tray menu could not be read).
+class ApplicationWithMenus : public QAccessibleApplication {
+public:
+    int childCount() const override { return static_cast<int>(Windows().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QObject*> windows = Windows();
+        if (index < 0 || index >= windows.size()) return nullptr;
+        return QAccessible::queryAccessibleInterface(windows.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child ? static_cast<int>(Windows().indexOf(child->object())) : -1;
+    }
+
+private:
+    static QList<QObject*> Windows() {
+        QList<QObject*> windows;
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->type() == Qt::Desktop || (window->type() == Qt::Popup && !window->isVisible()))
+                continue;
+            if (QAccessibleInterface* root = window->accessibleRoot(); root && root->object())
+                windows.append(root->object());
+        }
+        return windows;
+    }
+};
+
+QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object) {
     if (auto* meter = dynamic_cast<TNeedleMeter*>(object)) return new MeterAccessible(meter);
+    if (object && object == QCoreApplication::instance()) return new ApplicationWithMenus;
+    // A plain top-level widget (the main window, the splash) reads as a window, not as a filler.
+    if (auto* widget = qobject_cast<QWidget*>(object); widget && widget->isWindow() &&
+                                                       widget->windowType() == Qt::Window &&
+                                                       className == QLatin1String("QWidget"))
+        return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;
 }
 
@@ -128,7 +164,13 @@ void PrepareAccessibility() {
     static bool installed = false;
     if (installed || !QCoreApplication::instance()) return;
     installed = true;
-    QAccessible::installFactory(MeterFactory);
+    QAccessible::installFactory(AccessibleFactory);
+    // The desktop's accessibility bridge may have asked for the application already.
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(QCoreApplication::instance());
+    if (application && !dynamic_cast<ApplicationWithMenus*>(application)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(application));
+        QAccessible::queryAccessibleInterface(QCoreApplication::instance());
+    }
     QCoreApplication::instance()->installEventFilter(new HintFollower(QCoreApplication::instance()));
 }
 

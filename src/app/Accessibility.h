@@ -8,7 +8,8 @@ class QWidget;
 
 namespace rova {
 
-// Before the first control is made: meters answer with their level.
+// Before the first control is made: meters answer with their level, and open pop-up menus are
+// among the application's windows for screen readers.
 void PrepareAccessibility();
 
 // Names the controls under `root` (and `root` itself) and keeps their descriptions following

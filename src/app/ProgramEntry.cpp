@@ -75,6 +75,7 @@ int RunProgram(int argc, char** argv) {
     }
 
     QApplication application(argc, argv);
+    PrepareAccessibility();
     LoadGermanTranslations(application);
     const MessageBoxesInstalled messageBoxes;
 

@@ -9,6 +9,7 @@
 #include "app/Accessibility.h"
 #include "app/ModalUnit.h"
 #include "app/ProgramEntry.h"
+#include "platform/MainThread.h"
 
 namespace rova {
 namespace {
@@ -57,6 +58,24 @@ TEST_F(AccessibleWindow, HintsBecomeDescriptionsAndFollowChanges) {
               "Aufnahme über die Wave-In \nSchnittstelle (Standard).");
     form.cbRecordSource->setToolTip("Aufnahmequelle:\r\nMikrofon");
     EXPECT_EQ(form.cbRecordSource->accessibleDescription(), "Aufnahmequelle:\nMikrofon");
+}
+
+TEST_F(AccessibleWindow, AnOpenWindowMenuIsAmongTheApplicationsWindows) {
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    ASSERT_NE(application, nullptr);
+    const int closed = application->childCount();
+    form.PopupMenu1->popup(form.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(PumpUntil([&] { return form.PopupMenu1->isVisible(); }, 10000));
+    ASSERT_EQ(application->childCount(), closed + 1);
+    QAccessibleInterface* menu = application->child(closed);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->object(), form.PopupMenu1);
+    EXPECT_EQ(application->indexOfChild(menu), closed);
+    QStringList entries;
+    for (int i = 0; i < menu->childCount(); ++i) entries << menu->child(i)->text(QAccessible::Name);
+    EXPECT_TRUE(entries.contains("Full-Duplex Check")) << entries.join(", ").toStdString();
+    form.PopupMenu1->hide();
+    EXPECT_EQ(application->childCount(), closed);
 }
 
 TEST_F(AccessibleWindow, MetersTellTheirLevel) {

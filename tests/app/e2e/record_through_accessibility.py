@@ -156,10 +156,29 @@ def run_program(session, program, target):
     app = wait_for(lambda: next((a for a in desktop if a is not None and a.name == "rova-recorder"), None),
                    "the program on the accessibility bus")
     record = wait_for(lambda: find(app, "push button", "Record"), "the Record button")
+    # The caption once, as the window manager shows it, and the window as a frame.
+    tree = subprocess.run(["xwininfo", "-root", "-children"], env=session.env, capture_output=True, text=True).stdout
+    if '" Rova Recorder 2.1 ": ("rova-recorder"' not in tree:
+        raise AssertionError("window title not shown as \" Rova Recorder 2.1 \":\n" + tree)
+    if find(app, "frame", " Rova Recorder 2.1 ") is None:
+        raise AssertionError("the main window is no frame on the bus")
     log = []
     dismiss_message_boxes(app, log)
     type_into(wait_for(lambda: find(app, "text", "Zielverzeichnis"), "the folder field"), target + "/")
     return process, app, record, log
+
+
+def check_window_menu_readable(app):
+    """A click on the menu button opens the window menu; its entries must be on the bus."""
+    import pyatspi
+    button = find(app, "push button", "Menü")
+    extents = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2),
+                    str(extents.y + extents.height // 2), "click", "1"], check=True)
+    entry = wait_for(lambda: find(app, "menu item", "Full-Duplex Check"), "the open menu on the bus")
+    subprocess.run(["xdotool", "key", "Escape"], check=True)
+    wait_for(lambda: find(app, "menu item", "Full-Duplex Check") is None, "the menu to close")
+    return entry.parent.childCount
 
 
 def record(app, record_button, target, file_name):
@@ -203,6 +222,7 @@ def main():
 
         # Record and Stop through the buttons, MP3 as the window starts.
         process, app, record_button, log = run_program(session, program, target)
+        print("window menu readable: %d entries" % check_window_menu_readable(app))
         stop, path = record(app, record_button, target, "01 -  - Ton.mp3")
         press(stop)
         wait_for(lambda: sensitive(record_button), "Record to become available again")
