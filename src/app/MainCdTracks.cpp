@@ -1,6 +1,7 @@
 // The CD page's drives, track rows and page state.
 #include <QSignalBlocker>
 
+#include "app/EventWatch.h"
 #include "app/Hint.h"
 #include "app/IsUserAdmin.h"
 #include "app/Main.h"
@@ -54,6 +55,14 @@ void TForm1::BindCdPageHandlers() {
     MP3Out1->OnProgress = [this](TComponent* sender) { MP3Out1Progress(sender); };
     VorbisOut1->OnProgress = [this](TComponent* sender) { VorbisOut1Progress(sender); };
     WaveOut1->OnProgress = [this](TComponent* sender) { WaveOut1Progress(sender); };
+    // Closing the window ends a rip as "Abbrechen" does; the close then finishes the track's file.
+    new EventWatch(this, QEvent::Close, [this] {
+        if (!RipLoopRunning) return;
+        if (Form2 && RipDialogLocked)
+            Form2->btnCencelModalClick();
+        else
+            btnStopRipClick();
+    });
     BindFreeDbHandlers();
 }
 

@@ -284,6 +284,28 @@ TEST_F(CdRipTest, AbbrechenDuringTheSecondRowStopsItAtOnceAndSkipsTheRest) {
     EXPECT_TRUE(form->btnStartRip->isEnabled());
 }
 
+TEST_F(CdRipTest, ClosingTheWindowDuringARipEndsItAndFinishesTheFile) {
+    Open({DiscTrack::Seconds(1), DiscTrack::Seconds(120), DiscTrack::Seconds(1)});
+    ChooseFolder(out);
+    form->checkAll->trigger();
+    While([this] { StartRip(); },
+          [this] {
+              if (form->CurrentTrack != 1 || !form->Form2->isVisible() ||
+                  form->Form2->CdRippProgress->value() < 3)
+                  return false;
+              form->close();
+              return true;
+          });
+    EXPECT_FALSE(form->Form2->isVisible());
+    EXPECT_EQ((std::vector<int>{Mark(0), Mark(1), Mark(2)}), (std::vector<int>{tmRipped, tmStopped, tmNone}));
+    EXPECT_TRUE(Ticked(2));
+    EXPECT_FALSE(Exists(Out("03 Titel.mp3")));
+    // The stopped track's file is complete up to where it stopped.
+    const double seconds = ProbeSeconds(Out("02 Titel.mp3"));
+    EXPECT_GT(seconds, 1.0);
+    EXPECT_LT(seconds, 120.0);
+}
+
 TEST_F(CdRipTest, ATrackWhoseFileCannotBeCreatedIsMarkedAndTheNextIsRipped) {
     OpenShortDisc();
     ChooseFolder(out);
