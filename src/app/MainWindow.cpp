@@ -26,6 +26,7 @@ const std::array<TMP3BitRate, 17> Mp3BitRateMap = {mybr8,   mybr16,  mybr24,  my
                                                    mybr160, mybr192, mybr224, mybr256, mybr320};
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    PrepareAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" Rova Recorder 2.1 "));
     BassFolder = DynamicLibrary::ExecutableFolder();
