@@ -20,6 +20,7 @@
 #include "app/DirectoryDialog.h"
 #include "app/Main.h"
 #include "app/ModalUnit.h"
+#include "app/ProgramEntry.h"
 #include "platform/DynamicLibrary.h"
 
 namespace {
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
 
     rova::TForm1 form;
     form.FormCreate({});
-    form.Form2 = new rova::TForm2(&form);
+    rova::CreateForm2(&form);
     form.PageControl1->setCurrentWidget(form.CdPage);
     if (form.CdTracksGrid->topLevelItemCount() != kTracks) qFatal("the image's tracks are not listed");
 

@@ -2,7 +2,6 @@
 #include <QSignalBlocker>
 
 #include "app/EventWatch.h"
-#include "app/Hint.h"
 #include "app/IsUserAdmin.h"
 #include "app/Main.h"
 #include "app/ModalUnit.h"
@@ -134,19 +133,19 @@ void TForm1::RipFormatGroupClick() {
             CdRipMp3BitRate->setVisible(true);
             CdRipOggBitRate->setVisible(false);
             RipFormatGroup->setTitle(QStringLiteral("Ripp- Format: MP3"));
-            SetHint(RipFormatGroup, QString());
+            RipFormatGroup->setToolTip(QString());
             break;
         case 1:
             CdRipMp3BitRate->setVisible(false);
             CdRipOggBitRate->setVisible(true);
             RipFormatGroup->setTitle(QStringLiteral("Ripp- Format: OGG"));
-            SetHint(RipFormatGroup, QString());
+            RipFormatGroup->setToolTip(QString());
             break;
         case 2:
             CdRipMp3BitRate->setVisible(false);
             CdRipOggBitRate->setVisible(false);
             RipFormatGroup->setTitle(QStringLiteral("16 Bit - 44100Hz - Stereo"));
-            SetHint(RipFormatGroup, QStringLiteral("WAVE Aufnahme in:\r\n16 Bit - 44100hz - Stereo"));
+            RipFormatGroup->setToolTip(QStringLiteral("WAVE Aufnahme in:\r\n16 Bit - 44100hz - Stereo"));
             break;
         default:
             break;

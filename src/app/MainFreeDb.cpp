@@ -9,7 +9,6 @@
 #include "app/EventWatch.h"
 #include "app/FileNameChars.h"
 #include "app/FreeDbServers.h"
-#include "app/Hint.h"
 #include "app/KeyPressFilter.h"
 #include "app/Main.h"
 #include "app/ModalUnit.h"
@@ -153,8 +152,8 @@ void TForm1::btnFreeDBRequestClick() {
         Form2->lbFreeDbAlbum->clear();
         Form2->lbFreeDbAlbum->addItems(lines);
         Form2->lbFreeDbAlbum->setVisible(true);
-        SetHint(Form2->lbFreeDbAlbum,
-                QString::fromUtf8(code == 210 ? MultipleEntriesHint : InexactMatchesHint));
+        Form2->lbFreeDbAlbum->setToolTip(
+            QString::fromUtf8(code == 210 ? MultipleEntriesHint : InexactMatchesHint));
         Form2->show();
         Form2->lbFreeDbAlbum->setFocus();
     } else {
