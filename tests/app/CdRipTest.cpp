@@ -81,8 +81,9 @@ TEST_F(CdRipTest, ThePageListsTheDriveAndTheTracksWithTheirTimes) {
 
 TEST_F(CdRipTest, WithoutADiscThePageIsLocked) {
     Open({DiscTrack::Seconds(1), DiscTrack::Seconds(1)});
-    // Shorter than its second track: no table of contents can be read.
+    // Another disc in the drive, shorter than its second track: no table of contents can be read.
     std::filesystem::resize_file(dir.File("image/disc.bin"), 10 * kBytesPerFrame);
+    WriteFileBytes(cue, ReadFileBytes(cue) + "REM another disc\n");
     form->FillCdTrackGrid();
     EXPECT_EQ(form->CdTracksGrid->topLevelItemCount(), 0);
     for (QWidget* control :
