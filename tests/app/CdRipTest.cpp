@@ -276,6 +276,7 @@ TEST_F(CdRipTest, AbbrechenDuringTheSecondRowStopsItAtOnceAndSkipsTheRest) {
     EXPECT_TRUE(closeRefused);
     EXPECT_GE(progressSeen, 3);
     ASSERT_GE(stoppedAfterMs, 0);
+    RecordProperty("StoppedAfterMilliseconds", static_cast<int>(stoppedAfterMs));
     EXPECT_LT(stoppedAfterMs, 1000);
     EXPECT_EQ((std::vector<int>{Mark(0), Mark(1), Mark(2), Mark(3)}),
               (std::vector<int>{tmRipped, tmStopped, tmNone, tmNone}));
