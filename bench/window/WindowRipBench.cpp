@@ -1,5 +1,6 @@
 // Rips five tracks (ten minutes of music-like audio from a disc image) to MP3 through the window's
-// rip loop, and the same tracks with `rova rip`, taking turns. Prints the medians of wall-clock and
+// rip loop, and the same tracks with `rova rip --jobs 1` (track after track, as the window does),
+// taking turns. Prints the medians of wall-clock and
 // CPU seconds of each, the ratio, and the fixed cost per track of the window's loop (its pause
 // before each track and the waits for the sink), i.e. (window − rova rip) / 5 in wall-clock time.
 //
@@ -20,6 +21,7 @@
 #include "app/DirectoryDialog.h"
 #include "app/Main.h"
 #include "app/ModalUnit.h"
+#include "app/ProgramEntry.h"
 #include "platform/DynamicLibrary.h"
 
 namespace {
@@ -80,7 +82,7 @@ Timing RovaRip(const QString& rova, const QString& out) {
     QElapsedTimer clock;
     clock.start();
     const int status = QProcess::execute(
-        rova, {"rip", "--tracks", "1-5", "--out", out, "--format", "mp3", "--bitrate", "128"});
+        rova, {"rip", "--tracks", "1-5", "--jobs", "1", "--out", out, "--format", "mp3", "--bitrate", "128"});
     if (status != 0) qFatal("rova rip failed");
     return {clock.elapsed() / 1000.0, CpuSeconds(RUSAGE_CHILDREN) - cpuBefore};
 }
@@ -103,7 +105,7 @@ int main(int argc, char** argv) {
 
     rova::TForm1 form;
     form.FormCreate({});
-    form.Form2 = new rova::TForm2(&form);
+    rova::CreateForm2(&form);
     form.PageControl1->setCurrentWidget(form.CdPage);
     if (form.CdTracksGrid->topLevelItemCount() != kTracks) qFatal("the image's tracks are not listed");
 

@@ -312,6 +312,7 @@ public:
     // Waits until the track ripped last has been reported (its row marked) and tells the user
     // when sectors of it could not be read.
     void SettleRippedTrack(int row);
+    bool RipLoopRunning = false;  // RipCheckedTracks is between its first and its last track
 
     // ---- FreeDB lookup (MainFreeDb.cpp)
     void SetupFreeDbConnection();

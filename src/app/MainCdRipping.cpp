@@ -4,6 +4,7 @@
 #include "app/FileNameChars.h"
 #include "app/Main.h"
 #include "app/ModalUnit.h"
+#include "app/ScopedFlag.h"
 #include "app/WaitPumping.h"
 #include "audio/RipNaming.h"
 #include "audio/RipTrackSetup.h"
@@ -75,6 +76,7 @@ void TForm1::RipCheckedTracks() {
         }
     }
 
+    const ScopedFlag ripping(RipLoopRunning);
     RipCancelled = false;
     for (int row = 0; row < rows; ++row)
         if (Ticked(CdTracksGrid->topLevelItem(row))) MarkTrackRow(row, tmNone);

@@ -1,7 +1,7 @@
 // The CD page's drives, track rows and page state.
 #include <QSignalBlocker>
 
-#include "app/Hint.h"
+#include "app/EventWatch.h"
 #include "app/IsUserAdmin.h"
 #include "app/Main.h"
 #include "app/ModalUnit.h"
@@ -54,6 +54,14 @@ void TForm1::BindCdPageHandlers() {
     MP3Out1->OnProgress = [this](TComponent* sender) { MP3Out1Progress(sender); };
     VorbisOut1->OnProgress = [this](TComponent* sender) { VorbisOut1Progress(sender); };
     WaveOut1->OnProgress = [this](TComponent* sender) { WaveOut1Progress(sender); };
+    // Closing the window ends a rip as "Abbrechen" does; the close then finishes the track's file.
+    new EventWatch(this, QEvent::Close, [this] {
+        if (!RipLoopRunning) return;
+        if (Form2 && RipDialogLocked)
+            Form2->btnCencelModalClick();
+        else
+            btnStopRipClick();
+    });
     BindFreeDbHandlers();
 }
 
@@ -125,19 +133,19 @@ void TForm1::RipFormatGroupClick() {
             CdRipMp3BitRate->setVisible(true);
             CdRipOggBitRate->setVisible(false);
             RipFormatGroup->setTitle(QStringLiteral("Ripp- Format: MP3"));
-            SetHint(RipFormatGroup, QString());
+            RipFormatGroup->setToolTip(QString());
             break;
         case 1:
             CdRipMp3BitRate->setVisible(false);
             CdRipOggBitRate->setVisible(true);
             RipFormatGroup->setTitle(QStringLiteral("Ripp- Format: OGG"));
-            SetHint(RipFormatGroup, QString());
+            RipFormatGroup->setToolTip(QString());
             break;
         case 2:
             CdRipMp3BitRate->setVisible(false);
             CdRipOggBitRate->setVisible(false);
             RipFormatGroup->setTitle(QStringLiteral("16 Bit - 44100Hz - Stereo"));
-            SetHint(RipFormatGroup, QStringLiteral("WAVE Aufnahme in:\r\n16 Bit - 44100hz - Stereo"));
+            RipFormatGroup->setToolTip(QStringLiteral("WAVE Aufnahme in:\r\n16 Bit - 44100hz - Stereo"));
             break;
         default:
             break;

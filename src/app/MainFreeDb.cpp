@@ -6,12 +6,13 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "app/EventWatch.h"
 #include "app/FileNameChars.h"
 #include "app/FreeDbServers.h"
-#include "app/Hint.h"
 #include "app/KeyPressFilter.h"
 #include "app/Main.h"
 #include "app/ModalUnit.h"
+#include "app/ScopedFlag.h"
 #include "bass/TrackMarkIcons.h"
 #include "bass/bass_funktions.h"
 #include "platform/Exception.h"
@@ -48,38 +49,6 @@ int ProxyPortOf(const QString& text) {
     return port;
 }
 
-// Tells when a pop-up window (the server list's) shows and hides.
-class PopupWatch : public QObject {
-public:
-    PopupWatch(QWidget* popup, std::function<void()> shown, std::function<void()> hidden)
-        : QObject(popup), FShown(std::move(shown)), FHidden(std::move(hidden)) {
-        popup->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) RunGuarded(watched, FShown);
-        if (event->type() == QEvent::Hide) RunGuarded(watched, FHidden);
-        return false;
-    }
-
-private:
-    std::function<void()> FShown;
-    std::function<void()> FHidden;
-};
-
-// Undoes one lookup flag however the lookup ends.
-class LookupGuard {
-public:
-    explicit LookupGuard(bool& running) : FRunning(running) { FRunning = true; }
-    ~LookupGuard() { FRunning = false; }
-    LookupGuard(const LookupGuard&) = delete;
-    LookupGuard& operator=(const LookupGuard&) = delete;
-
-private:
-    bool& FRunning;
-};
-
 }  // namespace
 
 void TForm1::BindFreeDbHandlers() {
@@ -94,9 +63,9 @@ void TForm1::BindFreeDbHandlers() {
     OnKeyPress(txtProxyPort, [this](QChar& key) { txtProxyPortKeyPress(key); });
     OnKeyPress(txtCdYear, [this](QChar& key) { txtCdYearKeyPress(key); });
     // The list's pop-up window shows and hides with the list.
-    new PopupWatch(
-        cbFreeDbServer->view()->window(), [this] { cbFreeDbServerDropDown(); },
-        [this] { cbFreeDbServerCloseUp(); });
+    QWidget* serverList = cbFreeDbServer->view()->window();
+    new EventWatch(serverList, QEvent::Show, [this] { cbFreeDbServerDropDown(); });
+    new EventWatch(serverList, QEvent::Hide, [this] { cbFreeDbServerCloseUp(); });
 }
 
 void TForm1::SetupFreeDbConnection() {
@@ -149,7 +118,7 @@ void TForm1::AddTitleRows(const std::vector<std::string>& titles, bool dropQuote
 void TForm1::btnFreeDBRequestClick() {
     // The request keeps the window working, so GO can be pressed again meanwhile.
     if (FreeDbLookupRunning) return;
-    const LookupGuard running(FreeDbLookupRunning);
+    const ScopedFlag running(FreeDbLookupRunning);
     const int playingRow = PlayingTrackRow();
     SetupFreeDbConnection();
     int code = 0;
@@ -183,8 +152,8 @@ void TForm1::btnFreeDBRequestClick() {
         Form2->lbFreeDbAlbum->clear();
         Form2->lbFreeDbAlbum->addItems(lines);
         Form2->lbFreeDbAlbum->setVisible(true);
-        SetHint(Form2->lbFreeDbAlbum,
-                QString::fromUtf8(code == 210 ? MultipleEntriesHint : InexactMatchesHint));
+        Form2->lbFreeDbAlbum->setToolTip(
+            QString::fromUtf8(code == 210 ? MultipleEntriesHint : InexactMatchesHint));
         Form2->show();
         Form2->lbFreeDbAlbum->setFocus();
     } else {

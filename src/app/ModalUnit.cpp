@@ -25,7 +25,6 @@ TForm2::TForm2(TForm1* owner) : QDialog(owner), FForm1(owner) {
     CdRippProgress->setTextVisible(false);
     btnCencelModal = new QPushButton(QStringLiteral("Abbrechen"), this);
     btnCencelModal->setObjectName(QStringLiteral("btnCencelModal"));
-    btnCencelModal->setAccessibleName(QStringLiteral("Abbrechen"));
     btnCencelModal->setDefault(true);
     connect(btnCencelModal, &QPushButton::clicked, this,
             Guarded(btnCencelModal, [this] { btnCencelModalClick(); }));
@@ -33,7 +32,6 @@ TForm2::TForm2(TForm1* owner) : QDialog(owner), FForm1(owner) {
     // Lies over the progress controls and covers the whole dialog while shown.
     lbFreeDbAlbum = new QListWidget(this);
     lbFreeDbAlbum->setObjectName(QStringLiteral("lbFreeDbAlbum"));
-    lbFreeDbAlbum->setAccessibleName(QStringLiteral("FreeDB Alben"));
     lbFreeDbAlbum->setVisible(false);
     connect(lbFreeDbAlbum, &QListWidget::itemDoubleClicked, this,
             Guarded(lbFreeDbAlbum, [this] { lbFreeDbAlbumListBoxDblClick(); }));

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/DirectoryDialog.h"
+#include "app/ProgramEntry.h"
 
 namespace rova::test {
 
@@ -17,7 +18,7 @@ void CdPageTest::Open(const std::vector<DiscTrack>& disc) {
     images = std::make_unique<ScopedCdImages>(std::vector<std::string>{cue});
     form = std::make_unique<TForm1>();
     form->FormCreate({});
-    form->Form2 = new TForm2(form.get());
+    CreateForm2(form.get());
     form->PageControl1->setCurrentWidget(form->CdPage);
 }
 

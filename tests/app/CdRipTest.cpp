@@ -81,10 +81,10 @@ TEST_F(CdRipTest, ThePageListsTheDriveAndTheTracksWithTheirTimes) {
 
 TEST_F(CdRipTest, WithoutADiscThePageIsLocked) {
     Open({DiscTrack::Seconds(1), DiscTrack::Seconds(1)});
-    // Shorter than its second track: no table of contents can be read.
+    // Another disc in the drive, shorter than its second track: no table of contents can be read.
     std::filesystem::resize_file(dir.File("image/disc.bin"), 10 * kBytesPerFrame);
-    // The disc's table of contents is kept until a device change says the disc changed.
-    form->WMDeviceChange();
+    WriteFileBytes(cue, ReadFileBytes(cue) + "REM another disc\n");
+    form->FillCdTrackGrid();
     EXPECT_EQ(form->CdTracksGrid->topLevelItemCount(), 0);
     for (QWidget* control :
          {static_cast<QWidget*>(form->btnStartRip), static_cast<QWidget*>(form->btnStopRip),
@@ -276,6 +276,7 @@ TEST_F(CdRipTest, AbbrechenDuringTheSecondRowStopsItAtOnceAndSkipsTheRest) {
     EXPECT_TRUE(closeRefused);
     EXPECT_GE(progressSeen, 3);
     ASSERT_GE(stoppedAfterMs, 0);
+    RecordProperty("StoppedAfterMilliseconds", static_cast<int>(stoppedAfterMs));
     EXPECT_LT(stoppedAfterMs, 1000);
     EXPECT_EQ((std::vector<int>{Mark(0), Mark(1), Mark(2), Mark(3)}),
               (std::vector<int>{tmRipped, tmStopped, tmNone, tmNone}));
@@ -283,6 +284,28 @@ TEST_F(CdRipTest, AbbrechenDuringTheSecondRowStopsItAtOnceAndSkipsTheRest) {
     EXPECT_FALSE(Exists(Out("03 Titel.mp3")));
     EXPECT_EQ(ReadFileBytes(Out("MP3 Playlist  .m3u")), "01 Titel.mp3\r\n");
     EXPECT_TRUE(form->btnStartRip->isEnabled());
+}
+
+TEST_F(CdRipTest, ClosingTheWindowDuringARipEndsItAndFinishesTheFile) {
+    Open({DiscTrack::Seconds(1), DiscTrack::Seconds(120), DiscTrack::Seconds(1)});
+    ChooseFolder(out);
+    form->checkAll->trigger();
+    While([this] { StartRip(); },
+          [this] {
+              if (form->CurrentTrack != 1 || !form->Form2->isVisible() ||
+                  form->Form2->CdRippProgress->value() < 3)
+                  return false;
+              form->close();
+              return true;
+          });
+    EXPECT_FALSE(form->Form2->isVisible());
+    EXPECT_EQ((std::vector<int>{Mark(0), Mark(1), Mark(2)}), (std::vector<int>{tmRipped, tmStopped, tmNone}));
+    EXPECT_TRUE(Ticked(2));
+    EXPECT_FALSE(Exists(Out("03 Titel.mp3")));
+    // The stopped track's file is complete up to where it stopped.
+    const double seconds = ProbeSeconds(Out("02 Titel.mp3"));
+    EXPECT_GT(seconds, 1.0);
+    EXPECT_LT(seconds, 120.0);
 }
 
 TEST_F(CdRipTest, ATrackWhoseFileCannotBeCreatedIsMarkedAndTheNextIsRipped) {
