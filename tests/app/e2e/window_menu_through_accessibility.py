@@ -50,10 +50,11 @@ def main():
 
         def drive():
             try:
-                subprocess.run(["xdotool", "search", "--name", "Rova Recorder", "windowfocus"], check=True)
                 # The menu opens with no entry chosen; the first Down chooses the first. Until the
-                # window has the focus and the menu is up, the keys are tried again.
+                # window is mapped, has the focus and the menu is up, the keys are tried again.
                 for _ in range(10):
+                    subprocess.run(["xdotool", "search", "--name", "Rova Recorder", "windowfocus"],
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                     key("alt+m")
                     key("Down")
                     if announced_within(announced, 1, 2):
