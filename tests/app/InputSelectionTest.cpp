@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "WindowFixture.h"
 #include "bass/bass_funktions.h"
@@ -101,6 +102,41 @@ TEST_F(TwoDeviceWindow, FullDuplexCheckTellsEachOutcome) {
         EXPECT_EQ(messages.Last().kind, MessageKind::Information);
         EXPECT_EQ(messages.Last().text, c.text);
     }
+}
+
+// The capture wrapper is looked for beside the program: a copy of this test program in a folder
+// without it runs the case below for real.
+constexpr const char* kWithoutWrapper = "ROVA_TEST_WITHOUT_CAPTURE_WRAPPER";
+
+TEST_F(TwoDeviceWindow, DirectSoundWithoutItsLibraryWarnsTwiceAndListsNothing) {
+    if (!std::getenv(kWithoutWrapper)) {
+        const test::TempDir folder;
+        std::filesystem::copy_file(test::BinaryFolder() + "/app_tests", folder.File("app_tests"));
+        for (const char* library : {"libbass.so", "libbasscd.so", "libbasswma.so", "libcdrip.so"})
+            std::filesystem::create_symlink(test::BinaryFolder() + "/" + library, folder.File(library));
+        const auto run = test::RunCommand(
+            {"env", std::string(kWithoutWrapper) + "=1", folder.File("app_tests"),
+             "--gtest_filter=TwoDeviceWindow.DirectSoundWithoutItsLibraryWarnsTwiceAndListsNothing"});
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_NE(run.out.find("[  PASSED  ] 1 test"), std::string::npos) << run.out;
+        return;
+    }
+    form.cbDirectSoundInput->click();
+    ASSERT_EQ(messages.Shown().size(), 2u) << MessageTexts().join("\n").toStdString();
+    EXPECT_EQ(messages.Shown()[0].kind, MessageKind::Warning);
+    EXPECT_EQ(messages.Shown()[0].text, "Konnte DXAudioIn nicht erstellen!");
+    EXPECT_EQ(messages.Shown()[1].kind, MessageKind::Warning);
+    EXPECT_TRUE(
+        messages.Shown()[1].text.endsWith("\r\nFehler beim Auflisten der DirectX Treiber!\r\nBitte verwenden "
+                                          "Sie WAVE Treiber für die Aufnahme!"));
+    EXPECT_EQ(form.DXSource, nullptr);
+    EXPECT_EQ(form.WaveInSource, nullptr);
+    EXPECT_EQ(form.CDevices->count(), 0);
+    // Nothing to record from: Record and the record test cannot be started.
+    EXPECT_FALSE(form.btnStartRecord->isEnabled());
+    EXPECT_FALSE(form.cbRecordTest->isEnabled());
+    form.btnStartRecordClick();
+    EXPECT_EQ(form.ActiveOutput, nullptr);
 }
 
 TEST(FullDuplexVerdict, BusyOutputCountsAsPlaying) {
