@@ -22,9 +22,11 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWidget>
+#include <memory>
 
 #include "app/ButtonEdit.h"
 #include "app/DirectoryDialog.h"
+#include "app/FormStorage.h"
 #include "app/HintDisplay.h"
 #include "app/NeedleMeter.h"
 #include "app/NotificationPopup.h"
@@ -32,6 +34,7 @@
 #include "app/RollUpGroupBox.h"
 #include "app/ScrollingLabel.h"
 #include "app/SevenSegmentDisplay.h"
+#include "app/StoredPassword.h"
 #include "app/TimePanel.h"
 #include "app/TrayGauge.h"
 #include "app/UStopwatchLabel.h"
@@ -46,6 +49,7 @@
 #include "cddb/CDDBConnect.h"
 #include "platform/Component.h"
 #include "platform/ErrorRouting.h"
+#include "platform/XmlFileStorage.h"
 
 namespace rova {
 
@@ -245,6 +249,17 @@ public:
     void EnableRipControls();
     void DisableRipControls();
 
+    // ---- Settings file (MainSettings.cpp)
+    // Declared last, so destroyed first, while the controls still exist: the form storage saves
+    // them if no close did, then the file storage writes RecConfig.xml.
+    std::unique_ptr<TXmlFileStorage> XmlStore;
+    std::unique_ptr<TStoredPassword> ProxyPassword;  // the stored value "kljuc"
+    std::unique_ptr<TFormStorage> MasterStore;
+    // Puts the restored proxy password into its field.
+    void MasterStoreStoredValues0Restore(const QString& value);
+    // The user changed the proxy password: the next save keeps it.
+    void txtProxyPasswortKeyUp();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -264,6 +279,7 @@ private:
     void BuildWindowMenu();
     void BindRecordPageHelpers();
     void CreateComponents();
+    void CreateSettingsStorage();
     // Names `object` (its objectName) and returns it.
     template <typename T>
     T* Named(T* object, const char* name) {

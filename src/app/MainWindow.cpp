@@ -43,6 +43,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     layout->addWidget(PageControl1);
     // One fixed size: the pages are laid out for it and nothing may be cut off.
     setFixedSize(sizeHint().expandedTo(QSize(760, 560)));
+    CreateSettingsStorage();
 }
 
 TForm1::~TForm1() {
