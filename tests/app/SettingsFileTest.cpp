@@ -4,9 +4,16 @@
 #include <QScreen>
 
 #include "SettingsRun.h"
+#include "support/PulseFixture.h"
 
 namespace rova {
 namespace {
+
+// The window starts as on a machine with one capture device.
+class SettingsFile : public testing::Test {
+protected:
+    test::CaptureDevices devices;
+};
 
 // The values of the nineteen stored controls, in the file's order.
 QStringList StoredValues(const TForm1& form) {
@@ -61,7 +68,7 @@ std::string SettingsWith(const std::string& values) {
            "  </RovaRecorder>\r\n</Configuration>\r\n";
 }
 
-TEST(SettingsFile, FirstStartWritesEveryValueInOrder) {
+TEST_F(SettingsFile, FirstStartWritesEveryValueInOrder) {
     test::SettingsRun run;
     auto form = run.Start();
     const std::string expected = Expand(
@@ -71,7 +78,9 @@ TEST(SettingsFile, FirstStartWritesEveryValueInOrder) {
     EXPECT_EQ(run.Settings(), expected);
 }
 
-TEST(SettingsFile, EveryStoredValueAndThePositionComeBack) {
+TEST_F(SettingsFile, EveryStoredValueAndThePositionComeBack) {
+    test::PulseFixture pulse;  // for DirectSound capture
+    ASSERT_TRUE(pulse.Started()) << pulse.Log();
     test::SettingsRun run;
     auto form = run.Start(LinesAndDrives);
     const QStringList design = StoredValues(*form);
@@ -101,12 +110,15 @@ TEST(SettingsFile, EveryStoredValueAndThePositionComeBack) {
     form = run.Start(LinesAndDrives);
     EXPECT_EQ(StoredValues(*form), changed);
     EXPECT_EQ(form->pos(), QPoint(123, 77));
-    // Restored through the setters, so the handlers ran: the Ogg quality shows for OGG.
+    // Restored through the setters, so the handlers ran: the Ogg quality shows for OGG, the
+    // DirectSound source exists.
     EXPECT_FALSE(form->OggCompression->isHidden());
-    EXPECT_TRUE(run.Messages.Shown().empty());
+    EXPECT_NE(form->DXSource, nullptr);
+    EXPECT_EQ(form->WaveInSource, nullptr);
+    EXPECT_TRUE(run.Messages.Shown().empty()) << run.Messages.Last().text.toStdString();
 }
 
-TEST(SettingsFile, PositionByResolutionAndPixelsPerInch) {
+TEST_F(SettingsFile, PositionByResolutionAndPixelsPerInch) {
     struct Case {
         const char* name;
         std::string values;
@@ -151,7 +163,7 @@ TEST(SettingsFile, PositionByResolutionAndPixelsPerInch) {
     }
 }
 
-TEST(SettingsFile, ValuesAsEarlierVersionsAndHandsWroteThem) {
+TEST_F(SettingsFile, ValuesAsEarlierVersionsAndHandsWroteThem) {
     struct Case {
         const char* values;
         bool playlist;
@@ -183,7 +195,7 @@ TEST(SettingsFile, ValuesAsEarlierVersionsAndHandsWroteThem) {
     }
 }
 
-TEST(SettingsFile, AnUnreadableFileIsReportedAndReplaced) {
+TEST_F(SettingsFile, AnUnreadableFileIsReportedAndReplaced) {
     test::SettingsRun run;
     run.WriteSettings(SettingsWith("    <cbHerz_ItemIndex>1</cbHerz"));
     auto form = run.Start();
@@ -195,7 +207,7 @@ TEST(SettingsFile, AnUnreadableFileIsReportedAndReplaced) {
     EXPECT_NE(run.Settings().find("    <cbHerz_ItemIndex>0</cbHerz_ItemIndex>\r\n"), std::string::npos) << run.Settings();
 }
 
-TEST(SettingsFile, AReadOnlyFileIsReadButNeverWritten) {
+TEST_F(SettingsFile, AReadOnlyFileIsReadButNeverWritten) {
     test::SettingsRun run;
     const std::string file = SettingsWith("    <cbHerz_ItemIndex>1</cbHerz_ItemIndex>\r\n");
     run.WriteSettings(file);
@@ -207,7 +219,7 @@ TEST(SettingsFile, AReadOnlyFileIsReadButNeverWritten) {
     EXPECT_EQ(run.Settings(), file);
 }
 
-TEST(SettingsFile, ADestroyedWindowSavesWithoutAClose) {
+TEST_F(SettingsFile, ADestroyedWindowSavesWithoutAClose) {
     test::SettingsRun run;
     auto form = run.Start();
     form->cbHerz->setCurrentIndex(1);

@@ -10,6 +10,12 @@
 namespace rova {
 namespace {
 
+// The window starts as on a machine with one capture device.
+class SettingsPassword : public testing::Test {
+protected:
+    test::CaptureDevices devices;
+};
+
 // Typed key by key, as a user does (umlauts included), into the field that a disc and the proxy
 // switch make editable.
 void MakePasswordEditable(TForm1& form) {
@@ -46,7 +52,7 @@ std::vector<std::string> FilesHolding(const std::string& folder, const QString& 
     return found;
 }
 
-TEST(SettingsPassword, KeptInTheSecretServiceNeverInTheFile) {
+TEST_F(SettingsPassword, KeptInTheSecretServiceNeverInTheFile) {
     if (test::RanInOwnProcess()) return;
     test::SecretServiceFixture secrets;
     ASSERT_TRUE(secrets.Started()) << secrets.Log();
@@ -69,10 +75,10 @@ TEST(SettingsPassword, KeptInTheSecretServiceNeverInTheFile) {
     QTest::sendKeyEvent(QTest::Click, form->txtProxyPasswort, Qt::Key_Delete, QString(), Qt::NoModifier);
     test::SettingsRun::Exit(std::move(form));
     EXPECT_EQ(LookupProxyPassword(run.SettingsFile()).Status, SecretStatus::NotFound);
-    EXPECT_TRUE(run.Messages.Shown().empty());
+    EXPECT_TRUE(run.Messages.Shown().empty()) << run.Messages.Last().text.toStdString();
 }
 
-TEST(SettingsPassword, ALegacyPasswordMovesToTheSecretService) {
+TEST_F(SettingsPassword, ALegacyPasswordMovesToTheSecretService) {
     if (test::RanInOwnProcess()) return;
     test::SecretServiceFixture secrets;
     ASSERT_TRUE(secrets.Started()) << secrets.Log();
@@ -88,7 +94,7 @@ TEST(SettingsPassword, ALegacyPasswordMovesToTheSecretService) {
     EXPECT_EQ(form->txtProxyPasswort->text(), QString::fromUtf8("Pässwort1"));
 }
 
-TEST(SettingsPassword, WithoutASecretServiceItLastsForTheSessionOnly) {
+TEST_F(SettingsPassword, WithoutASecretServiceItLastsForTheSessionOnly) {
     if (test::RanInOwnProcess()) return;
     test::NoSessionBus noBus;
     test::SettingsRun run;
@@ -105,7 +111,7 @@ TEST(SettingsPassword, WithoutASecretServiceItLastsForTheSessionOnly) {
         QString::fromUtf8("Das Proxy-Passwort kann nicht gespeichert werden, weil kein Schlüsselbund")));
 
     EXPECT_EQ(run.Settings().find("kljuc"), std::string::npos);
-    EXPECT_TRUE(FilesHolding(run.Folder.Path(), "wort1+neu").empty());
+    EXPECT_TRUE(FilesHolding(run.AppFiles.Folder().Path(), "wort1+neu").empty());
     if (const char* home = std::getenv("HOME"); home && std::filesystem::exists(std::string(home) + "/.local")) {
         EXPECT_TRUE(FilesHolding(std::string(home) + "/.local", "wort1+neu").empty());
     }
