@@ -179,7 +179,7 @@ public:
     QToolButton* btnCdForward;
     // ---- CD page: FreeDB
     QGroupBox* FreeDbPanel;
-    QLabel* Image1;
+    QToolButton* Image1;  // the FreeDB logo; opens the web site
     QComboBox* cbFreeDbServer;
     QCheckBox* cbUseProxy;
     QLineEdit* txtProxyServer;
@@ -284,10 +284,57 @@ public:
     void tbRecordVolumeChange();
     void tbWaveVolumeChange();
 
-    // ---- CD page (MainCdRipping.cpp)
+    // ---- CD page (MainCdTracks.cpp: drives, rows, page state; MainCdRipping.cpp: the rip)
+    void CdPageShow();
     void FillCdTrackGrid();
+    void cbShowCdDrivesChange();
+    void RipFormatGroupClick();
+    void txtCdAusgabeOrdnerButtonClick();
+    void checkAllClick();
+    void CheckAllClearClick();
     void EnableRipControls();
     void DisableRipControls();
+    bool AnyTrackChecked();
+    void btnStartRipClick();
+    void btnStopRipClick();
+    void RipCheckedTracks();
+    void WriteRipPlaylist();
+    void MP3Out1Progress(TComponent* Sender);
+    void VorbisOut1Progress(TComponent* Sender);
+    void WaveOut1Progress(TComponent* Sender);
+    // Adds the row of `track` (1-based) with its playing time; raises "Track out of range." for a
+    // track the disc does not have.
+    void AddTrackRow(const QString& title, int track);
+    // Shows mark `mark` (TrackMark) on row `row` of CdTracksGrid.
+    void MarkTrackRow(int row, int mark);
+    void BindCdPageHandlers();
+    // The shared progress step of the three sinks.
+    void RipProgress(TACSOutput* sink);
+    // Waits until the track ripped last has been reported (its row marked) and tells the user
+    // when sectors of it could not be read.
+    void SettleRippedTrack(int row);
+
+    // ---- FreeDB lookup (MainFreeDb.cpp)
+    void SetupFreeDbConnection();
+    void btnFreeDBRequestClick();
+    void AlbumsListBox();
+    void ShowFreeDbProgressBar();
+    void TimerFreeDbTimer();
+    void cbUseProxyClick();
+    void txtProxyPortKeyPress(QChar& key);
+    void txtCdYearKeyPress(QChar& key);
+    void Image1Click();
+    void cbFreeDbServerDropDown();
+    void cbFreeDbServerCloseUp();
+    void BindFreeDbHandlers();
+    // Row of the track the CD player plays, -1 when none plays.
+    int PlayingTrackRow();
+    // Marks the playing row again after the rows were rebuilt (if the new grid still has it).
+    void RemarkPlayingRow(int row);
+    // One row per title ("/" becomes "-"); raises for a title beyond the disc's tracks.
+    void AddTitleRows(const std::vector<std::string>& titles, bool dropQuotesAndQuestionMarks);
+    bool FreeDbLookupRunning = false;  // a second GO during a lookup does nothing
+    QString FreeDbServerHint;         // the server list's hint while its list is open
 
     // ---- Settings file (MainSettings.cpp)
     // Declared last, so destroyed first, while the controls still exist: the form storage saves

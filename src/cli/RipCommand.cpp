@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -17,6 +16,7 @@
 #include "audio/ACS_Vorbis.h"
 #include "audio/ACS_Wave.h"
 #include "audio/RipNaming.h"
+#include "audio/RipTrackSetup.h"
 #include "cli/Command.h"
 #include "cli/RipCddbLookup.h"
 #include "cli/RipOptions.h"
@@ -53,12 +53,6 @@ private:
     void (*FPreviousTerm)(int) = nullptr;
 };
 
-TMP3BitRate Mp3BitRateOf(int kbps) {
-    for (int value = mybr8; value <= mybr320; ++value)
-        if (MP3BitRateKbps(static_cast<TMP3BitRate>(value)) == kbps) return static_cast<TMP3BitRate>(value);
-    return mybr128;
-}
-
 std::string ExtensionOf(const std::string& format) {
     return "." + format;
 }
@@ -68,9 +62,9 @@ class TrackRipper {
 public:
     TrackRipper(TCDIn& cd, const RipOptions& options) : FOptions(options) {
         if (options.format == "mp3")
-            FSink = FMp3 = new TMP3Out(&FOwner);
+            FSink = new TMP3Out(&FOwner);
         else if (options.format == "ogg")
-            FSink = FVorbis = new TVorbisOut(&FOwner);
+            FSink = new TVorbisOut(&FOwner);
         else
             FSink = new TWaveOut(&FOwner);
         FSink->SetInput(&cd);
@@ -90,23 +84,8 @@ public:
     // Returns the error of the track's run, empty when the file is complete.
     std::string Rip(int track, const std::string& title, const std::string& path) {
         FCurrentName = std::filesystem::path(path).filename().string();
-        FSink->SetFileName(path);
-        if (FMp3) {
-            FMp3->SetBitRate(Mp3BitRateOf(FOptions.bitrate));
-            FMp3->SetId3TagTitle(title);
-            FMp3->SetId3TagArtist(FOptions.artist);
-            FMp3->SetId3TagAlbum(FOptions.album);
-            FMp3->SetId3TagComment(kRipComment);
-            FMp3->SetId3TagYear(FOptions.year);
-            FMp3->SetId3TagTrack(RipTrackPrefix(track));
-        }
-        if (FVorbis) {
-            FVorbis->SetCompression(RipVorbisQuality(FOptions.quality));
-            FVorbis->SetComments(
-                RipVorbisComments(track, title, FOptions.artist, FOptions.album, FOptions.year));
-        }
-        FSink->SetThreadPriority(tpHigher);
-        FSink->SetDelay(5);
+        SetUpRipSink(*FSink, path, track, title,
+                     {FOptions.album, FOptions.artist, FOptions.year, FOptions.bitrate, FOptions.quality});
         FFinished = false;
         FFailure.clear();
         FSink->Run();
@@ -127,8 +106,6 @@ private:
     const RipOptions& FOptions;
     TComponent FOwner;
     TACSFileOut* FSink = nullptr;
-    TMP3Out* FMp3 = nullptr;
-    TVorbisOut* FVorbis = nullptr;
     std::string FCurrentName;
     std::atomic<bool> FFinished{false};
     std::mutex FFailureLock;
@@ -146,11 +123,9 @@ bool WritePlaylist(const RipOptions& options, const std::vector<std::string>& ri
     const std::string extension = ExtensionOf(options.format);
     const auto path =
         std::filesystem::path(options.outDir) / RipPlaylistFileName(extension, options.album, options.artist);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << RipPlaylistText(rippedFiles);
-    out.close();
-    if (!out) std::cerr << "rova: Die Playlist " << path.string() << " konnte nicht geschrieben werden.\n";
-    return static_cast<bool>(out);
+    const bool written = WriteRipPlaylistFile(path.string(), rippedFiles);
+    if (!written) std::cerr << "rova: Die Playlist " << path.string() << " konnte nicht geschrieben werden.\n";
+    return written;
 }
 
 int Rip(const std::vector<std::string>& words) {
