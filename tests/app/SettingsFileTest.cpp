@@ -38,6 +38,12 @@ QStringList StoredValues(const TForm1& form) {
             QString::number(form.cbWaveSoundInput->isChecked())};
 }
 
+bool ProxyFieldsEnabled(const TForm1& form) {
+    for (const QLineEdit* edit : {form.txtProxyServer, form.txtProxyUserName, form.txtProxyPort, form.txtProxyPasswort})
+        if (!edit->isEnabledTo(form.FreeDbPanel)) return false;
+    return true;
+}
+
 // What the rest of the start-up would find on a machine with input lines and CD drives.
 void LinesAndDrives(TForm1& form) {
     form.cbRecordSource->addItems({"Mikrofon", "Line-In", "Stereomix"});
@@ -111,8 +117,9 @@ TEST_F(SettingsFile, EveryStoredValueAndThePositionComeBack) {
     EXPECT_EQ(StoredValues(*form), changed);
     EXPECT_EQ(form->pos(), QPoint(123, 77));
     // Restored through the setters, so the handlers ran: the Ogg quality shows for OGG, the
-    // DirectSound source exists.
+    // proxy fields are enabled, the DirectSound source exists.
     EXPECT_FALSE(form->OggCompression->isHidden());
+    EXPECT_TRUE(ProxyFieldsEnabled(*form));
     EXPECT_NE(form->DXSource, nullptr);
     EXPECT_EQ(form->WaveInSource, nullptr);
     EXPECT_TRUE(run.Messages.Shown().empty()) << run.Messages.Last().text.toStdString();
@@ -166,29 +173,33 @@ TEST_F(SettingsFile, PositionByResolutionAndPixelsPerInch) {
 TEST_F(SettingsFile, ValuesAsEarlierVersionsAndHandsWroteThem) {
     struct Case {
         const char* values;
+        bool proxy;
         bool playlist;
         int oggQuality;
         int sampleRate;
     };
     const Case cases[] = {
-        {"<cbTempStringList_Checked>yes</cbTempStringList_Checked>", true, 40, 0},
-        {"<cbTempStringList_Checked>Y</cbTempStringList_Checked>"
+        {"<cbUseProxy_Checked>yes</cbUseProxy_Checked><cbTempStringList_Checked>YES</cbTempStringList_Checked>",
+         true, true, 40, 0},
+        {"<cbUseProxy_Checked>TRUE</cbUseProxy_Checked><cbTempStringList_Checked>Y</cbTempStringList_Checked>"
          "<OggCompression_Value>00000000000000C80540</OggCompression_Value>",
-         true, 100, 0},
+         true, true, 100, 0},
         {"<cbTempStringList_Checked>1</cbTempStringList_Checked><OggCompression_Value>zz</OggCompression_Value>",
-         true, 40, 0},
-        {"<cbTempStringList_Checked>ja</cbTempStringList_Checked>"
+         false, true, 40, 0},
+        {"<cbUseProxy_Checked>ja</cbUseProxy_Checked><cbTempStringList_Checked>no</cbTempStringList_Checked>"
          "<OggCompression_Value>00000000000000C805</OggCompression_Value><cbHerz_ItemIndex>1</cbHerz_ItemIndex>",
-         false, 40, 1},
+         false, false, 40, 1},
         // A newer form layout than this one: nothing restored.
-        {"<FormVersion>-1</FormVersion><cbTempStringList_Checked>TRUE</cbTempStringList_Checked>"
+        {"<FormVersion>-1</FormVersion><cbUseProxy_Checked>TRUE</cbUseProxy_Checked>"
          "<cbHerz_ItemIndex>1</cbHerz_ItemIndex>",
-         false, 40, 0},
+         false, false, 40, 0},
     };
     for (const Case& c : cases) {
         test::SettingsRun run;
         run.WriteSettings(SettingsWith(c.values));
         auto form = run.Start();
+        EXPECT_EQ(form->cbUseProxy->isChecked(), c.proxy) << c.values;
+        EXPECT_EQ(ProxyFieldsEnabled(*form), c.proxy) << c.values << ": the switch's handler ran";
         EXPECT_EQ(form->cbTempStringList->isChecked(), c.playlist) << c.values;
         EXPECT_EQ(form->OggCompression->value(), c.oggQuality) << c.values;
         EXPECT_EQ(form->cbHerz->currentIndex(), c.sampleRate) << c.values;

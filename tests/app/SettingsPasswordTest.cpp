@@ -16,13 +16,13 @@ protected:
     test::CaptureDevices devices;
 };
 
-// Typed key by key, as a user does (umlauts included), into the field that a disc and the proxy
-// switch make editable.
+// The field as a disc (which enables the FreeDB panel) and the proxy switch make it editable.
 void MakePasswordEditable(TForm1& form) {
-    form.cbUseProxy->setChecked(true);
-    form.txtProxyPasswort->setEnabled(true);
     form.FreeDbPanel->setEnabled(true);
+    form.cbUseProxy->setChecked(true);
 }
+
+// Typed key by key, as a user does (umlauts included).
 
 void TypePassword(TForm1& form, const QString& text) {
     MakePasswordEditable(form);
