@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A value set into what was read reads back unchanged.
     const QString value = QString::fromLatin1(bytes.substr(0, 64)) + QChar(0x416) + QStringLiteral("<&");
     document->SetValue("RovaRecorder", QStringLiteral("NormPos(1024x768)"), value);
-    const auto back = rova::TXmlSettingsDocument::Parse(document->Serialize()).Value("RovaRecorder", "NormPos_1024x768_");
+    const auto back =
+        rova::TXmlSettingsDocument::Parse(document->Serialize()).Value("RovaRecorder", "NormPos_1024x768_");
     if (!back || *back != value) __builtin_trap();
     return 0;
 }

@@ -119,7 +119,8 @@ void TFormStorage::Save() {
     TXmlSettingsDocument& document = FStorage.Document();
     document.SetValue(FPath, QStringLiteral("FormVersion"), IntegerText(0));
     SavePosition(document);
-    for (const TStoredProperty& property : StoredProps) document.SetValue(FPath, property.Key, property.Text());
+    for (const TStoredProperty& property : StoredProps)
+        document.SetValue(FPath, property.Key, property.Text());
     if (OnSaved) OnSaved(document);
 }
 
@@ -156,7 +157,8 @@ TFormStorage::TStoredProperty StoredValue(QSpinBox* control) {
                 const auto value = FloatOfText(text);
                 if (!value || std::isnan(*value)) return;
                 // Clamped before rounding: a huge value must not overflow the conversion.
-                const double clamped = std::clamp(*value, double(control->minimum()), double(control->maximum()));
+                const double clamped =
+                    std::clamp(*value, double(control->minimum()), double(control->maximum()));
                 control->setValue(static_cast<int>(std::lround(clamped)));
             }};
 }

@@ -10,6 +10,7 @@ void TForm1::CreateSettingsStorage() {
     MasterStore = std::make_unique<TFormStorage>(this, *XmlStore, "RovaRecorder\\");
     MasterStore->setObjectName(QStringLiteral("MasterStore"));
     // In this order: restoring a later one may rely on an earlier one's handler having run.
+    // clang-format off
     MasterStore->StoredProps = {
         StoredItemIndex(cbBitRate),
         StoredItemIndex(cbHerz),
@@ -31,6 +32,7 @@ void TForm1::CreateSettingsStorage() {
         StoredChecked(cbDirectSoundInput),
         StoredChecked(cbWaveSoundInput),
     };
+    // clang-format on
     MasterStore->OnRestored = [this](const TXmlSettingsDocument& document) {
         if (const auto password = ProxyPassword->Restore(document, MasterStore->AppStoragePath()))
             MasterStoreStoredValues0Restore(*password);
@@ -44,8 +46,12 @@ void TForm1::CreateSettingsStorage() {
             Guarded(txtProxyPasswort, [this] { txtProxyPasswortKeyUp(); }));
 }
 
-void TForm1::MasterStoreStoredValues0Restore(const QString& value) { txtProxyPasswort->setText(value); }
+void TForm1::MasterStoreStoredValues0Restore(const QString& value) {
+    txtProxyPasswort->setText(value);
+}
 
-void TForm1::txtProxyPasswortKeyUp() { ProxyPassword->Value = txtProxyPasswort->text(); }
+void TForm1::txtProxyPasswortKeyUp() {
+    ProxyPassword->Value = txtProxyPasswort->text();
+}
 
 }  // namespace rova

@@ -14,9 +14,12 @@ const char* const LegacyKey = "kljuc";
 
 TStoredPassword::TStoredPassword(std::string settingsFile) : FSettingsFile(std::move(settingsFile)) {}
 
-TStoredPassword::~TStoredPassword() { DisconnectSecretService(); }
+TStoredPassword::~TStoredPassword() {
+    DisconnectSecretService();
+}
 
-std::optional<QString> TStoredPassword::Restore(const TXmlSettingsDocument& document, const std::string& path) {
+std::optional<QString> TStoredPassword::Restore(const TXmlSettingsDocument& document,
+                                                const std::string& path) {
     std::optional<QString> password;
     if (const auto legacy = document.Value(path, QLatin1String(LegacyKey))) {
         password = UnscrambleLegacyPassword(*legacy);
@@ -39,11 +42,12 @@ void TStoredPassword::Save(TXmlSettingsDocument& document, const std::string& pa
         FInService = Value;
     } else if (!Value.isEmpty() && !FToldUnavailable) {
         FToldUnavailable = true;
-        ShowMessage(MessageKind::Warning,
-                    QStringLiteral("Das Proxy-Passwort kann nicht gespeichert werden, weil kein Schlüsselbund "
-                                   "(Secret Service) erreichbar ist.\r\n"
-                                   "Es gilt nur bis zum Ende dieser Sitzung und muss beim nächsten Start "
-                                   "wieder eingegeben werden."));
+        ShowMessage(
+            MessageKind::Warning,
+            QStringLiteral("Das Proxy-Passwort kann nicht gespeichert werden, weil kein Schlüsselbund "
+                           "(Secret Service) erreichbar ist.\r\n"
+                           "Es gilt nur bis zum Ende dieser Sitzung und muss beim nächsten Start "
+                           "wieder eingegeben werden."));
     }
 }
 

@@ -14,7 +14,8 @@ void ReplaceFileContents(const std::string& path, const QByteArray& bytes) {
     const QString name = QString::fromStdString(path);
     QTemporaryFile file(name + ".XXXXXX");
     if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
-        throw Exception("Die Datei " + path + " kann nicht geschrieben werden: " + file.errorString().toStdString());
+        throw Exception("Die Datei " + path +
+                        " kann nicht geschrieben werden: " + file.errorString().toStdString());
     // A temporary file is private to its owner; the file keeps the rights it had.
     const QFile existing(name);
     file.setPermissions(existing.exists() ? existing.permissions()

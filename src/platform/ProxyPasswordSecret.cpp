@@ -1,7 +1,9 @@
 // libsecret's headers come first: GLib's declarations use names that Qt defines as macros.
+// clang-format off
 #include <libsecret/secret.h>
 
 #include "platform/ProxyPasswordSecret.h"
+// clang-format on
 
 namespace rova {
 
@@ -41,8 +43,8 @@ SecretStatus Outcome(GError* error, SecretStatus success) {
 SecretLookup LookupProxyPassword(const std::string& settingsFile) {
     KeepRunningWhenTheBusCloses();
     GError* error = nullptr;
-    gchar* password = secret_password_lookup_sync(ProxyPasswordSchema(), nullptr, &error, SettingsFileAttribute,
-                                                  settingsFile.c_str(), nullptr);
+    gchar* password = secret_password_lookup_sync(ProxyPasswordSchema(), nullptr, &error,
+                                                  SettingsFileAttribute, settingsFile.c_str(), nullptr);
     if (!password) return {Outcome(error, SecretStatus::NotFound), {}};
     SecretLookup found{SecretStatus::Done, QString::fromUtf8(password)};
     secret_password_free(password);
@@ -52,20 +54,22 @@ SecretLookup LookupProxyPassword(const std::string& settingsFile) {
 SecretStatus StoreProxyPassword(const std::string& settingsFile, const QString& password) {
     KeepRunningWhenTheBusCloses();
     GError* error = nullptr;
-    secret_password_store_sync(ProxyPasswordSchema(), SECRET_COLLECTION_DEFAULT, "Rova Recorder: Proxy-Passwort",
-                               password.toUtf8().constData(), nullptr, &error, SettingsFileAttribute,
-                               settingsFile.c_str(), nullptr);
+    secret_password_store_sync(ProxyPasswordSchema(), SECRET_COLLECTION_DEFAULT,
+                               "Rova Recorder: Proxy-Passwort", password.toUtf8().constData(), nullptr,
+                               &error, SettingsFileAttribute, settingsFile.c_str(), nullptr);
     return Outcome(error, SecretStatus::Done);
 }
 
 SecretStatus ClearProxyPassword(const std::string& settingsFile) {
     KeepRunningWhenTheBusCloses();
     GError* error = nullptr;
-    secret_password_clear_sync(ProxyPasswordSchema(), nullptr, &error, SettingsFileAttribute, settingsFile.c_str(),
-                               nullptr);
+    secret_password_clear_sync(ProxyPasswordSchema(), nullptr, &error, SettingsFileAttribute,
+                               settingsFile.c_str(), nullptr);
     return Outcome(error, SecretStatus::Done);
 }
 
-void DisconnectSecretService() { secret_service_disconnect(); }
+void DisconnectSecretService() {
+    secret_service_disconnect();
+}
 
 }  // namespace rova

@@ -12,7 +12,9 @@ const char* const RootName = "Configuration";
 // Deeper nesting is no settings file; the limit keeps the parser's stack small.
 const int MaxDepth = 64;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 bool IsNameChar(char c) {
     return !IsBlank(c) && c != '<' && c != '>' && c != '/' && c != '=' && c != '"' && c != '\'' && c != '&';
@@ -53,10 +55,10 @@ std::optional<std::pair<char32_t, size_t>> Reference(const std::string& bytes, s
     if (digits.empty()) return std::nullopt;
     char32_t value = 0;
     for (const char c : digits) {
-        const int digit = c >= '0' && c <= '9'                ? c - '0'
-                          : hex && c >= 'a' && c <= 'f'        ? c - 'a' + 10
-                          : hex && c >= 'A' && c <= 'F'        ? c - 'A' + 10
-                                                               : -1;
+        const int digit = c >= '0' && c <= '9'          ? c - '0'
+                          : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                        : -1;
         if (digit < 0) return std::nullopt;
         value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
         if (value > 0x10FFFF) return std::nullopt;
@@ -198,7 +200,8 @@ private:
                 const size_t start = FAt + 9;
                 SkipPast("]]>", "Ein CDATA-Abschnitt ist nicht abgeschlossen");
                 // Kept as it stands: escape "&" so that decoding leaves it alone.
-                for (size_t i = start; i < FAt - 3; ++i) text += FBytes[i] == '&' ? "&amp;" : std::string(1, FBytes[i]);
+                for (size_t i = start; i < FAt - 3; ++i)
+                    text += FBytes[i] == '&' ? "&amp;" : std::string(1, FBytes[i]);
             } else if (Starts("<?")) {
                 SkipPast("?>", "Eine Verarbeitungsanweisung ist nicht abgeschlossen");
             } else if (Starts("<!")) {
@@ -233,7 +236,9 @@ const TXmlSettingsDocument::TElement* TXmlSettingsDocument::TElement::Child(cons
     return nullptr;
 }
 
-TXmlSettingsDocument::TXmlSettingsDocument() : FDeclaration(StandardDeclaration) { FRoot.Name = RootName; }
+TXmlSettingsDocument::TXmlSettingsDocument() : FDeclaration(StandardDeclaration) {
+    FRoot.Name = RootName;
+}
 
 TXmlSettingsDocument TXmlSettingsDocument::Parse(const std::string& bytes) {
     return TXmlSettingsParser(bytes).Document();

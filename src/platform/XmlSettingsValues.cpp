@@ -19,7 +19,9 @@ int HexDigit(QChar c) {
 
 }  // namespace
 
-QString IntegerText(int value) { return QString::number(value); }
+QString IntegerText(int value) {
+    return QString::number(value);
+}
 
 int IntegerOfText(const QString& text) {
     bool ok = false;
@@ -27,12 +29,16 @@ int IntegerOfText(const QString& text) {
     return ok ? value : -1;
 }
 
-QString BooleanText(bool value) { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
+QString BooleanText(bool value) {
+    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
 
 bool BooleanOfText(const QString& text) {
     const QString word = text.trimmed().toUpper();
-    if (word == QLatin1String("TRUE") || word == QLatin1String("YES") || word == QLatin1String("Y")) return true;
-    if (word == QLatin1String("FALSE") || word == QLatin1String("NO") || word == QLatin1String("N")) return false;
+    if (word == QLatin1String("TRUE") || word == QLatin1String("YES") || word == QLatin1String("Y"))
+        return true;
+    if (word == QLatin1String("FALSE") || word == QLatin1String("NO") || word == QLatin1String("N"))
+        return false;
     bool isNumber = false;
     const double number = word.toDouble(&isNumber);
     return isNumber && number != 0;
@@ -68,8 +74,7 @@ double ExtendedValue(const std::array<uint8_t, 10>& bytes) {
     const uint16_t signAndExponent = static_cast<uint16_t>(bytes[8] | (bytes[9] << 8));
     const int exponent = signAndExponent & ExponentAllOnes;
     const double sign = (signAndExponent & 0x8000) ? -1.0 : 1.0;
-    if (exponent == ExponentAllOnes)
-        return (mantissa << 1) == 0 ? sign * HUGE_VAL : std::nan("");
+    if (exponent == ExponentAllOnes) return (mantissa << 1) == 0 ? sign * HUGE_VAL : std::nan("");
     // Denormals carry the smallest exponent; the integer bit is then 0.
     const int power = (exponent == 0 ? 1 : exponent) - ExponentBias - 63;
     return sign * std::ldexp(static_cast<double>(mantissa), power);
@@ -77,7 +82,8 @@ double ExtendedValue(const std::array<uint8_t, 10>& bytes) {
 
 QString FloatText(double value) {
     QString text;
-    for (const uint8_t byte : ExtendedBytes(value)) text += QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+    for (const uint8_t byte : ExtendedBytes(value))
+        text += QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
     return text;
 }
 

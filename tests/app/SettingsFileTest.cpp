@@ -39,7 +39,8 @@ QStringList StoredValues(const TForm1& form) {
 }
 
 bool ProxyFieldsEnabled(const TForm1& form) {
-    for (const QLineEdit* edit : {form.txtProxyServer, form.txtProxyUserName, form.txtProxyPort, form.txtProxyPasswort})
+    for (const QLineEdit* edit :
+         {form.txtProxyServer, form.txtProxyUserName, form.txtProxyPort, form.txtProxyPasswort})
         if (!edit->isEnabledTo(form.FreeDbPanel)) return false;
     return true;
 }
@@ -65,21 +66,22 @@ std::string Expand(std::string text, const TForm1& form) {
                           .arg(frame.top() + frame.height())},
     };
     for (const auto& [field, value] : fields)
-        for (size_t at; (at = text.find(field)) != std::string::npos;) text.replace(at, field.size(), value.toStdString());
+        for (size_t at; (at = text.find(field)) != std::string::npos;)
+            text.replace(at, field.size(), value.toStdString());
     return text;
 }
 
 std::string SettingsWith(const std::string& values) {
-    return "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Configuration>\r\n  <RovaRecorder>\r\n" + values +
-           "  </RovaRecorder>\r\n</Configuration>\r\n";
+    return "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Configuration>\r\n  <RovaRecorder>\r\n" +
+           values + "  </RovaRecorder>\r\n</Configuration>\r\n";
 }
 
 TEST_F(SettingsFile, FirstStartWritesEveryValueInOrder) {
     test::SettingsRun run;
     auto form = run.Start();
-    const std::string expected = Expand(
-        test::ReadFileBytes(std::string(std::getenv("ROVA_SOURCE_DIR")) + "/tests/app/fixtures/RecConfig-first-start.xml"),
-        *form);
+    const std::string expected = Expand(test::ReadFileBytes(std::string(std::getenv("ROVA_SOURCE_DIR")) +
+                                                            "/tests/app/fixtures/RecConfig-first-start.xml"),
+                                        *form);
     test::SettingsRun::Exit(std::move(form));
     EXPECT_EQ(run.Settings(), expected);
 }
@@ -137,24 +139,27 @@ TEST_F(SettingsFile, PositionByResolutionAndPixelsPerInch) {
          "    <PixelsPerInch>{PPI}</PixelsPerInch>\r\n"
          "    <NormPos_1280x1024_>300,200,1000,800</NormPos_1280x1024_>\r\n"
          "    <NormPos>40,50,800,600</NormPos>\r\n",
-         true, {40, 50}},
+         true,
+         {40, 50}},
         {"this resolution: its own",
          "    <NormPos>40,50,800,600</NormPos>\r\n"
          "    <NormPos_{W}x{H}_>60,70,800,600</NormPos_{W}x{H}_>\r\n",
-         true, {60, 70}},
-        {"numbers that do not convert: where it is",
-         "    <NormPos>x,y,800,600</NormPos>\r\n", true, {0, 0}},
+         true,
+         {60, 70}},
+        {"numbers that do not convert: where it is", "    <NormPos>x,y,800,600</NormPos>\r\n", true, {0, 0}},
         {"other pixels per inch: not moved",
          "    <PixelsPerInch>144</PixelsPerInch>\r\n"
          "    <NormPos>40,50,800,600</NormPos>\r\n",
-         false, {}},
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         test::SettingsRun run;
         QPoint before;
         auto form = run.Start([&](TForm1& created) {
             created.move(0, 0);
-            run.WriteSettings(Expand(SettingsWith(c.values + "    <cbHerz_ItemIndex>1</cbHerz_ItemIndex>\r\n"), created));
+            run.WriteSettings(
+                Expand(SettingsWith(c.values + "    <cbHerz_ItemIndex>1</cbHerz_ItemIndex>\r\n"), created));
             before = created.pos();
         });
         EXPECT_EQ(form->pos(), c.moved ? c.position : before) << c.name;
@@ -164,7 +169,8 @@ TEST_F(SettingsFile, PositionByResolutionAndPixelsPerInch) {
         const std::string written = run.Settings();
         EXPECT_NE(written.find(current), std::string::npos) << c.name << "\n" << written;
         if (c.values.find("1280x1024") != std::string::npos) {
-            EXPECT_NE(written.find("<NormPos_1280x1024_>300,200,1000,800</NormPos_1280x1024_>"), std::string::npos)
+            EXPECT_NE(written.find("<NormPos_1280x1024_>300,200,1000,800</NormPos_1280x1024_>"),
+                      std::string::npos)
                 << "another resolution's position stays";
         }
     }
@@ -179,15 +185,18 @@ TEST_F(SettingsFile, ValuesAsEarlierVersionsAndHandsWroteThem) {
         int sampleRate;
     };
     const Case cases[] = {
-        {"<cbUseProxy_Checked>yes</cbUseProxy_Checked><cbTempStringList_Checked>YES</cbTempStringList_Checked>",
+        {"<cbUseProxy_Checked>yes</cbUseProxy_Checked><cbTempStringList_Checked>YES</"
+         "cbTempStringList_Checked>",
          true, true, 40, 0},
         {"<cbUseProxy_Checked>TRUE</cbUseProxy_Checked><cbTempStringList_Checked>Y</cbTempStringList_Checked>"
          "<OggCompression_Value>00000000000000C80540</OggCompression_Value>",
          true, true, 100, 0},
-        {"<cbTempStringList_Checked>1</cbTempStringList_Checked><OggCompression_Value>zz</OggCompression_Value>",
+        {"<cbTempStringList_Checked>1</cbTempStringList_Checked><OggCompression_Value>zz</"
+         "OggCompression_Value>",
          false, true, 40, 0},
         {"<cbUseProxy_Checked>ja</cbUseProxy_Checked><cbTempStringList_Checked>no</cbTempStringList_Checked>"
-         "<OggCompression_Value>00000000000000C805</OggCompression_Value><cbHerz_ItemIndex>1</cbHerz_ItemIndex>",
+         "<OggCompression_Value>00000000000000C805</OggCompression_Value><cbHerz_ItemIndex>1</"
+         "cbHerz_ItemIndex>",
          false, false, 40, 1},
         // A newer form layout than this one: nothing restored.
         {"<FormVersion>-1</FormVersion><cbUseProxy_Checked>TRUE</cbUseProxy_Checked>"
@@ -212,10 +221,12 @@ TEST_F(SettingsFile, AnUnreadableFileIsReportedAndReplaced) {
     auto form = run.Start();
     ASSERT_EQ(run.Messages.Shown().size(), 1u);
     EXPECT_EQ(run.Messages.Last().kind, MessageKind::Error);
-    EXPECT_TRUE(run.Messages.Last().text.contains("Die Einstellungsdatei ist fehlerhaft")) << run.Messages.Last().text.toStdString();
+    EXPECT_TRUE(run.Messages.Last().text.contains("Die Einstellungsdatei ist fehlerhaft"))
+        << run.Messages.Last().text.toStdString();
     EXPECT_EQ(form->cbHerz->currentIndex(), 0);
     test::SettingsRun::Exit(std::move(form));
-    EXPECT_NE(run.Settings().find("    <cbHerz_ItemIndex>0</cbHerz_ItemIndex>\r\n"), std::string::npos) << run.Settings();
+    EXPECT_NE(run.Settings().find("    <cbHerz_ItemIndex>0</cbHerz_ItemIndex>\r\n"), std::string::npos)
+        << run.Settings();
 }
 
 TEST_F(SettingsFile, AReadOnlyFileIsReadButNeverWritten) {

@@ -26,7 +26,8 @@ void MakePasswordEditable(TForm1& form) {
 
 void TypePassword(TForm1& form, const QString& text) {
     MakePasswordEditable(form);
-    for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, form.txtProxyPasswort, Qt::Key_unknown, c, Qt::NoModifier);
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, form.txtProxyPasswort, Qt::Key_unknown, c, Qt::NoModifier);
 }
 
 // A file of an earlier version: "Pässwort1" scrambled with the legacy key.
@@ -112,7 +113,8 @@ TEST_F(SettingsPassword, WithoutASecretServiceItLastsForTheSessionOnly) {
 
     EXPECT_EQ(run.Settings().find("kljuc"), std::string::npos);
     EXPECT_TRUE(FilesHolding(run.AppFiles.Folder().Path(), "wort1+neu").empty());
-    if (const char* home = std::getenv("HOME"); home && std::filesystem::exists(std::string(home) + "/.local")) {
+    if (const char* home = std::getenv("HOME");
+        home && std::filesystem::exists(std::string(home) + "/.local")) {
         EXPECT_TRUE(FilesHolding(std::string(home) + "/.local", "wort1+neu").empty());
     }
     form = run.Start();

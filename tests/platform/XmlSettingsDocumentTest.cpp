@@ -13,15 +13,16 @@ TEST(XmlSettingsDocument, WritesTheFileLayout) {
     document.SetValue("RovaRecorder\\", "NormPos(1024x768)", "10,20,770,580");
     document.SetValue("RovaRecorder\\", "txtProxyServer_Text", "");
     document.SetValue("RovaRecorder\\", "txtSaveFile_Text", QString::fromUtf8("/home/jürgen/Aufnahmen"));
-    EXPECT_EQ(document.Serialize(), Declaration +
-                                        "<Configuration>\r\n"
-                                        "  <RovaRecorder>\r\n"
-                                        "    <FormVersion>0</FormVersion>\r\n"
-                                        "    <NormPos_1024x768_>10,20,770,580</NormPos_1024x768_>\r\n"
-                                        "    <txtProxyServer_Text/>\r\n"
-                                        "    <txtSaveFile_Text>/home/j\xFCrgen/Aufnahmen</txtSaveFile_Text>\r\n"
-                                        "  </RovaRecorder>\r\n"
-                                        "</Configuration>\r\n");
+    EXPECT_EQ(document.Serialize(),
+              Declaration +
+                  "<Configuration>\r\n"
+                  "  <RovaRecorder>\r\n"
+                  "    <FormVersion>0</FormVersion>\r\n"
+                  "    <NormPos_1024x768_>10,20,770,580</NormPos_1024x768_>\r\n"
+                  "    <txtProxyServer_Text/>\r\n"
+                  "    <txtSaveFile_Text>/home/j\xFCrgen/Aufnahmen</txtSaveFile_Text>\r\n"
+                  "  </RovaRecorder>\r\n"
+                  "</Configuration>\r\n");
     EXPECT_EQ(TXmlSettingsDocument().Serialize(), Declaration + "<Configuration/>\r\n");
 }
 
@@ -91,7 +92,8 @@ TEST(XmlSettingsDocument, TextBeyondLatin1AndMarkupCharactersComeBack) {
         TXmlSettingsDocument document;
         document.SetValue("RovaRecorder", "txtProxyServer_Text", c.value);
         const std::string bytes = document.Serialize();
-        EXPECT_NE(bytes.find("<txtProxyServer_Text>" + c.written + "</txtProxyServer_Text>"), std::string::npos)
+        EXPECT_NE(bytes.find("<txtProxyServer_Text>" + c.written + "</txtProxyServer_Text>"),
+                  std::string::npos)
             << bytes;
         EXPECT_EQ(TXmlSettingsDocument::Parse(bytes).Value("RovaRecorder", "txtProxyServer_Text"), c.value)
             << c.written;
@@ -104,8 +106,8 @@ TEST(XmlSettingsDocument, ReadsReferencesAndKeepsAStrayAmpersand) {
         QString value;
     };
     const Case cases[] = {
-        {"R&B", "R&B"},                       // written unescaped by earlier versions
-        {"a & b; c", "a & b; c"},             // no reference: taken as it stands
+        {"R&B", "R&B"},            // written unescaped by earlier versions
+        {"a & b; c", "a & b; c"},  // no reference: taken as it stands
         {"&lt;&gt;&amp;&quot;&apos;", "<>&\"'"},
         {"&#65;&#x42;&#X43;", "AB&#X43;"},
         {"&#0;&#xD800;&#x110000;&#;", "&#0;&#xD800;&#x110000;&#;"},

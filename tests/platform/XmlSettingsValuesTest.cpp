@@ -16,7 +16,7 @@ TEST(XmlSettingsValues, Integers) {
     EXPECT_EQ(IntegerText(0), "0");
     EXPECT_EQ(IntegerText(-1), "-1");
     EXPECT_EQ(IntegerText(128), "128");
-    const std::pair<const char*, int> reads[] = {{"11", 11}, {"-3", -3}, {" 7 ", 7}, {"", -1},
+    const std::pair<const char*, int> reads[] = {{"11", 11},  {"-3", -3},  {" 7 ", 7},         {"", -1},
                                                  {"abc", -1}, {"1.5", -1}, {"99999999999", -1}};
     for (const auto& [text, value] : reads) EXPECT_EQ(IntegerOfText(text), value) << text;
 }
@@ -25,19 +25,25 @@ TEST(XmlSettingsValues, Booleans) {
     EXPECT_EQ(BooleanText(true), "TRUE");
     EXPECT_EQ(BooleanText(false), "FALSE");
     const std::pair<const char*, bool> reads[] = {
-        {"TRUE", true},  {"true", true},   {"yes", true},  {"YeS", true}, {"y", true},   {"True", true},
-        {"FALSE", false}, {"no", false},   {"N", false},   {"0", false},  {"1", true},   {"-2", true},
-        {"0.0", false},  {"2.5", true},    {"", false},    {"ja", false}, {"maybe", false},
+        {"TRUE", true},   {"true", true}, {"yes", true}, {"YeS", true}, {"y", true},      {"True", true},
+        {"FALSE", false}, {"no", false},  {"N", false},  {"0", false},  {"1", true},      {"-2", true},
+        {"0.0", false},   {"2.5", true},  {"", false},   {"ja", false}, {"maybe", false},
     };
     for (const auto& [text, value] : reads) EXPECT_EQ(BooleanOfText(text), value) << text;
 }
 
 TEST(XmlSettingsValues, FloatsAsExtendedHex) {
     const std::pair<double, const char*> writes[] = {
-        {40, "00000000000000A00440"},  {0, "00000000000000000000"},  {1, "0000000000000080FF3F"},
-        {-1, "0000000000000080FFBF"},  {0.5, "0000000000000080FE3F"}, {100, "00000000000000C80540"},
-        {-0.0, "00000000000000000080"}, {0.1, "00D0CCCCCCCCCCCCFB3F"},
-        {HUGE_VAL, "0000000000000080FF7F"}, {std::numeric_limits<double>::quiet_NaN(), "00000000000000C0FF7F"},
+        {40, "00000000000000A00440"},
+        {0, "00000000000000000000"},
+        {1, "0000000000000080FF3F"},
+        {-1, "0000000000000080FFBF"},
+        {0.5, "0000000000000080FE3F"},
+        {100, "00000000000000C80540"},
+        {-0.0, "00000000000000000080"},
+        {0.1, "00D0CCCCCCCCCCCCFB3F"},
+        {HUGE_VAL, "0000000000000080FF7F"},
+        {std::numeric_limits<double>::quiet_NaN(), "00000000000000C0FF7F"},
     };
     for (const auto& [value, text] : writes) {
         EXPECT_EQ(FloatText(value), text) << value;
@@ -50,14 +56,14 @@ TEST(XmlSettingsValues, FloatsAsExtendedHex) {
     }
     const std::pair<const char*, std::optional<double>> reads[] = {
         {"00000000000000a00440", 40.0},
-        {"0000000000000A00440", 40.0},                // odd count: a leading "0"
-        {"00000000000000A00440FFFF", 40.0},           // past the tenth byte: not read
-        {"00000000000000A004", std::nullopt},         // nine bytes
+        {"0000000000000A00440", 40.0},         // odd count: a leading "0"
+        {"00000000000000A00440FFFF", 40.0},    // past the tenth byte: not read
+        {"00000000000000A004", std::nullopt},  // nine bytes
         {"", std::nullopt},
         {"00000000000000A0044G", std::nullopt},
         {"40", std::nullopt},
-        {"01000000000000000000", 0.0},                // far below the smallest double
-        {"0000000000000080FE7F", HUGE_VAL},           // far above the largest
+        {"01000000000000000000", 0.0},       // far below the smallest double
+        {"0000000000000080FE7F", HUGE_VAL},  // far above the largest
     };
     for (const auto& [text, value] : reads) EXPECT_EQ(FloatOfText(text), value) << text;
 }
@@ -85,16 +91,19 @@ TEST(XmlSettingsValues, ExtendedFormMatchesTheMachinesLongDouble) {
 QString Scrambled(const QByteArray& password, const char* key) {
     QString text;
     for (int i = 0; i < password.size(); ++i)
-        text += QStringLiteral("%1").arg(static_cast<uint8_t>(password[i] ^ key[i % 8]), 2, 16, QLatin1Char('0'));
+        text +=
+            QStringLiteral("%1").arg(static_cast<uint8_t>(password[i] ^ key[i % 8]), 2, 16, QLatin1Char('0'));
     return text;
 }
 
 TEST(LegacyPasswordText, Unscrambles) {
     EXPECT_EQ(std::strlen(LegacyPasswordKey), 8u);
     for (const QByteArray& password : {QByteArray("geheim"), QByteArray("longer than the key: 12345"),
-                                      QByteArray("\xE4\xF6\xFC\xDF"), QByteArray()}) {
-        EXPECT_EQ(UnscrambleLegacyPassword(Scrambled(password, LegacyPasswordKey)), QString::fromLatin1(password));
-        EXPECT_EQ(UnscrambleLegacyPassword(Scrambled(password, "Other!!!"), "Other!!!"), QString::fromLatin1(password));
+                                       QByteArray("\xE4\xF6\xFC\xDF"), QByteArray()}) {
+        EXPECT_EQ(UnscrambleLegacyPassword(Scrambled(password, LegacyPasswordKey)),
+                  QString::fromLatin1(password));
+        EXPECT_EQ(UnscrambleLegacyPassword(Scrambled(password, "Other!!!"), "Other!!!"),
+                  QString::fromLatin1(password));
     }
     // A last single digit is ignored; a pair that is not hexadecimal counts as a blank (before the XOR).
     const QString ab = Scrambled("ab", LegacyPasswordKey);

@@ -58,14 +58,18 @@ SecretServiceFixture::SecretServiceFixture() {
     WriteFileBytes(FFolder.File("bus.conf"),
                    "<busconfig>\n"
                    "  <type>session</type>\n"
-                   "  <listen>unix:path=" + socket + "</listen>\n"
-                   "  <servicedir>" + services + "</servicedir>\n"
-                   "  <policy context=\"default\">\n"
-                   "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                   "    <allow eavesdrop=\"true\"/>\n"
-                   "    <allow own=\"*\"/>\n"
-                   "  </policy>\n"
-                   "</busconfig>\n");
+                   "  <listen>unix:path=" +
+                       socket +
+                       "</listen>\n"
+                       "  <servicedir>" +
+                       services +
+                       "</servicedir>\n"
+                       "  <policy context=\"default\">\n"
+                       "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                       "    <allow eavesdrop=\"true\"/>\n"
+                       "    <allow own=\"*\"/>\n"
+                       "  </policy>\n"
+                       "</busconfig>\n");
     // Started by the bus on the first request, so the request waits for it. "--unlock" reads the
     // login keyring's password as a line from stdin (at the end of input without one it makes no
     // keyring): an empty line.
@@ -73,14 +77,16 @@ SecretServiceFixture::SecretServiceFixture() {
                    "[D-BUS Service]\n"
                    "Name=org.freedesktop.secrets\n"
                    "Exec=/bin/sh -c 'echo | gnome-keyring-daemon --foreground --components=secrets --unlock "
-                   ">>" + FFolder.File("keyring.log") + " 2>&1'\n");
+                   ">>" +
+                       FFolder.File("keyring.log") + " 2>&1'\n");
     const std::string address = "unix:path=" + socket;
     FBus = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"dbus-daemon", "--nofork", "--nopidfile", "--config-file=" + FFolder.File("bus.conf")},
+        std::vector<std::string>{"dbus-daemon", "--nofork", "--nopidfile",
+                                 "--config-file=" + FFolder.File("bus.conf")},
         std::vector<std::string>{"HOME=" + FFolder.Path(), "XDG_RUNTIME_DIR=" + run,
                                  "XDG_DATA_HOME=" + FFolder.File(".local/share"),
-                                 "XDG_CONFIG_HOME=" + FFolder.File(".config"), "DBUS_SESSION_BUS_ADDRESS=" + address,
-                                 "DISPLAY="},
+                                 "XDG_CONFIG_HOME=" + FFolder.File(".config"),
+                                 "DBUS_SESSION_BUS_ADDRESS=" + address, "DISPLAY="},
         FFolder.File("bus.log"));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (!SocketAccepts(socket) && FBus->Running() && std::chrono::steady_clock::now() < deadline)
@@ -114,8 +120,12 @@ bool RanInOwnProcess() {
     return true;
 }
 
-NoSessionBus::NoSessionBus() { FHadOldAddress = ReplaceBusAddress("unix:path=" + FFolder.File("no-bus"), FOldAddress); }
+NoSessionBus::NoSessionBus() {
+    FHadOldAddress = ReplaceBusAddress("unix:path=" + FFolder.File("no-bus"), FOldAddress);
+}
 
-NoSessionBus::~NoSessionBus() { RestoreBusAddress(FHadOldAddress, FOldAddress); }
+NoSessionBus::~NoSessionBus() {
+    RestoreBusAddress(FHadOldAddress, FOldAddress);
+}
 
 }  // namespace rova::test
