@@ -183,25 +183,30 @@ TEST_F(SettingsFile, ValuesAsEarlierVersionsAndHandsWroteThem) {
         bool playlist;
         int oggQuality;
         int sampleRate;
+        const char* port;
     };
     const Case cases[] = {
-        {"<cbUseProxy_Checked>yes</cbUseProxy_Checked><cbTempStringList_Checked>YES</"
-         "cbTempStringList_Checked>",
-         true, true, 40, 0},
-        {"<cbUseProxy_Checked>TRUE</cbUseProxy_Checked><cbTempStringList_Checked>Y</cbTempStringList_Checked>"
+        {"<cbUseProxy_Checked>yes</cbUseProxy_Checked>"
+         "<cbTempStringList_Checked>YES</cbTempStringList_Checked>",
+         true, true, 40, 0, "8080"},
+        {"<cbUseProxy_Checked>TRUE</cbUseProxy_Checked>"
+         "<cbTempStringList_Checked>Y</cbTempStringList_Checked>"
          "<OggCompression_Value>00000000000000C80540</OggCompression_Value>",
-         true, true, 100, 0},
-        {"<cbTempStringList_Checked>1</cbTempStringList_Checked><OggCompression_Value>zz</"
-         "OggCompression_Value>",
-         false, true, 40, 0},
-        {"<cbUseProxy_Checked>ja</cbUseProxy_Checked><cbTempStringList_Checked>no</cbTempStringList_Checked>"
-         "<OggCompression_Value>00000000000000C805</OggCompression_Value><cbHerz_ItemIndex>1</"
-         "cbHerz_ItemIndex>",
-         false, false, 40, 1},
-        // A newer form layout than this one: nothing restored.
-        {"<FormVersion>-1</FormVersion><cbUseProxy_Checked>TRUE</cbUseProxy_Checked>"
+         true, true, 100, 0, "8080"},
+        {"<cbTempStringList_Checked>1</cbTempStringList_Checked>"
+         "<OggCompression_Value>zz</OggCompression_Value>"
+         "<txtProxyPort_Text/>",
+         false, true, 40, 0, ""},
+        {"<cbUseProxy_Checked>ja</cbUseProxy_Checked>"
+         "<cbTempStringList_Checked>no</cbTempStringList_Checked>"
+         "<OggCompression_Value>00000000000000C805</OggCompression_Value>"
          "<cbHerz_ItemIndex>1</cbHerz_ItemIndex>",
-         false, false, 40, 0},
+         false, false, 40, 1, "8080"},
+        // A newer form layout than this one: nothing restored.
+        {"<FormVersion>-1</FormVersion>"
+         "<cbUseProxy_Checked>TRUE</cbUseProxy_Checked>"
+         "<cbHerz_ItemIndex>1</cbHerz_ItemIndex>",
+         false, false, 40, 0, "8080"},
     };
     for (const Case& c : cases) {
         test::SettingsRun run;
@@ -212,6 +217,7 @@ TEST_F(SettingsFile, ValuesAsEarlierVersionsAndHandsWroteThem) {
         EXPECT_EQ(form->cbTempStringList->isChecked(), c.playlist) << c.values;
         EXPECT_EQ(form->OggCompression->value(), c.oggQuality) << c.values;
         EXPECT_EQ(form->cbHerz->currentIndex(), c.sampleRate) << c.values;
+        EXPECT_EQ(form->txtProxyPort->text(), c.port) << c.values;
     }
 }
 
