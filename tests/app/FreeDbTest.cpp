@@ -211,7 +211,7 @@ TEST_F(FreeDbTest, AServerThatNeverAnswersTimesOutWhileTheWindowPaints) {
     Open(TwelveTracks());
     SilentServer silent;
     UseGateway(silent.GatewayUrl());
-    form->CDDBConnect->SetReadTimeout(1500);
+    form->CDDBConnect->SetRequestTimeout(1500);
     int requests = 0;
     form->CDDBConnect->OnSendData = [&requests](TComponent*, const std::string&) { ++requests; };
     form->show();
