@@ -40,7 +40,11 @@ TXmlSettingsDocument& TXmlFileStorage::Document() {
     if (!file) return *FDocument;
     std::ostringstream bytes;
     bytes << file.rdbuf();
-    FDocument = TXmlSettingsDocument::Parse(bytes.str());
+    try {
+        FDocument = TXmlSettingsDocument::Parse(bytes.str());
+    } catch (const EXmlSettingsError& error) {
+        throw EXmlSettingsError(FFileName + ":\r\n" + error.what());
+    }
     return *FDocument;
 }
 

@@ -227,7 +227,8 @@ TEST_F(SettingsFile, AnUnreadableFileIsReportedAndReplaced) {
     auto form = run.Start();
     ASSERT_EQ(run.Messages.Shown().size(), 1u);
     EXPECT_EQ(run.Messages.Last().kind, MessageKind::Error);
-    EXPECT_TRUE(run.Messages.Last().text.contains("Die Einstellungsdatei ist fehlerhaft"))
+    EXPECT_TRUE(run.Messages.Last().text.contains(QString::fromStdString(run.SettingsFile()) +
+                                                  ":\r\nDie Einstellungsdatei ist fehlerhaft"))
         << run.Messages.Last().text.toStdString();
     EXPECT_EQ(form->cbHerz->currentIndex(), 0);
     test::SettingsRun::Exit(std::move(form));
