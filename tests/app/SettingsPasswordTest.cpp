@@ -97,7 +97,7 @@ TEST_F(SettingsPassword, ALegacyPasswordMovesToTheSecretService) {
 
 TEST_F(SettingsPassword, WithoutASecretServiceItLastsForTheSessionOnly) {
     if (test::RanInOwnProcess()) return;
-    test::NoSessionBus noBus;
+    test::NoSecretService desktop;
     test::SettingsRun run;
     run.WriteSettings(LegacyFile);
     auto form = run.Start();
@@ -112,10 +112,10 @@ TEST_F(SettingsPassword, WithoutASecretServiceItLastsForTheSessionOnly) {
         QString::fromUtf8("Das Proxy-Passwort kann nicht gespeichert werden, weil kein Schlüsselbund")));
 
     EXPECT_EQ(run.Settings().find("kljuc"), std::string::npos);
-    EXPECT_TRUE(FilesHolding(run.AppFiles.Folder().Path(), "wort1+neu").empty());
-    if (const char* home = std::getenv("HOME");
-        home && std::filesystem::exists(std::string(home) + "/.local")) {
-        EXPECT_TRUE(FilesHolding(std::string(home) + "/.local", "wort1+neu").empty());
+    // Neither in the clear nor scrambled, neither in the settings' folder nor in the home.
+    for (const std::string& folder : {run.AppFiles.Folder().Path(), desktop.Home()}) {
+        EXPECT_TRUE(FilesHolding(folder, "wort1+neu").empty()) << folder;
+        EXPECT_TRUE(FilesHolding(folder, "028b0512").empty()) << folder;
     }
     form = run.Start();
     EXPECT_EQ(form->txtProxyPasswort->text(), "");

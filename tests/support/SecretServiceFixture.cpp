@@ -29,19 +29,23 @@ bool SocketAccepts(const std::string& path) {
     return ok;
 }
 
-// Sets DBUS_SESSION_BUS_ADDRESS; returns whether there was one, and which, for putting it back.
-bool ReplaceBusAddress(const std::string& address, std::string& old) {
-    const char* previous = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (previous) old = previous;
-    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-    return previous != nullptr;
+// Sets the variables and records what they were, for putting them back.
+void SetEnvironment(const std::vector<std::pair<std::string, std::string>>& variables,
+                    SavedEnvironment& saved) {
+    for (const auto& [name, value] : variables) {
+        const char* old = std::getenv(name.c_str());
+        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        setenv(name.c_str(), value.c_str(), 1);
+    }
 }
 
-void RestoreBusAddress(bool had, const std::string& old) {
-    if (had)
-        setenv("DBUS_SESSION_BUS_ADDRESS", old.c_str(), 1);
-    else
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+void RestoreEnvironment(const SavedEnvironment& saved) {
+    for (const auto& [name, old] : saved) {
+        if (old)
+            setenv(name.c_str(), old->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
 }
 
 bool sessionBusUsed = false;
@@ -92,7 +96,7 @@ SecretServiceFixture::SecretServiceFixture() {
     while (!SocketAccepts(socket) && FBus->Running() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     FStarted = SocketAccepts(socket);
-    FHadOldAddress = ReplaceBusAddress(address, FOldAddress);
+    SetEnvironment({{"DBUS_SESSION_BUS_ADDRESS", address}}, FOldEnvironment);
     sessionBusUsed = true;
 }
 
@@ -100,7 +104,7 @@ SecretServiceFixture::~SecretServiceFixture() {
     DisconnectSecretService();
     // The keyring ends itself when its bus goes away.
     FBus->Terminate();
-    RestoreBusAddress(FHadOldAddress, FOldAddress);
+    RestoreEnvironment(FOldEnvironment);
 }
 
 std::string SecretServiceFixture::Log() const {
@@ -120,12 +124,16 @@ bool RanInOwnProcess() {
     return true;
 }
 
-NoSessionBus::NoSessionBus() {
-    FHadOldAddress = ReplaceBusAddress("unix:path=" + FFolder.File("no-bus"), FOldAddress);
+NoSecretService::NoSecretService() {
+    SetEnvironment({{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + FFolder.File("no-bus")},
+                    {"HOME", FFolder.Path()},
+                    {"XDG_DATA_HOME", FFolder.File(".local/share")},
+                    {"XDG_CONFIG_HOME", FFolder.File(".config")}},
+                   FOldEnvironment);
 }
 
-NoSessionBus::~NoSessionBus() {
-    RestoreBusAddress(FHadOldAddress, FOldAddress);
+NoSecretService::~NoSecretService() {
+    RestoreEnvironment(FOldEnvironment);
 }
 
 }  // namespace rova::test

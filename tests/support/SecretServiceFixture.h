@@ -4,12 +4,18 @@
 // temporary home. DBUS_SESSION_BUS_ADDRESS points at it (for this process and the programs it
 // starts) until the destructor ends both daemons. Create it before the first D-Bus call.
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/ChildProcess.h"
 #include "support/TestTools.h"
 
 namespace rova::test {
+
+// Environment variables as they were before a fixture set them (nullopt: not set).
+using SavedEnvironment = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 class SecretServiceFixture {
 public:
@@ -27,8 +33,7 @@ public:
 private:
     TempDir FFolder;
     std::unique_ptr<ChildProcess> FBus;
-    std::string FOldAddress;
-    bool FHadOldAddress = false;
+    SavedEnvironment FOldEnvironment;
     bool FStarted = false;
 };
 
@@ -37,19 +42,21 @@ private:
 // runs itself again in a process of its own: true when it did, with that run's outcome reported.
 bool RanInOwnProcess();
 
-// Points DBUS_SESSION_BUS_ADDRESS at a bus that does not exist, for the life of the object: no
-// Secret Service answers.
-class NoSessionBus {
+// A desktop without a Secret Service, for the life of the object: DBUS_SESSION_BUS_ADDRESS points
+// at a bus that does not exist, and HOME (with the XDG data and configuration folders below it) at
+// a folder of its own, so a test can see everything written there.
+class NoSecretService {
 public:
-    NoSessionBus();
-    ~NoSessionBus();
-    NoSessionBus(const NoSessionBus&) = delete;
-    NoSessionBus& operator=(const NoSessionBus&) = delete;
+    NoSecretService();
+    ~NoSecretService();
+    NoSecretService(const NoSecretService&) = delete;
+    NoSecretService& operator=(const NoSecretService&) = delete;
+
+    const std::string& Home() const { return FFolder.Path(); }
 
 private:
     TempDir FFolder;
-    std::string FOldAddress;
-    bool FHadOldAddress = false;
+    SavedEnvironment FOldEnvironment;
 };
 
 }  // namespace rova::test
