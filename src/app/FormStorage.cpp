@@ -112,6 +112,11 @@ void TFormStorage::RestorePosition(const TXmlSettingsDocument& document) {
     const int left = NumberAt(normal.value_or(QString()), 0, frame.left());
     const int top = NumberAt(normal.value_or(QString()), 1, frame.top());
     const int right = left + frame.width();
+    // As the desktop's window placement does: a window is never put where no screen shows it
+    // (a screen that is gone); it then stays where the start placed it.
+    const QScreen* screen = ScreenOf(FForm);
+    if (screen && !screen->virtualGeometry().intersects(QRect(left, top, frame.width(), frame.height())))
+        return;
     if (left < right) FForm->move(left, top);
 }
 

@@ -147,6 +147,7 @@ TEST_F(SettingsFile, PositionByResolutionAndPixelsPerInch) {
          true,
          {60, 70}},
         {"numbers that do not convert: where it is", "    <NormPos>x,y,800,600</NormPos>\r\n", true, {0, 0}},
+        {"off every screen: not moved", "    <NormPos>-5000,-5000,-4000,-4000</NormPos>\r\n", false, {}},
         {"other pixels per inch: not moved",
          "    <PixelsPerInch>144</PixelsPerInch>\r\n"
          "    <NormPos>40,50,800,600</NormPos>\r\n",
