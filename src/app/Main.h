@@ -24,10 +24,12 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/ButtonEdit.h"
 #include "app/DirectoryDialog.h"
+#include "app/FormStorage.h"
 #include "app/HintDisplay.h"
 #include "app/NeedleMeter.h"
 #include "app/NotificationPopup.h"
@@ -35,6 +37,7 @@
 #include "app/RollUpGroupBox.h"
 #include "app/ScrollingLabel.h"
 #include "app/SevenSegmentDisplay.h"
+#include "app/StoredPassword.h"
 #include "app/TimePanel.h"
 #include "app/TrayGauge.h"
 #include "app/UStopwatchLabel.h"
@@ -49,6 +52,7 @@
 #include "cddb/CDDBConnect.h"
 #include "platform/Component.h"
 #include "platform/ErrorRouting.h"
+#include "platform/XmlFileStorage.h"
 
 namespace rova {
 
@@ -335,6 +339,17 @@ public:
     bool FreeDbLookupRunning = false;  // a second GO during a lookup does nothing
     QString FreeDbServerHint;         // the server list's hint while its list is open
 
+    // ---- Settings file (MainSettings.cpp)
+    // Declared last, so destroyed first, while the controls still exist: the form storage saves
+    // them if no close did, then the file storage writes RecConfig.xml.
+    std::unique_ptr<TXmlFileStorage> XmlStore;
+    std::unique_ptr<TStoredPassword> ProxyPassword;  // the stored value "kljuc"
+    std::unique_ptr<TFormStorage> MasterStore;
+    // Puts the restored proxy password into its field.
+    void MasterStoreStoredValues0Restore(const QString& value);
+    // The user changed the proxy password: the next save keeps it.
+    void txtProxyPasswortKeyUp();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -355,6 +370,7 @@ private:
     void BuildWindowMenu();
     void BindRecordPageHelpers();
     void CreateComponents();
+    void CreateSettingsStorage();
     void BindInputSelection();
     void BindRecording();
     void BindMeters();
