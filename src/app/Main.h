@@ -24,10 +24,12 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/ButtonEdit.h"
 #include "app/DirectoryDialog.h"
+#include "app/FormStorage.h"
 #include "app/HintDisplay.h"
 #include "app/NeedleMeter.h"
 #include "app/NotificationPopup.h"
@@ -35,6 +37,7 @@
 #include "app/RollUpGroupBox.h"
 #include "app/ScrollingLabel.h"
 #include "app/SevenSegmentDisplay.h"
+#include "app/StoredPassword.h"
 #include "app/TimePanel.h"
 #include "app/TrayGauge.h"
 #include "app/UStopwatchLabel.h"
@@ -50,6 +53,7 @@
 #include "platform/Component.h"
 #include "platform/DeviceWatch.h"
 #include "platform/ErrorRouting.h"
+#include "platform/XmlFileStorage.h"
 
 namespace rova {
 
@@ -348,6 +352,17 @@ public:
     void WMDeviceChange();
     TDeviceWatch* DeviceWatch;
 
+    // ---- Settings file (MainSettings.cpp)
+    // Declared last, so destroyed first, while the controls still exist: the form storage saves
+    // them if no close did, then the file storage writes RecConfig.xml.
+    std::unique_ptr<TXmlFileStorage> XmlStore;
+    std::unique_ptr<TStoredPassword> ProxyPassword;  // the stored value "kljuc"
+    std::unique_ptr<TFormStorage> MasterStore;
+    // Puts the restored proxy password into its field.
+    void MasterStoreStoredValues0Restore(const QString& value);
+    // The user changed the proxy password: the next save keeps it.
+    void txtProxyPasswortKeyUp();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -371,6 +386,7 @@ private:
     bool NoTrayNoticeShown = false;  // a desktop without a tray is mentioned once
     void BindRecordPageHelpers();
     void CreateComponents();
+    void CreateSettingsStorage();
     void BindInputSelection();
     void BindRecording();
     void BindMeters();
