@@ -12,6 +12,7 @@
 #include <numbers>
 
 #include "app/Main.h"
+#include "platform/AppFiles.h"
 #include "platform/MainThread.h"
 #include "support/AlsaFixture.h"
 #include "support/ScriptedMessageService.h"
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
     rova::test::TempDir folder;
     rova::test::WriteFileBytes(folder.File("tone.raw"), Tone(scale));
     const rova::test::AlsaFixture alsa({{"rova_tray_tone", "Rova Testton", folder.File("tone.raw")}});
+    // Settings and the rip library's file stay with this run, not beside the program.
+    rova::SetAppFileFolderOverride(folder.Path());
     rova::test::ScriptedMessageService messages;
     rova::TForm1 form;
     form.FormCreate({});
