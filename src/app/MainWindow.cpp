@@ -28,7 +28,7 @@ const std::array<TMP3BitRate, 17> Mp3BitRateMap = {mybr8,   mybr16,  mybr24,  my
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" Rova Recorder 2.1 "));
-    BassFolder = DynamicLibrary::ExecutableFolder();
+    BassFolder = DynamicLibrary::LibraryFolder();
     FullDuplexProbe = [] { return rova::FullDuplexProbe(); };
     CreateComponents();
     PageControl1 = Named(new QTabWidget(this), "PageControl1");

@@ -3,6 +3,7 @@
 // keep their files in the user's configuration folder.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 
@@ -20,6 +21,12 @@ namespace {
 
 const std::set<std::string> kPrivateLibraries{"libbass.so", "libbasscd.so", "libbasswma.so", "libcdrip.so",
                                               "librovaxwrapper.so"};
+
+std::set<std::string> FilesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
 
 int DriveIndexOf(const std::string& image) {
     const auto drives = rova::cd::ListCdDrives();
@@ -96,7 +103,9 @@ TEST(Install, InstalledRovaRunsWithTheBuildHiddenAndKeepsItsFilesInTheConfigFold
               std::set<std::string>{tree.PrivateLibraryFolder() + "/libcdrip.so"});
     EXPECT_EQ(Within(loaded, BuildFolder()), std::set<std::string>{});
     EXPECT_TRUE(fs::exists(config + "/rova-recorder/tmp.rova"));
-    EXPECT_FALSE(fs::exists(tree.Program("tmp.rova")));
+    EXPECT_EQ(FilesIn(tree.Prefix() + "/" ROVA_INSTALL_BINDIR),
+              (std::set<std::string>{"rova", "rova-recorder"}))
+        << "nothing written beside the installed programs";
 }
 
 TEST(Install, InstalledWindowStartsWithTheBuildHidden) {
@@ -112,21 +121,29 @@ TEST(Install, InstalledWindowStartsWithTheBuildHidden) {
                                          "XDG_RUNTIME_DIR=" + work.Path()}),
                         {}, log);
 
-    // The window's CD source has loaded the CD library and written its settings: the window is up.
+    // Up: BASS and the CD library loaded, the CD source's settings written, and the window, about to
+    // show, listens for the end of the session.
+    const std::string bass = tree.PrivateLibraryFolder() + "/libbass.so";
     const std::string cdLibrary = tree.PrivateLibraryFolder() + "/libcdrip.so";
+    const std::string settings = config + "/rova-recorder/tmp.rova";
     ASSERT_TRUE(rova::PumpUntil(
         [&] {
-            return !window.Running() || (MappedFiles(window.Pid()).count(cdLibrary) &&
-                                         fs::exists(config + "/rova-recorder/tmp.rova"));
+            if (!window.Running()) return true;
+            const std::set<std::string> mapped = MappedFiles(window.Pid());
+            return mapped.count(bass) && mapped.count(cdLibrary) && fs::exists(settings) &&
+                   CatchesSignal(window.Pid(), SIGTERM);
         },
         60000));
     ASSERT_TRUE(window.Running()) << ReadFileBytes(log);
-    const std::set<std::string> mapped = MappedFiles(window.Pid());
-    EXPECT_EQ(Within(mapped, BuildFolder()), std::set<std::string>{});
-    EXPECT_TRUE(Within(mapped, tree.PrivateLibraryFolder()).count(cdLibrary));
-    EXPECT_FALSE(fs::exists(tree.Program("tmp.rova")));
-    window.Terminate();
-    EXPECT_FALSE(window.Running());
+    EXPECT_EQ(Within(MappedFiles(window.Pid()), BuildFolder()), std::set<std::string>{});
+
+    // SIGTERM closes the window as its close button does: it ends normally and removes tmp.rova.
+    kill(window.Pid(), SIGTERM);
+    EXPECT_EQ(window.Wait(30000), 0) << ReadFileBytes(log);
+    EXPECT_FALSE(fs::exists(settings));
+    EXPECT_EQ(FilesIn(tree.Prefix() + "/" ROVA_INSTALL_BINDIR),
+              (std::set<std::string>{"rova", "rova-recorder"}))
+        << "nothing written beside the installed programs";
 }
 
 }  // namespace

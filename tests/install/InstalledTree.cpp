@@ -63,6 +63,14 @@ std::set<std::string> MappedFiles(int pid) {
     return files;
 }
 
+bool CatchesSignal(int pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
 std::set<std::string> InitialisedObjects(const std::string& folder) {
     const std::string marker = "calling init: ";
     std::set<std::string> objects;

@@ -38,6 +38,8 @@ std::vector<std::string> WithBuildHidden(const std::vector<std::string>& argv,
 
 // Paths of the files a running process has mapped (from /proc/PID/maps).
 std::set<std::string> MappedFiles(int pid);
+// True when the process has a handler for `signal` (SigCgt in /proc/PID/status).
+bool CatchesSignal(int pid, int signal);
 // Paths of the shared objects whose initialisers ran, from LD_DEBUG=files logs in `folder`.
 std::set<std::string> InitialisedObjects(const std::string& folder);
 // The paths that lie inside `folder`.
