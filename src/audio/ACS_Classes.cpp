@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "audio/ACS_Thread.h"
 
@@ -113,7 +114,7 @@ TSinkStatus TACSOutput::Status() const {
 int TACSOutput::Progress() const {
     TACSInput* input = FInput;
     if (!input) return 0;
-    const int32_t size = input->Size();
+    const int64_t size = input->Size();
     if (size == 0) return 0;
     if (size == -1) return -1;
     // Nearest integer, ties to even (the default rounding mode).
@@ -208,6 +209,8 @@ void TACSFileOut::OpenStreamAndInput(TFileStream::Mode mode) {
         FInput->OpenInput();
     } catch (...) {
         CloseStream();
+        // A file made for this run would stay behind empty.
+        if (mode == TFileStream::fmCreate) std::remove(FFileName.c_str());
         throw;
     }
 }

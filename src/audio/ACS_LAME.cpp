@@ -78,7 +78,7 @@ void TMP3Out::ConfigureEncoder() {
     const LameFunctions& lame = LameLibrary::Functions();
     FEncoder = lame.lame_init();
     if (!FEncoder) throw EACSException("The MP3 encoder could not be created.");
-    const int32_t size = FInput->Size();
+    const int64_t size = FInput->Size();
     if (size > 0) {
         const int frameBytes = FInput->GetBitsPerSample() / 8 * FInput->GetChannels();
         lame.lame_set_num_samples(FEncoder, static_cast<unsigned long>(size / frameBytes));
