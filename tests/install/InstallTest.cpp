@@ -60,9 +60,13 @@ TEST(Install, ProgramsInBinOurLibrariesInTheirPrivateFolderNothingOfTheTests) {
         ASSERT_EQ(dynamic.exitCode, 0) << dynamic.err;
         std::istringstream lines(dynamic.out);
         for (std::string line; std::getline(lines, line);) {
-            if (line.find("(RUNPATH)") != std::string::npos || line.find("(RPATH)") != std::string::npos) {
-                EXPECT_NE(line.find("[$ORIGIN"), std::string::npos) << file << ": " << line;
-            }
+            if (line.find("(RUNPATH)") == std::string::npos && line.find("(RPATH)") == std::string::npos)
+                continue;
+            const size_t open = line.find('['), close = line.rfind(']');
+            ASSERT_TRUE(open != std::string::npos && close > open) << line;
+            std::istringstream folders(line.substr(open + 1, close - open - 1));
+            for (std::string folder; std::getline(folders, folder, ':');)
+                EXPECT_EQ(folder.rfind("$ORIGIN", 0), 0u) << file << ": " << line;
         }
     }
 }
