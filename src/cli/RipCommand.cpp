@@ -13,13 +13,12 @@
 #include <mutex>
 
 #include "audio/ACS_CDROM.h"
-#include "audio/ACS_LAME.h"
-#include "audio/ACS_Vorbis.h"
-#include "audio/ACS_Wave.h"
 #include "audio/RipNaming.h"
 #include "cli/Command.h"
+#include "cli/ParallelRip.h"
 #include "cli/RipCddbLookup.h"
 #include "cli/RipOptions.h"
+#include "cli/RipSink.h"
 #include "platform/MainThread.h"
 
 namespace rova::cli {
@@ -53,26 +52,10 @@ private:
     void (*FPreviousTerm)(int) = nullptr;
 };
 
-TMP3BitRate Mp3BitRateOf(int kbps) {
-    for (int value = mybr8; value <= mybr320; ++value)
-        if (MP3BitRateKbps(static_cast<TMP3BitRate>(value)) == kbps) return static_cast<TMP3BitRate>(value);
-    return mybr128;
-}
-
-std::string ExtensionOf(const std::string& format) {
-    return "." + format;
-}
-
 // The one sink of the rip, set up anew for every track; waits for it with the event loop running.
 class TrackRipper {
 public:
-    TrackRipper(TCDIn& cd, const RipOptions& options) : FOptions(options) {
-        if (options.format == "mp3")
-            FSink = FMp3 = new TMP3Out(&FOwner);
-        else if (options.format == "ogg")
-            FSink = FVorbis = new TVorbisOut(&FOwner);
-        else
-            FSink = new TWaveOut(&FOwner);
+    TrackRipper(TCDIn& cd, const RipOptions& options) : FRipSink(FOwner, options), FSink(&FRipSink.Sink()) {
         FSink->SetInput(&cd);
         FSink->OnDone = [this](TComponent*) { FFinished = true; };
         FSink->OnThreadException = [this](TComponent*, const std::exception& e) {
@@ -90,23 +73,7 @@ public:
     // Returns the error of the track's run, empty when the file is complete.
     std::string Rip(int track, const std::string& title, const std::string& path) {
         FCurrentName = std::filesystem::path(path).filename().string();
-        FSink->SetFileName(path);
-        if (FMp3) {
-            FMp3->SetBitRate(Mp3BitRateOf(FOptions.bitrate));
-            FMp3->SetId3TagTitle(title);
-            FMp3->SetId3TagArtist(FOptions.artist);
-            FMp3->SetId3TagAlbum(FOptions.album);
-            FMp3->SetId3TagComment(kRipComment);
-            FMp3->SetId3TagYear(FOptions.year);
-            FMp3->SetId3TagTrack(RipTrackPrefix(track));
-        }
-        if (FVorbis) {
-            FVorbis->SetCompression(RipVorbisQuality(FOptions.quality));
-            FVorbis->SetComments(
-                RipVorbisComments(track, title, FOptions.artist, FOptions.album, FOptions.year));
-        }
-        FSink->SetThreadPriority(tpHigher);
-        FSink->SetDelay(5);
+        FRipSink.PrepareTrack(track, title, path);
         FFinished = false;
         FFailure.clear();
         FSink->Run();
@@ -124,11 +91,9 @@ public:
     }
 
 private:
-    const RipOptions& FOptions;
     TComponent FOwner;
-    TACSFileOut* FSink = nullptr;
-    TMP3Out* FMp3 = nullptr;
-    TVorbisOut* FVorbis = nullptr;
+    RipSink FRipSink;
+    TACSFileOut* FSink;
     std::string FCurrentName;
     std::atomic<bool> FFinished{false};
     std::mutex FFailureLock;
@@ -143,7 +108,7 @@ std::string TitleOf(const RipOptions& options, int track) {
 
 // Writes the playlist of the ripped files; false when it cannot be written.
 bool WritePlaylist(const RipOptions& options, const std::vector<std::string>& rippedFiles) {
-    const std::string extension = ExtensionOf(options.format);
+    const std::string extension = RipExtension(options);
     const auto path =
         std::filesystem::path(options.outDir) / RipPlaylistFileName(extension, options.album, options.artist);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -151,6 +116,56 @@ bool WritePlaylist(const RipOptions& options, const std::vector<std::string>& ri
     out.close();
     if (!out) std::cerr << "rova: Die Playlist " << path.string() << " konnte nicht geschrieben werden.\n";
     return static_cast<bool>(out);
+}
+
+std::string DataTrackMessage(int track) {
+    return "Track Nr. " + std::to_string(track) +
+           " als Daten- und nicht als Audio- Spur erkannt! (--force-data rippt sie trotzdem)";
+}
+
+// --jobs N above 1: the tracks are read in turn and encoded N at a time; a stopped rip keeps only
+// the files that were finished.
+int RipWithEncodersAtOnce(TCDIn& cd, const RipOptions& options, const std::vector<int>& tracks) {
+    // As track after track, the tracks before a data track are ripped, then the rip ends there.
+    std::vector<RipTrackJob> jobs;
+    int dataTrack = 0;
+    for (int track : tracks) {
+        if (cd.TrackInfo(track).IsData && !options.forceData) {
+            dataTrack = track;
+            break;
+        }
+        const std::string title = TitleOf(options, track);
+        const auto path =
+            std::filesystem::path(options.outDir) / RipFileName(track, title, RipExtension(options));
+        jobs.push_back({track, title, path.string()});
+    }
+    const ScopedInterruptHandlers interruptHandlers;
+    const std::vector<RipTrackResult> results = RipTracksInParallel(cd, options, jobs, interrupted);
+    std::vector<std::string> rippedFiles;
+    bool allComplete = true;
+    int unfinished = 0;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const RipTrackResult& result = results[i];
+        if (!result.error.empty())
+            std::cerr << "rova: Track " << jobs[i].track << ": " << result.error << '\n';
+        if (!result.complete) {
+            allComplete = false;
+            unfinished += result.interrupted && result.error.empty() ? 1 : 0;
+            continue;
+        }
+        if (result.unreadableSectors) {
+            std::cerr << "rova: Track " << jobs[i].track << ": " << result.unreadableSectors
+                      << " Sektoren waren auch nach Wiederholungen nicht lesbar.\n";
+            allComplete = false;
+        }
+        rippedFiles.push_back(std::filesystem::path(jobs[i].path).filename().string());
+    }
+    if (unfinished)
+        std::cerr << "rova: abgebrochen, " << unfinished
+                  << " Tracks sind nicht fertig geworden; ihre angefangenen Dateien sind gelöscht.\n";
+    if (dataTrack && !interrupted) return Fail(DataTrackMessage(dataTrack));
+    if (options.playlist && !WritePlaylist(options, rippedFiles)) allComplete = false;
+    return allComplete ? 0 : 1;
 }
 
 int Rip(const std::vector<std::string>& words) {
@@ -187,15 +202,18 @@ int Rip(const std::vector<std::string>& words) {
     if (std::string error = ResolveTrackList(options.trackList, trackCount, tracks); !error.empty())
         return Fail(error);
 
+    // One track gains nothing from encoders that wait for finished tracks, and WAV has no encoder
+    // whose work could be shared out.
+    if (options.jobs > 1 && tracks.size() > 1 && options.format != "wav")
+        return RipWithEncodersAtOnce(*cd, options, tracks);
+
     TrackRipper ripper(*cd, options);
     const ScopedInterruptHandlers interruptHandlers;
-    const std::string extension = ExtensionOf(options.format);
+    const std::string extension = RipExtension(options);
     std::vector<std::string> rippedFiles;
     bool allComplete = true;
     for (int track : tracks) {
-        if (cd->TrackInfo(track).IsData && !options.forceData)
-            return Fail("Track Nr. " + std::to_string(track) +
-                        " als Daten- und nicht als Audio- Spur erkannt! (--force-data rippt sie trotzdem)");
+        if (cd->TrackInfo(track).IsData && !options.forceData) return Fail(DataTrackMessage(track));
         const std::string title = TitleOf(options, track);
         const std::string fileName = RipFileName(track, title, extension);
         cd->SetStartTrack(track);
