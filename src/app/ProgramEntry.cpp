@@ -60,6 +60,7 @@ void LoadGermanTranslations(QApplication& application) {
 
 TForm2* CreateForm2(TForm1* form) {
     form->Form2 = new TForm2(form);
+    form->Form2->lbFreeDbAlbum->setAccessibleName(QStringLiteral("Gefundene Alben"));
     NameForScreenReaders(form->Form2);
     return form->Form2;
 }
@@ -76,6 +77,7 @@ int RunProgram(int argc, char** argv) {
     QApplication application(argc, argv);
     // Ties the window to its menu entry and icon (the application id on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral(ROVA_APP_ID));
+    PrepareAccessibility();
     LoadGermanTranslations(application);
     const MessageBoxesInstalled messageBoxes;
 
@@ -108,8 +110,7 @@ int RunProgram(int argc, char** argv) {
         ShowMessage(MessageKind::Error, QString::fromUtf8(error.what()));
         return 1;
     }
-    if (QScreen* screen = form->screen())
-        form->move(screen->availableGeometry().center() - form->rect().center());
+    if (QScreen* screen = form->screen()) form->move(screen->availableGeometry().center() - form->rect().center());
     new ShowRequestListener(form);
     new CloseOnSessionEnd(form);
     form->show();
