@@ -141,10 +141,12 @@ TEST(Install, InstalledWindowStartsWithTheBuildHidden) {
     ASSERT_TRUE(window.Running()) << ReadFileBytes(log);
     EXPECT_EQ(Within(MappedFiles(window.Pid()), BuildFolder()), std::set<std::string>{});
 
-    // SIGTERM closes the window as its close button does: it ends normally and removes tmp.rova.
+    // SIGTERM closes the window as its close button does: it ends normally, removes tmp.rova and
+    // writes its settings file into the config folder.
     kill(window.Pid(), SIGTERM);
     EXPECT_EQ(window.Wait(30000), 0) << ReadFileBytes(log);
     EXPECT_FALSE(fs::exists(settings));
+    EXPECT_NE(ReadFileBytes(config + "/rova-recorder/RecConfig.xml").find("RovaRecorder"), std::string::npos);
     EXPECT_EQ(FilesIn(tree.Prefix() + "/" ROVA_INSTALL_BINDIR),
               (std::set<std::string>{"rova", "rova-recorder"}))
         << "nothing written beside the installed programs";
