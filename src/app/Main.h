@@ -253,7 +253,7 @@ public:
     // ---- Start-up and shutdown (MainStartup.cpp)
     // Stops what runs so its file is complete, then releases BASS, tmp.rova and the capture source.
     void FormClose();
-    // Where LoadBassLibraries looks for libbass.so: the executable's folder.
+    // Where LoadBassLibraries looks for libbass.so: where our own libraries lie (DynamicLibrary).
     std::string BassFolder;
     // Set when there is nothing to record from; the program then ends.
     bool ApplicationEnding = false;
