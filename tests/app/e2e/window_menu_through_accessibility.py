@@ -30,9 +30,9 @@ def announced_within(announced, count, seconds):
 
 
 def main():
-    program = os.path.abspath(sys.argv[1])
     session = e2e.Session()
     try:
+        program = session.private_copy(os.path.abspath(sys.argv[1]))
         os.environ.update({k: session.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
         process, app, _, log = e2e.run_program(session, program, session.make("recordings"))
         e2e.wait_for(lambda: e2e.find(app, "push button", "Menü"), "the Menü button")
