@@ -1,11 +1,10 @@
 #include "audio/ACS_Audio.h"
 
 #include <algorithm>
-#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
 #include <mutex>
-#include <thread>
 
 namespace rova {
 
@@ -17,13 +16,17 @@ std::mutex& QueueLock() {
     return lock;
 }
 
+// Signalled under QueueLock whenever a capture thread hands a buffer back.
+std::condition_variable& BufferReturned() {
+    static std::condition_variable returned;
+    return returned;
+}
+
 // The number of wave-in devices when capture was first used; device numbers are checked against it.
 int StartupDeviceCount() {
     static const int count = WaveInDeviceCount();
     return count;
 }
-
-constexpr auto kPollInterval = std::chrono::milliseconds(10);
 
 std::string DeviceLabel(int device) {
     std::string name;
@@ -39,6 +42,7 @@ TAudioIn::TAudioIn(TComponent* owner) : TACSInput(owner) {
 }
 
 TAudioIn::~TAudioIn() {
+    NotifyRemoval();  // a sink reading from this source ends its run while the source is whole
     if (Busy()) ResetInput();
 }
 
@@ -53,11 +57,14 @@ void TAudioIn::CaptureCallback(HWAVEIN, unsigned message, uintptr_t instance, ui
     if (message != WIM_DATA) return;
     auto* self = reinterpret_cast<TAudioIn*>(instance);
     auto* header = reinterpret_cast<TWaveHeader*>(param1);
-    std::lock_guard lock(QueueLock());
-    header->Next = nullptr;
-    *self->FQueueTail = header;
-    self->FQueueTail = &header->Next;
-    --self->QueuedCount;
+    {
+        std::lock_guard lock(QueueLock());
+        header->Next = nullptr;
+        *self->FQueueTail = header;
+        self->FQueueTail = &header->Next;
+        --self->QueuedCount;
+    }
+    BufferReturned().notify_all();
 }
 
 void TAudioIn::OpenDevice() {
@@ -135,17 +142,12 @@ void TAudioIn::QueueCaptureBuffer() {
 }
 
 TWaveHeader* TAudioIn::TakeFilledBuffer() {
-    for (;;) {
-        {
-            std::lock_guard lock(QueueLock());
-            if (TWaveHeader* header = FQueueHead) {
-                FQueueHead = header->Next;
-                if (!FQueueHead) FQueueTail = &FQueueHead;
-                return header;
-            }
-        }
-        std::this_thread::sleep_for(kPollInterval);
-    }
+    std::unique_lock lock(QueueLock());
+    BufferReturned().wait(lock, [this] { return FQueueHead != nullptr; });
+    TWaveHeader* header = FQueueHead;
+    FQueueHead = header->Next;
+    if (!FQueueHead) FQueueTail = &FQueueHead;
+    return header;
 }
 
 void TAudioIn::FreeCaptureBuffer(TWaveHeader* header) {
@@ -184,15 +186,11 @@ int TAudioIn::ReadData(void* buffer, int bufferSize) {
 }
 
 void TAudioIn::CloseInput() {
-    for (;;) {
-        {
-            std::lock_guard lock(QueueLock());
-            if (QueuedCount <= 0) break;
-        }
-        std::this_thread::sleep_for(kPollInterval);
+    {
+        std::unique_lock lock(QueueLock());
+        BufferReturned().wait(lock, [this] { return QueuedCount <= 0; });
     }
     WaveInReset(FHandle);
-    std::this_thread::sleep_for(kPollInterval);
     for (;;) {
         TWaveHeader* header = nullptr;
         {

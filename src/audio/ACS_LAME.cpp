@@ -68,7 +68,7 @@ void TMP3Out::PrepareOutput() {
         ConfigureEncoder();
     } catch (...) {
         ReleaseEncoder();
-        FInput->CloseInput();
+        Input()->CloseInput();
         CloseStream();
         throw;
     }
@@ -78,12 +78,12 @@ void TMP3Out::ConfigureEncoder() {
     const LameFunctions& lame = LameLibrary::Functions();
     FEncoder = lame.lame_init();
     if (!FEncoder) throw EACSException("The MP3 encoder could not be created.");
-    const int32_t size = FInput->Size();
+    const int32_t size = Input()->Size();
     if (size > 0) {
-        const int frameBytes = FInput->GetBitsPerSample() / 8 * FInput->GetChannels();
+        const int frameBytes = Input()->GetBitsPerSample() / 8 * Input()->GetChannels();
         lame.lame_set_num_samples(FEncoder, static_cast<unsigned long>(size / frameBytes));
     }
-    lame.lame_set_in_samplerate(FEncoder, FInput->GetSampleRate());
+    lame.lame_set_in_samplerate(FEncoder, Input()->GetSampleRate());
     // Mono is fed as two identical channels.
     lame.lame_set_num_channels(FEncoder, 2);
     lame.lame_set_out_samplerate(FEncoder, kOutputSampleRates[FSampleRate]);
@@ -147,7 +147,7 @@ bool TMP3Out::OutputChunk(bool abort) {
     const LameFunctions& lame = LameLibrary::Functions();
     const int outputSize = static_cast<int>(FOutputBuffer.size());
     int encoded;
-    if (FInput->GetChannels() == 2) {
+    if (Input()->GetChannels() == 2) {
         encoded = lame.lame_encode_buffer_interleaved(FEncoder, ChunkBuffer, bytes / 4, FOutputBuffer.data(),
                                                       outputSize);
     } else {
@@ -191,7 +191,7 @@ void TMP3Out::FinishOutput() {
     }
     CloseStream();
     ReleaseEncoder();
-    if (FInput) FInput->CloseInput();
+    if (TACSInput* input = Input()) input->CloseInput();
     if (failure) std::rethrow_exception(failure);
 }
 

@@ -67,9 +67,9 @@ void TWaveOut::PrepareOutput() {
                 WritePcmHeader();
             }
         } else {
-            if (FInput->GetBitsPerSample() != 16) throw EACSException("Cannot encode 8 bit sound into ADPCM.");
+            if (Input()->GetBitsPerSample() != 16) throw EACSException("Cannot encode 8 bit sound into ADPCM.");
             // An append to a PCM file leaves its frame size as BlockSize; no ADPCM block fits in it.
-            if (FBlockSize <= 4 * FInput->GetChannels() + 4)
+            if (FBlockSize <= 4 * Input()->GetChannels() + 4)
                 throw EACSException("Cannot encode ADPCM blocks of " + std::to_string(FBlockSize) + " bytes.");
             if (FAppending) {
                 CheckAppendFormat(false);
@@ -81,25 +81,25 @@ void TWaveOut::PrepareOutput() {
             }
         }
     } catch (...) {
-        FInput->CloseInput();
+        Input()->CloseInput();
         CloseStream();
         throw;
     }
 }
 
 void TWaveOut::CheckAppendFormat(bool compareBits) {
-    const bool same = static_cast<uint32_t>(FInput->GetSampleRate()) == FScan.SampleRate &&
-                      static_cast<uint32_t>(FInput->GetChannels()) == FScan.Channels &&
-                      (!compareBits || static_cast<uint32_t>(FInput->GetBitsPerSample()) == FScan.BitsPerSample);
+    const bool same = static_cast<uint32_t>(Input()->GetSampleRate()) == FScan.SampleRate &&
+                      static_cast<uint32_t>(Input()->GetChannels()) == FScan.Channels &&
+                      (!compareBits || static_cast<uint32_t>(Input()->GetBitsPerSample()) == FScan.BitsPerSample);
     if (!same) throw EACSException("Cannot append data in different audio format.");
 }
 
 void TWaveOut::WritePcmHeader() {
-    const uint32_t channels = FInput->GetChannels();
-    const uint32_t rate = FInput->GetSampleRate();
-    const uint32_t bits = FInput->GetBitsPerSample();
+    const uint32_t channels = Input()->GetChannels();
+    const uint32_t rate = Input()->GetSampleRate();
+    const uint32_t bits = Input()->GetBitsPerSample();
     const uint32_t align = bits * channels / 8;
-    const auto dataSize = static_cast<uint32_t>(FInput->Size());
+    const auto dataSize = static_cast<uint32_t>(Input()->Size());
     uint8_t h[44];
     std::memcpy(h, "RIFF", 4);
     Put32(h + 4, dataSize + 36);
@@ -117,10 +117,10 @@ void TWaveOut::WritePcmHeader() {
 }
 
 void TWaveOut::WriteAdpcmHeader() {
-    const int channels = FInput->GetChannels();
-    const uint32_t rate = FInput->GetSampleRate();
+    const int channels = Input()->GetChannels();
+    const uint32_t rate = Input()->GetSampleRate();
     const int samplesPerBlock = ImaSamplesPerBlock(FBlockSize, channels);
-    const int32_t sampleCount = FInput->Size() / (FInput->GetBitsPerSample() / 8) / channels;
+    const int32_t sampleCount = Input()->Size() / (Input()->GetBitsPerSample() / 8) / channels;
     const auto blocks = static_cast<uint32_t>(std::lrint(static_cast<double>(sampleCount) / samplesPerBlock));
     const uint32_t dataSize = blocks * FBlockSize;
     uint8_t h[60];
@@ -184,15 +184,15 @@ void TWaveOut::WritePending() {
 }
 
 bool TWaveOut::OutputAdpcmBlock() {
-    const int channels = FInput->GetChannels();
+    const int channels = Input()->GetChannels();
     const int pcmBytes = (FBlockSize - 4 * channels) * 4 + 2 * channels;
     std::vector<uint8_t> pcm(static_cast<size_t>(pcmBytes), 0);
     std::vector<uint8_t> block(FBlockSize);
     try {
         int filled = 0;
-        TInputLockGuard lock(InputLock);
+        std::lock_guard lock(InputLock);
         while (filled < pcmBytes) {
-            const int got = FInput->ReadData(pcm.data() + filled, pcmBytes - filled);
+            const int got = Input()->ReadData(pcm.data() + filled, pcmBytes - filled);
             if (got <= 0) {
                 EndOfInput = true;
                 break;
@@ -229,7 +229,7 @@ void TWaveOut::FinishOutput() {
         CloseStream();
     }
     FPending = 0;
-    if (FInput) FInput->CloseInput();
+    if (TACSInput* input = Input()) input->CloseInput();
     if (failure) std::rethrow_exception(failure);
 }
 

@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -20,6 +19,7 @@
 #include "audio/ACS_Vorbis.h"
 #include "audio/ACS_Wave.h"
 #include "cli/Command.h"
+#include "cli/InterruptWatch.h"
 #include "platform/MainThread.h"
 
 namespace rova::cli {
@@ -171,12 +171,6 @@ TACSFileOut* CreateSink(TComponent& owner, const RecordOptions& o) {
     return new TWaveOut(&owner);
 }
 
-std::atomic<bool> interrupted{false};
-
-void Interrupt(int) {
-    interrupted = true;
-}
-
 // "\r00:01:05  11466752 Bytes" on stderr, at most every half second.
 class ProgressLine {
 public:
@@ -184,6 +178,7 @@ public:
     ~ProgressLine() {
         if (FPrinted) std::fputc('\n', stderr);
     }
+    bool Shown() const { return FShown; }
     void Update() {
         const auto now = std::chrono::steady_clock::now();
         if (!FShown || now - FLast < std::chrono::milliseconds(500)) return;
@@ -216,7 +211,7 @@ int Record(const std::vector<std::string>& args) {
 
     // The main thread sleeps in an event loop until the run ends (a polling wait would cost CPU
     // all through a long recording): OnDone and the worker's calls onto the main thread arrive as
-    // events; Ctrl+C and the progress line are looked at by a timer.
+    // events, and so does Ctrl+C; the progress line, when shown, is refreshed by a timer.
     QEventLoop loop;
     std::atomic<bool> finished{false};
     std::mutex failureLock;
@@ -234,24 +229,17 @@ int Record(const std::vector<std::string>& args) {
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     };
 
-    interrupted = false;
-    auto previousInt = std::signal(SIGINT, Interrupt);
-    auto previousTerm = std::signal(SIGTERM, Interrupt);
     {
+        const InterruptWatch interrupts([&] { sink->Stop(); });
         ProgressLine progress(*source);
         QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            progress.Update();
-            if (interrupted.exchange(false)) sink->Stop();
-        });
-        tick.start(100);
+        QObject::connect(&tick, &QTimer::timeout, [&] { progress.Update(); });
+        if (progress.Shown()) tick.start(100);
         sink->SetThreadPriority(tpHigher);
         sink->Run();
         if (!finished) loop.exec();
-        PumpUntil([&] { return sink->Status() == ssIdle; });
+        PumpUntilNotified([&] { return sink->Status() == ssIdle; });
     }
-    std::signal(SIGINT, previousInt);
-    std::signal(SIGTERM, previousTerm);
     std::lock_guard guard(failureLock);
     return failure.empty() ? 0 : Fail(failure);
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include "audio/ACS_Wave.h"
 #include "audio/RipNaming.h"
 #include "cli/Command.h"
+#include "cli/InterruptWatch.h"
 #include "cli/RipCddbLookup.h"
 #include "cli/RipOptions.h"
 #include "platform/MainThread.h"
@@ -27,31 +27,6 @@ namespace rova::cli {
 namespace {
 
 const char* const kDefaultTitle = "Titel";
-
-// Ctrl+C or SIGTERM: the current track is stopped as the window's stop button does it.
-std::atomic<bool> interrupted{false};
-void Interrupt(int) {
-    interrupted = true;
-}
-
-class ScopedInterruptHandlers {
-public:
-    ScopedInterruptHandlers() {
-        interrupted = false;
-        FPreviousInt = std::signal(SIGINT, Interrupt);
-        FPreviousTerm = std::signal(SIGTERM, Interrupt);
-    }
-    ~ScopedInterruptHandlers() {
-        std::signal(SIGINT, FPreviousInt);
-        std::signal(SIGTERM, FPreviousTerm);
-    }
-    ScopedInterruptHandlers(const ScopedInterruptHandlers&) = delete;
-    ScopedInterruptHandlers& operator=(const ScopedInterruptHandlers&) = delete;
-
-private:
-    void (*FPreviousInt)(int) = nullptr;
-    void (*FPreviousTerm)(int) = nullptr;
-};
 
 TMP3BitRate Mp3BitRateOf(int kbps) {
     for (int value = mybr8; value <= mybr320; ++value)
@@ -63,10 +38,12 @@ std::string ExtensionOf(const std::string& format) {
     return "." + format;
 }
 
-// The one sink of the rip, set up anew for every track; waits for it with the event loop running.
+// The one sink of the rip, set up anew for every track; sleeps in the event loop until the track's
+// run has ended. Ctrl+C or SIGTERM stops the current track as the window's stop button does it.
 class TrackRipper {
 public:
-    TrackRipper(TCDIn& cd, const RipOptions& options) : FOptions(options) {
+    TrackRipper(TCDIn& cd, const RipOptions& options)
+        : FOptions(options), FInterrupts([this] { FSink->Stop(); }) {
         if (options.format == "mp3")
             FSink = FMp3 = new TMP3Out(&FOwner);
         else if (options.format == "ogg")
@@ -79,6 +56,7 @@ public:
             std::lock_guard guard(FFailureLock);
             FFailure = e.what();
             FFinished = true;
+            WakeMainThread();
         };
         if (isatty(STDERR_FILENO))
             FSink->OnProgress = [this](TComponent*) {
@@ -110,18 +88,14 @@ public:
         FFinished = false;
         FFailure.clear();
         FSink->Run();
-        bool stopSent = false;
-        PumpUntil([&] {
-            if (interrupted && !stopSent) {
-                FSink->Stop();
-                stopSent = true;
-            }
-            return FFinished && FSink->Status() == ssIdle;
-        });
+        if (Interrupted()) FSink->Stop();  // came before the run could hear it
+        PumpUntilNotified([&] { return FFinished && FSink->Status() == ssIdle; });
         if (FSink->OnProgress) std::fputc('\n', stderr);
         std::lock_guard guard(FFailureLock);
         return FFailure;
     }
+
+    bool Interrupted() const { return FInterrupts.Interrupted(); }
 
 private:
     const RipOptions& FOptions;
@@ -133,6 +107,7 @@ private:
     std::atomic<bool> FFinished{false};
     std::mutex FFailureLock;
     std::string FFailure;
+    const InterruptWatch FInterrupts;
 };
 
 std::string TitleOf(const RipOptions& options, int track) {
@@ -192,7 +167,6 @@ int Rip(const std::vector<std::string>& words) {
         return Fail(error);
 
     TrackRipper ripper(*cd, options);
-    const ScopedInterruptHandlers interruptHandlers;
     const std::string extension = ExtensionOf(options.format);
     std::vector<std::string> rippedFiles;
     bool allComplete = true;
@@ -207,7 +181,7 @@ int Rip(const std::vector<std::string>& words) {
         cd->SetForceDataTracks(options.forceData);
         const std::string error =
             ripper.Rip(track, title, (std::filesystem::path(options.outDir) / fileName).string());
-        if (interrupted) {
+        if (ripper.Interrupted()) {
             std::cerr << "rova: abgebrochen, " << fileName << " ist unvollständig.\n";
             allComplete = false;
             break;

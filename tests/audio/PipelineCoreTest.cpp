@@ -246,6 +246,47 @@ TEST_F(PipelineCore, DestroyingTheSourceClearsTheInput) {
     EXPECT_EQ(sink->Input(), nullptr);
 }
 
+// The source goes while the worker reads from it: from a running run, from a paused one, and
+// from inside OnProgress, which the worker is blocked on.
+TEST_F(PipelineCore, DeletingTheSourceDuringARunEndsTheRunWithAnError) {
+    enum class When { Running, Paused, InsideOnProgress };
+    for (When when : {When::Running, When::Paused, When::InsideOnProgress}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        auto* doomed = new TGeneratorSource(&owner);
+        doomed->TotalBytes = 1LL << 40;
+        doomed->ReportSize = false;
+        doomed->ReportedSize = 100 * 16384;  // every chunk a new percent
+        doomed->ReadDelayMs = 1;
+        EventLog events;
+        events.Attach(*sink);
+        if (when == When::InsideOnProgress)
+            sink->OnProgress = [&](TComponent*) {
+                if (doomed && doomed->Position() > 2 * 16384) {
+                    delete doomed;
+                    doomed = nullptr;
+                }
+            };
+        sink->SetInput(doomed);
+        sink->Run();
+        if (when != When::InsideOnProgress) {
+            ASSERT_TRUE(PumpUntil([&] { return doomed->Position() > 2 * 16384; }, 10000));
+            if (when == When::Paused) sink->Pause();
+            delete doomed;
+            doomed = nullptr;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return events.failures == 1 && sink->Status() == ssIdle; }, 10000));
+        EXPECT_EQ(events.failureMessage, "Input was removed during the run");
+        EXPECT_EQ(events.done, 0);
+        EXPECT_EQ(sink->Input(), nullptr);
+        // The sink serves the next run from another source.
+        sink->SetInput(source);
+        log.Attach(*sink);
+        source->TotalBytes = 2 * 16384;
+        sink->Run();
+        ASSERT_TRUE(WaitIdleAfter(log.done + 1));
+    }
+}
+
 TEST_F(PipelineCore, SwappingTheInputDuringARunOpensNewBeforeClosingOld) {
     source->TotalBytes = 1 << 30;
     source->ReadDelayMs = 2;

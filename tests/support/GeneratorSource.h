@@ -13,6 +13,7 @@ namespace rova::test {
 class TGeneratorSource : public TACSInput {
 public:
     explicit TGeneratorSource(TComponent* owner = nullptr) : TACSInput(owner) {}
+    ~TGeneratorSource() override { NotifyRemoval(); }
 
     // Format; set while closed.
     int BitsPerSample = 16;
