@@ -1,6 +1,8 @@
 // WAV files written by the sink, read back by sox and ffprobe; appending; header sizes.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <sys/resource.h>
 
 #include <csignal>
@@ -31,8 +33,9 @@ protected:
     TComponent owner;
     TGeneratorSource* source = new TGeneratorSource(&owner);
     TWaveOut* sink = new TWaveOut(&owner);
-    int done = 0;
-    int failures = 0;
+    std::atomic<int> done{0};
+    // Written on the worker; `failure` is read after `failures` has counted it.
+    std::atomic<int> failures{0};
     std::string failure;
 
     void SetUp() override {
