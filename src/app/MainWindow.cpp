@@ -4,6 +4,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/Main.h"
+#include "audio/Mp3BitRates.h"
 #include "bass/bass_funktions.h"
 #include "platform/Exception.h"
 #include "platform/MessageService.h"
@@ -18,8 +19,11 @@ const char* const MakerWebAddress = "https://rova-recorder.de";
 }  // namespace
 
 const QStringList& Mp3BitRateItems() {
-    static const QStringList items = {"8",  "16",  "24",  "32",  "40",  "48",  "56",  "64",  "80",
-                                      "96", "112", "128", "160", "192", "224", "256", "320"};
+    static const QStringList items = [] {
+        QStringList kbps;
+        for (int rate : OfferedMp3BitRatesKbps()) kbps << QString::number(rate);
+        return kbps;
+    }();
     return items;
 }
 

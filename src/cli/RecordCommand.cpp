@@ -18,6 +18,7 @@
 #include "audio/ACS_LAME.h"
 #include "audio/ACS_Vorbis.h"
 #include "audio/ACS_Wave.h"
+#include "audio/Mp3BitRates.h"
 #include "cli/Command.h"
 #include "cli/InterruptWatch.h"
 #include "platform/MainThread.h"
@@ -61,18 +62,6 @@ std::string FormatOfFile(const std::string& path) {
     return "mp3";
 }
 
-// The window's bit-rate list: every value but 144.
-bool Mp3BitRateOf(int kbps, TMP3BitRate& bitRate) {
-    for (int value = mybr8; value <= mybr320; ++value) {
-        if (value == mybr144) continue;
-        if (MP3BitRateKbps(static_cast<TMP3BitRate>(value)) == kbps) {
-            bitRate = static_cast<TMP3BitRate>(value);
-            return true;
-        }
-    }
-    return false;
-}
-
 // Returns an error text, empty when all is well.
 std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o) {
     const std::map<std::string, std::string*> texts = {
@@ -111,9 +100,8 @@ std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o)
         return "--seconds erwartet eine Aufnahmedauer über 0 (ohne --seconds läuft die Aufnahme bis Strg+C)";
     if (o.rate != 44100 && o.rate != 48000) return "--rate erwartet 44100 oder 48000";
     if (o.quality < 10 || o.quality > 100) return "--quality erwartet 10 bis 100";
-    if (TMP3BitRate unused; !Mp3BitRateOf(o.bitrate, unused))
-        return "--bitrate " + std::to_string(o.bitrate) +
-               " gibt es nicht (8 16 24 32 40 48 56 64 80 96 112 128 160 192 224 256 320)";
+    if (TMP3BitRate unused; !OfferedMp3BitRate(o.bitrate, unused))
+        return "--bitrate " + std::to_string(o.bitrate) + " gibt es nicht (" + OfferedMp3BitRatesText() + ")";
     if (o.comment.empty()) o.comment = kDefaultComment;
     return {};
 }
@@ -151,7 +139,7 @@ TACSFileOut* CreateSink(TComponent& owner, const RecordOptions& o) {
     if (o.format == "mp3") {
         auto* sink = new TMP3Out(&owner);
         TMP3BitRate bitRate = mybr128;
-        Mp3BitRateOf(o.bitrate, bitRate);  // checked with the options
+        OfferedMp3BitRate(o.bitrate, bitRate);  // checked with the options
         sink->SetBitRate(bitRate);
         sink->SetId3TagTitle(o.title);
         sink->SetId3TagArtist(o.artist);

@@ -15,6 +15,7 @@
 #include "audio/ACS_LAME.h"
 #include "audio/ACS_Vorbis.h"
 #include "audio/ACS_Wave.h"
+#include "audio/Mp3BitRates.h"
 #include "audio/RipNaming.h"
 #include "cli/Command.h"
 #include "cli/InterruptWatch.h"
@@ -27,12 +28,6 @@ namespace rova::cli {
 namespace {
 
 const char* const kDefaultTitle = "Titel";
-
-TMP3BitRate Mp3BitRateOf(int kbps) {
-    for (int value = mybr8; value <= mybr320; ++value)
-        if (MP3BitRateKbps(static_cast<TMP3BitRate>(value)) == kbps) return static_cast<TMP3BitRate>(value);
-    return mybr128;
-}
 
 std::string ExtensionOf(const std::string& format) {
     return "." + format;
@@ -70,7 +65,9 @@ public:
         FCurrentName = std::filesystem::path(path).filename().string();
         FSink->SetFileName(path);
         if (FMp3) {
-            FMp3->SetBitRate(Mp3BitRateOf(FOptions.bitrate));
+            TMP3BitRate bitRate = mybr128;
+            OfferedMp3BitRate(FOptions.bitrate, bitRate);  // checked with the options
+            FMp3->SetBitRate(bitRate);
             FMp3->SetId3TagTitle(title);
             FMp3->SetId3TagArtist(FOptions.artist);
             FMp3->SetId3TagAlbum(FOptions.album);

@@ -10,6 +10,7 @@
 
 #include "capture/CaptureTestSupport.h"
 #include "support/AlsaFixture.h"
+#include "support/Mp3Checks.h"
 #include "support/PulseFixture.h"
 
 using namespace rova::test;
@@ -101,6 +102,17 @@ TEST_F(RovaCaptureCli, RecordWritesEachFormat) {
                       "Recorder\nDATE=2024\n");
         }
     }
+}
+
+TEST_F(RovaCaptureCli, RecordedMp3CarriesLongTitlesAndUmlautsToEveryReader) {
+    const std::string title = "Symphonie Nr. 9 in d-Moll, op. 125 - IV. Presto";
+    const std::string file = output.File("take.mp3");
+    const auto result = RunCommand({Rova(), "record", "--out", file, "--device", std::to_string(WaveDevice()),
+                                    "--seconds", "1", "--title", title, "--artist", "Karl Böhm"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    ExpectMp3TagsAndFrameReadEverywhere(file, title, "Karl Böhm");
+    // The source hands out whole capture buffers of 4096 frames, the last one past the second.
+    EXPECT_NEAR(static_cast<double>(Mpg123DecodedFrames(file)), 44100, 4096);
 }
 
 TEST_F(RovaCaptureCli, RecordAt48000FollowsTheRate) {

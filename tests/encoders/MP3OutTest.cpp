@@ -6,6 +6,7 @@
 #include "EncoderTestSupport.h"
 #include "audio/ACS_LAME.h"
 #include "support/GeneratorSource.h"
+#include "support/Mp3Checks.h"
 #include "support/TestTools.h"
 
 using namespace rova;
@@ -207,40 +208,16 @@ TEST(MP3Out, TagTextsAreReadBackByATagReader) {
 TEST(MP3Out, LongTitleIsReadWholeAndTheInformationFrameStaysRight) {
     const std::string title = "Symphonie Nr. 9 in d-Moll, op. 125 - IV. Presto";
     ASSERT_EQ(title.size(), 47u);
-    Mp3Fixture f(2, 2.0);
-    f.sink->SetId3TagTitle(title);
-    f.sink->SetId3TagArtist("Wiener Philharmoniker, Dirigent: Karl Böhm");
-    ASSERT_EQ(RunSinkToEnd(*f.sink).Done, 1);
-
-    EXPECT_EQ(Probe(f.file).Tags.at("title"), title);
-    EXPECT_EQ(Probe(f.file).Tags.at("artist"), "Wiener Philharmoniker, Dirigent: Karl Böhm");
-    const auto tags = KeyValueLines(RunCommand({"mutagen-inspect", f.file}).out);
-    EXPECT_EQ(tags.at("TIT2"), title);
-    EXPECT_EQ(tags.at("TPE1"), "Wiener Philharmoniker, Dirigent: Karl Böhm");
-    const CommandResult shown = RunCommand({"mpg123", "-t", "-v", "--long-tag", f.file});
-    EXPECT_EQ(shown.exitCode, 0) << shown.err;
-    EXPECT_NE(shown.err.find(title), std::string::npos) << shown.err;
-    EXPECT_NE(shown.err.find("Karl Böhm"), std::string::npos) << shown.err;
-    // mpg123 trims the encoder delay by the information frame: then exactly the input comes out.
-    const CommandResult decoded = RunCommand({"mpg123", "-q", "-s", f.file});
-    ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
-    EXPECT_EQ(static_cast<int64_t>(decoded.out.size() / 4), f.InputFrames());
-
-    const std::string bytes = ReadFileBytes(f.file);
-    ASSERT_EQ(bytes.substr(0, 4), "ID3\x03");
-    const auto byte = [&](size_t at) { return static_cast<uint8_t>(bytes.at(at)); };
-    const size_t audioStart =
-        10 + ((byte(6) & 0x7F) << 21 | (byte(7) & 0x7F) << 14 | (byte(8) & 0x7F) << 7 | (byte(9) & 0x7F));
-    const size_t info = bytes.find("Info", audioStart);
-    ASSERT_LT(info, audioStart + 64);
-    const auto be32 = [&](size_t at) {
-        return static_cast<uint32_t>(byte(at)) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
-    };
-    const size_t audioBytes = bytes.size() - audioStart - 128;
-    EXPECT_EQ(be32(info + 12), audioBytes);   // the stream's byte count
-    EXPECT_EQ(be32(info + 148), audioBytes);  // the LAME tag's music length
-    // The tag at the end holds what fits into its 30 characters.
-    EXPECT_EQ(bytes.substr(bytes.size() - 125, 30), title.substr(0, 30));
+    for (const bool vbr : {false, true}) {
+        SCOPED_TRACE(vbr ? "VBR" : "CBR");
+        Mp3Fixture f(2, 2.0);
+        f.sink->SetEnableVBR(vbr);
+        f.sink->SetId3TagTitle(title);
+        f.sink->SetId3TagArtist("Wiener Philharmoniker, Dirigent: Karl Böhm");
+        ASSERT_EQ(RunSinkToEnd(*f.sink).Done, 1);
+        ExpectMp3TagsAndFrameReadEverywhere(f.file, title, "Wiener Philharmoniker, Dirigent: Karl Böhm");
+        EXPECT_EQ(Mpg123DecodedFrames(f.file), f.InputFrames());
+    }
 }
 
 TEST(MP3Out, TextBeyondLatin1KeepsItsCharacters) {
