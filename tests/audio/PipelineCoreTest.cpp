@@ -64,6 +64,10 @@ protected:
         sink->SetInput(source);
         log.Attach(*sink);
     }
+    // The run has begun to pull data.
+    bool WaitFlowing() {
+        return PumpUntil([&] { return source->Position() > 0; }, 10000);
+    }
     bool WaitIdleAfter(int doneCount) {
         return PumpUntil([&] { return sink->Status() == ssIdle && log.done == doneCount; }, 10000);
     }
@@ -149,7 +153,7 @@ TEST_F(PipelineCore, StopEndsTheRunWithStatusIdleInsideOnDone) {
         ++log.done;
     };
     sink->Run();
-    PumpEventsFor(30);
+    ASSERT_TRUE(WaitFlowing());
     sink->Stop();
     ASSERT_TRUE(WaitIdleAfter(1));
     EXPECT_EQ(statusInDone, ssIdle);
@@ -160,11 +164,11 @@ TEST_F(PipelineCore, StopOnAPausedSinkWaitsForResume) {
     source->TotalBytes = 1 << 30;
     source->ReadDelayMs = 2;
     sink->Run();
-    PumpEventsFor(20);
+    ASSERT_TRUE(WaitFlowing());
     sink->Pause();
     EXPECT_EQ(sink->Status(), ssPaused);
     sink->Stop();
-    PumpEventsFor(100);
+    PumpEventsFor(100);  // a while in which nothing may happen
     EXPECT_EQ(sink->Status(), ssPaused);
     EXPECT_EQ(log.done, 0);
     sink->Resume();
@@ -175,11 +179,11 @@ TEST_F(PipelineCore, PausedSinkKeepsItsPosition) {
     source->TotalBytes = 1 << 30;
     source->ReadDelayMs = 2;
     sink->Run();
-    PumpEventsFor(30);
+    ASSERT_TRUE(WaitFlowing());
     sink->Pause();
-    PumpEventsFor(30);  // the cycle in flight finishes
+    ASSERT_TRUE(PumpUntil([&] { return !source->Reading; }, 10000));  // the cycle in flight ends
     const int32_t parked = source->Position();
-    PumpEventsFor(60);
+    PumpEventsFor(60);  // a while in which nothing may happen
     EXPECT_EQ(source->Position(), parked);
     sink->Resume();
     EXPECT_TRUE(PumpUntil([&] { return source->Position() > parked; }, 5000));
@@ -293,7 +297,7 @@ TEST_F(PipelineCore, SwappingTheInputDuringARunOpensNewBeforeClosingOld) {
     auto* next = new TGeneratorSource(&owner);
     next->TotalBytes = 3 * 16384;
     sink->Run();
-    PumpEventsFor(20);
+    ASSERT_TRUE(WaitFlowing());
     sink->SetInput(next);
     EXPECT_EQ(next->OpenCount, 1);
     EXPECT_EQ(source->CloseCount, 1);
@@ -306,7 +310,7 @@ TEST_F(PipelineCore, SinkDestroyedWhileSuspendedEndsItsWorker) {
     source->TotalBytes = 1 << 30;
     source->ReadDelayMs = 1;
     sink->Run();
-    PumpEventsFor(20);
+    ASSERT_TRUE(WaitFlowing());
     sink->Pause();
     delete sink;  // must neither hang nor leak; the open run is closed
     EXPECT_EQ(source->CloseCount, 1);

@@ -39,6 +39,8 @@ public:
     std::atomic<int> OpenCount{0};
     std::atomic<int> CloseCount{0};
     std::atomic<int> ReadCount{0};
+    // True while a ReadData call is under way (a test waits for the cycle in flight to end).
+    std::atomic<bool> Reading{false};
 
     int GetBitsPerSample() override { return BitsPerSample; }
     int GetChannels() override { return Channels; }
