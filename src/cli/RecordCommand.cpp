@@ -21,6 +21,7 @@
 #include "audio/Mp3BitRates.h"
 #include "cli/Command.h"
 #include "cli/InterruptWatch.h"
+#include "cli/OptionWords.h"
 #include "platform/MainThread.h"
 
 namespace rova::cli {
@@ -74,15 +75,9 @@ std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o)
                                                  {"--bitrate", &o.bitrate},
                                                  {"--quality", &o.quality}};
     for (size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i], value;
-        if (const size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name.resize(equals);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            return "\"" + name + "\" erwartet einen Wert (siehe rova --help)";
-        }
+        const std::string name = args[i].substr(0, args[i].find('='));
+        std::string value;
+        if (!TakeOptionValue(args, i, value)) return "\"" + name + "\" erwartet einen Wert (siehe rova --help)";
         if (auto text = texts.find(name); text != texts.end())
             *text->second = value;
         else if (auto number = numbers.find(name); number != numbers.end()) {
