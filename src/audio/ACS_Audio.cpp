@@ -36,7 +36,7 @@ std::string DeviceLabel(int device) {
 
 }  // namespace
 
-TAudioIn::TAudioIn(TComponent* owner) : TACSInput(owner) {
+TAudioIn::TAudioIn(TComponent* owner) : TACSCaptureInput(owner) {
     FSize = -1;
     StartupDeviceCount();
 }

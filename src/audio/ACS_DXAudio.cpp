@@ -23,7 +23,7 @@ const RovaxWrapperFunctions& Dsw() {
 
 }  // namespace
 
-TDXAudioIn::TDXAudioIn(TComponent* owner) : TACSInput(owner), CaptureBlock(kCaptureBlockSize) {
+TDXAudioIn::TDXAudioIn(TComponent* owner) : TACSCaptureInput(owner), CaptureBlock(kCaptureBlockSize) {
     FSize = -1;
     if (!RovaxWrapperLibrary::Load())
         throw EACSException(std::string("Library ") + RovaxWrapperLibrary::FileName + " nicht gefunden!");
