@@ -1,5 +1,6 @@
 #include "app/ButtonEdit.h"
 
+#include <QKeyEvent>
 #include <QToolButton>
 
 namespace rova {
@@ -9,7 +10,18 @@ TButtonEdit::TButtonEdit(QWidget* parent) : QLineEdit(parent), FButton(new QTool
     FButton->setText(QStringLiteral("…"));
     FButton->setCursor(Qt::ArrowCursor);
     FButton->setFocusPolicy(Qt::NoFocus);
+    FButton->setAccessibleName(QStringLiteral("Ordner wählen"));
     connect(FButton, &QToolButton::clicked, this, &TButtonEdit::ButtonClicked);
+}
+
+void TButtonEdit::keyPressEvent(QKeyEvent* event) {
+    // The button takes no focus: from the keyboard, Enter, Space or F4 in the field press it.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space ||
+        event->key() == Qt::Key_F4) {
+        emit ButtonClicked();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void TButtonEdit::resizeEvent(QResizeEvent* event) {

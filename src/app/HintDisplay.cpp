@@ -15,7 +15,8 @@ bool THintDisplay::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget) return false;
     const QString hint = widget->toolTip();
-    if (!ShowHints || hint.isEmpty()) {
+    // A control switches its own hint off while it shows a list the hint would cover.
+    if (!ShowHints || hint.isEmpty() || widget->property("hintSuppressed").toBool()) {
         QToolTip::hideText();
         return true;
     }

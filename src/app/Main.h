@@ -22,6 +22,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWidget>
+#include <array>
+#include <functional>
+#include <string>
 
 #include "app/ButtonEdit.h"
 #include "app/DirectoryDialog.h"
@@ -35,7 +38,16 @@
 #include "app/TimePanel.h"
 #include "app/TrayGauge.h"
 #include "app/UStopwatchLabel.h"
+#include "audio/ACS_Audio.h"
+#include "audio/ACS_CDROM.h"
+#include "audio/ACS_DXAudio.h"
+#include "audio/ACS_LAME.h"
+#include "audio/ACS_Misc.h"
+#include "audio/ACS_Vorbis.h"
+#include "audio/ACS_Wave.h"
 #include "bass/BassControls.h"
+#include "cddb/CDDBConnect.h"
+#include "platform/Component.h"
 #include "platform/ErrorRouting.h"
 
 namespace rova {
@@ -47,6 +59,8 @@ extern char CdDriveLetter;
 
 // The items of both MP3 bit-rate lists, in kbit/s.
 const QStringList& Mp3BitRateItems();
+// The sink's bit rate for each item of those lists (144 kbit/s is never offered).
+extern const std::array<TMP3BitRate, 17> Mp3BitRateMap;
 
 class TForm1 : public QWidget {
 public:
@@ -63,6 +77,29 @@ public:
     bass::TBassControls BassControls();
 
     TForm2* Form2 = nullptr;  // the rip and FreeDB dialog, made by the program entry
+
+    // ---- Components: owned by the window through `Components`, released with it
+    TComponent Components;
+    TMP3Out* MP3Out1;
+    TVorbisOut* VorbisOut1;
+    TWaveOut* WaveOut1;
+    TNULLOut* NULLOut1;
+    TCDIn* CDRippIn;
+    TCDDBConnect* CDDBConnect;
+    // At most one capture source exists at a time; the input selection creates and frees them.
+    TAudioIn* WaveInSource = nullptr;
+    TDXAudioIn* DXSource = nullptr;
+
+    // ---- Run state shared by recording and ripping
+    TACSOutput* ActiveOutput = nullptr;  // the sink of the current recording, test or rip track
+    bool RecordPaused = false;
+    bool OutputFailed = false;   // set by the failure handlers, read after Run
+    bool RipRunning = false;     // the ripper owns the file sinks
+    bool RipCancelled = false;
+    bool RipTrackFailed = false;
+    int CurrentTrack = 0;        // row of the track being ripped
+    bool RipDialogLocked = false;
+    QString RipFileExt;
 
     // ---- Pages
     QTabWidget* PageControl1;
@@ -198,8 +235,59 @@ public:
     void lblShowSaveFileMouseEnter();
     void lblShowSaveFileMouseLeave();
 
+    // ---- Recording (MainRecording.cpp)
+    void btnStartRecordClick();
+    void btnPauseRecordClick();
+    void btnStopRecordClick();
+    void cbRecordTestClick();
+    // Completion and failure of the three file sinks, for recordings and rip tracks alike.
+    void VorbisOut1Done(TComponent* Sender);
+    void VorbisOut1ThreadException(TComponent* Sender, const std::exception& E);
+    void NULLOut1ThreadException(TComponent* Sender, const std::exception& E);
+
+    // ---- Start-up and shutdown (MainStartup.cpp)
+    // Stops what runs so its file is complete, then releases BASS, tmp.rova and the capture source.
+    void FormClose();
+    // Where LoadBassLibraries looks for libbass.so: the executable's folder.
+    std::string BassFolder;
+    // Set when there is nothing to record from; the program then ends.
+    bool ApplicationEnding = false;
+
+    // ---- Input selection and sound-card checks (MainInputSelection.cpp)
+    void CreateWaveInSource();
+    void CreateDXSource();
+    void ListeAufnahmeControls();
+    void cbWaveSoundInputClick();
+    void cbDirectSoundInputClick();
+    void CDevicesChange();
+    void cbRecordSourceChange();
+    void cbRecordSourceDropDown();
+    void cbRecordSourceCloseUp();
+    void RecordPageShow();
+    void FullDuplexCheckClick();
+    QString SoundCardName();
+    // The full-duplex probe of the sound card; tests put in what other hardware would answer.
+    std::function<int()> FullDuplexProbe;
+    // The three file sinks, and those with the record test's null sink.
+    std::array<TACSOutput*, 3> FileSinks() const { return {MP3Out1, VorbisOut1, WaveOut1}; }
+    std::array<TACSOutput*, 4> AllSinks() const { return {MP3Out1, VorbisOut1, WaveOut1, NULLOut1}; }
+    // The capture source of the chosen kind, nullptr when it could not be created.
+    TACSInput* SelectedSource() const;
+
+    // ---- Level meters and volume (MainMeters.cpp)
+    void Timer1Timer();
+    void cbAutoLevelClick();
+    void tbRecordVolumeChange();
+    void tbWaveVolumeChange();
+
+    // ---- CD page (MainCdRipping.cpp)
+    void FillCdTrackGrid();
+    void EnableRipControls();
+    void DisableRipControls();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* BuildRecordPage();
@@ -216,6 +304,21 @@ private:
     QWidget* BuildRipFormatGroup();
     void BuildWindowMenu();
     void BindRecordPageHelpers();
+    void CreateComponents();
+    void BindInputSelection();
+    void BindRecording();
+    void BindMeters();
+    // Record and the record test need a capture source of the chosen kind.
+    void EnableRecordingForSource();
+    void ResetSelectedInput();
+    void ResetMeters();
+    void RestoreIdleRecordPage();
+    // Waits, pumping, until `sink` is idle and a file sink's end (done or failed) was handled:
+    // a sink reports idle just before its done-event reaches this thread.
+    void WaitUntilRunHandled(TACSOutput* sink, int stepMs);
+    bool WindowGoing = false;  // set by the destructor; the sinks' handlers then do nothing
+    int FileRunsStarted = 0;   // by the start routine
+    int FileRunsHandled = 0;   // by the completion and failure handlers
     // Names `object` (its objectName) and returns it.
     template <typename T>
     T* Named(T* object, const char* name) {

@@ -129,6 +129,8 @@ QWidget* TForm1::BuildLevelGroup() {
     rightMeter = Named(new TNeedleMeter(QStringLiteral("R"), LevelPanel), "rightMeter");
     LeftMeter->setToolTip(meterHint);
     rightMeter->setToolTip(meterHint);
+    LeftMeter->setAccessibleName(QStringLiteral("Pegel links"));
+    rightMeter->setAccessibleName(QStringLiteral("Pegel rechts"));
 
     tbRecordVolume = Named(VolumeSlider(LevelPanel, 100, 1), "tbRecordVolume");
     tbWaveVolume = Named(VolumeSlider(LevelPanel, 255, 10), "tbWaveVolume");
@@ -136,6 +138,8 @@ QWidget* TForm1::BuildLevelGroup() {
     lblMaster->setToolTip(QStringLiteral("Eingangspegel der\r\nAufnahmequelle."));
     bsSkinLabel1 = Named(new QLabel(QStringLiteral("Volume"), LevelPanel), "bsSkinLabel1");
     bsSkinLabel1->setToolTip(QStringLiteral("Regelt die Lautstärke \r\ndes Systems."));
+    lblMaster->setBuddy(tbRecordVolume);
+    bsSkinLabel1->setBuddy(tbWaveVolume);
     cbAutoLevel = Named(new QCheckBox(QStringLiteral("Auto Master"), LevelPanel), "cbAutoLevel");
     cbAutoLevel->setToolTip(QStringLiteral("Auto.  Eingangspegel \r\nRegelung (Master)."));
 
@@ -161,6 +165,8 @@ QWidget* TForm1::BuildFormatGroup() {
     lblBitRate = Named(new QLabel(QStringLiteral("Bitrate (kbit/s)"), rgFormat), "lblBitRate");
     OggCompression = Named(new TStepSpinBox(10, 100, 10, 40, rgFormat), "OggCompression");
     lblOggQuality = Named(new QLabel(QStringLiteral("Qualität (%)"), rgFormat), "lblOggQuality");
+    lblBitRate->setBuddy(cbBitRate);
+    lblOggQuality->setBuddy(OggCompression);
     cbHerz = Named(new QComboBox(rgFormat), "cbHerz");
     cbHerz->addItems({QStringLiteral("44100 Hz"), QStringLiteral("48000 Hz")});
     cbHerz->setCurrentIndex(0);
@@ -172,7 +178,7 @@ QWidget* TForm1::BuildFormatGroup() {
     layout->addWidget(cbBitRate, 1, 2);
     layout->addWidget(lblOggQuality, 2, 0, 1, 2);
     layout->addWidget(OggCompression, 2, 2);
-    layout->addWidget(new QLabel(QStringLiteral("Abtastrate"), rgFormat), 3, 0, 1, 2);
+    layout->addWidget(Caption(QStringLiteral("Abtastrate"), cbHerz, rgFormat), 3, 0, 1, 2);
     layout->addWidget(cbHerz, 3, 2);
     layout->setRowStretch(4, 1);
     return rgFormat;
@@ -187,6 +193,7 @@ QWidget* TForm1::BuildDurationGroup() {
     TimeEdit->setText(QStringLiteral("00:00:00"));
     TimeEdit->setEnabled(false);
     TimeEdit->setMaximumWidth(96);
+    TimeEdit->setAccessibleName(QStringLiteral("Aufnahmedauer"));
 
     TimeSlider = Named(new QSlider(Qt::Horizontal, DurationPanel), "TimeSlider");
     TimeSlider->setRange(0, 60);
@@ -198,13 +205,14 @@ QWidget* TForm1::BuildDurationGroup() {
     btnStopCountDown = Named(new QPushButton(QStringLiteral("Stop"), DurationPanel), "btnStopCountDown");
     btnStopCountDown->setToolTip(QStringLiteral("Stop Countdown!"));
     btnStopCountDown->setVisible(false);
+    btnStopCountDown->setAccessibleName(QStringLiteral("Countdown stoppen"));
     CountDownTimer = Named(new QTimer(this), "CountDownTimer");
     CountDownTimer->setInterval(1000);
 
     auto* layout = new QGridLayout(DurationPanel);
     layout->addWidget(cbTimeEdit, 0, 0);
     layout->addWidget(TimeEdit, 0, 1, 1, 2, Qt::AlignLeft);
-    layout->addWidget(new QLabel(QStringLiteral("Countdown"), DurationPanel), 1, 0, 1, 2);
+    layout->addWidget(Caption(QStringLiteral("Countdown"), TimeSlider, DurationPanel), 1, 0, 1, 2);
     layout->addWidget(TimeSlider, 2, 0, 1, 2);
     layout->addWidget(lblCountDown, 1, 2, 2, 1);
     layout->addWidget(btnStopCountDown, 3, 2);

@@ -2,21 +2,19 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
+#include "app/Accessibility.h"
 #include "app/ErrorReport.h"
 #include "app/Main.h"
 #include "audio/Mp3BitRates.h"
 #include "bass/bass_funktions.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/Exception.h"
+#include "platform/FullDuplex.h"
 #include "platform/MessageService.h"
 
 namespace rova {
 
 char CdDriveLetter = 'C';
-
-namespace {
-// Shown in the file label until the first recording names its file.
-const char* const MakerWebAddress = "https://rova-recorder.de";
-}  // namespace
 
 const QStringList& Mp3BitRateItems() {
     static const QStringList items = [] {
@@ -27,9 +25,16 @@ const QStringList& Mp3BitRateItems() {
     return items;
 }
 
+const std::array<TMP3BitRate, 17> Mp3BitRateMap = {mybr8,   mybr16,  mybr24,  mybr32,  mybr40,  mybr48,
+                                                   mybr56,  mybr64,  mybr80,  mybr96,  mybr112, mybr128,
+                                                   mybr160, mybr192, mybr224, mybr256, mybr320};
+
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" Rova Recorder 2.1 "));
+    BassFolder = DynamicLibrary::ExecutableFolder();
+    FullDuplexProbe = [] { return rova::FullDuplexProbe(); };
+    CreateComponents();
     PageControl1 = Named(new QTabWidget(this), "PageControl1");
     RecordPage = Named(BuildRecordPage(), "RecordPage");
     CdPage = Named(BuildCdPage(), "CdPage");
@@ -37,6 +42,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     PageControl1->addTab(CdPage, QStringLiteral(" CD Ripper"));
     BuildWindowMenu();
     BindRecordPageHelpers();
+    BindInputSelection();
+    BindRecording();
+    BindMeters();
     bass::BindCdPlayerHandlers(BassControls());
     HintDisplay = Named(new THintDisplay(this), "HintDisplay");
     qApp->installEventFilter(HintDisplay);
@@ -46,20 +54,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     layout->addWidget(PageControl1);
     // One fixed size: the pages are laid out for it and nothing may be cut off.
     setFixedSize(sizeHint().expandedTo(QSize(760, 560)));
+    NameForScreenReaders(this);
 }
 
 TForm1::~TForm1() {
     // The handler points at this window.
     SetApplicationErrorHandler({});
-}
-
-void TForm1::FormCreate(const QStringList& parameters) {
-    SetApplicationErrorHandler([this](const ErrorSender& sender, const std::exception& error) { FehlerFang(sender, error); });
-    lblShowSaveFile->SetCaption(QStringLiteral("Rova Recorder 2.1") + QString(12, QLatin1Char(' ')) +
-                                QString::fromLatin1(MakerWebAddress) + QString(25, QLatin1Char(' ')));
-    CdDriveLetter = 'C';
-    rgFormatClick();
-    HandleCommandLine(parameters);
+    // A sink's worker winding down with the components may still report: nobody listens now.
+    WindowGoing = true;
 }
 
 void TForm1::HandleCommandLine(const QStringList& parameters) {
@@ -84,6 +86,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         if (watched == lblCountDown) RunGuarded(watched, [this] { lblCountDownMouseMove(); });
         if (watched == btnStartRecord) RunGuarded(watched, [this] { btnStartRecordMouseMove(); });
     }
+    if (watched == RecordPage && event->type() == QEvent::Show)
+        RunGuarded(RecordPage, [this] { RecordPageShow(); });
     // The captions of the bit-rate and quality fields come and go with their fields.
     if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
         const bool shown = event->type() == QEvent::ShowToParent;

@@ -1,5 +1,6 @@
 #include "app/NeedleMeter.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -24,6 +25,10 @@ void TNeedleMeter::SetPosition(int position) {
     if (position == FPosition) return;
     FPosition = position;
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, FPosition);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void TNeedleMeter::SetMaximum(int maximum) {

@@ -1,11 +1,17 @@
 #include "app/ProgramEntry.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 
+#include "app/Accessibility.h"
 #include "app/Main.h"
 #include "app/MessageBoxService.h"
 #include "app/ModalUnit.h"
+#include "app/RunningInstance.h"
+#include "app/SessionEnd.h"
 #include "app/SoundCardChecks.h"
 #include "app/unitSplashScreen.h"
 #include "platform/SingleInstance.h"
@@ -42,14 +48,33 @@ private:
     MessageBoxService FService;
 };
 
+// Qt's own German texts for the standard dialogs (buttons of message boxes, the folder dialog).
+void LoadGermanTranslations(QApplication& application) {
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+}
+
 }  // namespace
 
+TForm2* CreateForm2(TForm1* form) {
+    form->Form2 = new TForm2(form);
+    NameForScreenReaders(form->Form2);
+    return form->Form2;
+}
+
 int RunProgram(int argc, char** argv) {
-    // A second start ends here, before anything is shown.
+    // A second start ends here, before any window: it only asks the running one to come forward.
     SingleInstance instance("RovaRecorder");
-    if (!instance.IsFirst()) return 0;
+    if (!instance.IsFirst()) {
+        const QCoreApplication messenger(argc, argv);
+        AskRunningInstanceToShow();
+        return 0;
+    }
 
     QApplication application(argc, argv);
+    LoadGermanTranslations(application);
     const MessageBoxesInstalled messageBoxes;
 
     auto* splash = new TfrmSplashScreen;
@@ -62,21 +87,29 @@ int RunProgram(int argc, char** argv) {
     TForm1* form = nullptr;
     try {
         SplashCloser closeSplash(splash);
+        NameForScreenReaders(splash);
         splash->show();
         splash->repaint();
         QApplication::processEvents();
-        QApplication::setApplicationDisplayName(QStringLiteral("Rova Recorder 2.1"));
+        // No application display name: Qt would append it to the caption, which names the program already.
         form = new TForm1;
         form->setAttribute(Qt::WA_DeleteOnClose);
         form->FormCreate(application.arguments().mid(1));
-        form->Form2 = new TForm2(form);
+        if (form->ApplicationEnding) {
+            delete form;
+            return 1;
+        }
+        CreateForm2(form);
     } catch (const std::exception& error) {
         // Without its window the program cannot go on: say why, then end.
         delete form;
         ShowMessage(MessageKind::Error, QString::fromUtf8(error.what()));
         return 1;
     }
-    if (QScreen* screen = form->screen()) form->move(screen->availableGeometry().center() - form->rect().center());
+    if (QScreen* screen = form->screen())
+        form->move(screen->availableGeometry().center() - form->rect().center());
+    new ShowRequestListener(form);
+    new CloseOnSessionEnd(form);
     form->show();
     return QApplication::exec();
 }

@@ -1,2 +1,2 @@
-# The MP3 bit-rate list of the format controls.
-target_link_libraries(app PUBLIC audio)
+# The window owns the pipeline's sinks and sources and the CDDB client.
+target_link_libraries(app PUBLIC audio cddb)

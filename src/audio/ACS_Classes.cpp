@@ -195,7 +195,7 @@ void TACSOutput::HandleThreadException(const std::exception& e) {
 
 int64_t TACSStreamedOutput::StreamPosition() const {
     std::lock_guard lock(FStreamMutex);
-    return FStream ? FStream->Position() : 0;
+    return FStream ? FStream->Position() : -1;
 }
 
 void TACSStreamedOutput::OpenStream(const std::string& fileName, TFileStream::Mode mode) {

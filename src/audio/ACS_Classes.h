@@ -140,7 +140,7 @@ private:
 class TACSStreamedOutput : public TACSOutput {
 public:
     using TACSOutput::TACSOutput;
-    // Position in the file of the current run (0 when no file is open); any thread.
+    // Position in the file of the current run (-1 when no file is open); any thread.
     int64_t StreamPosition() const;
     // The open file of the current run, or nullptr; for the thread running a sink operation.
     TFileStream* Stream() const { return FStream.get(); }

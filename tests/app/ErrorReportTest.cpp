@@ -8,6 +8,7 @@
 #include "app/Main.h"
 #include "platform/Component.h"
 #include "platform/Exception.h"
+#include "WindowFixture.h"
 #include "support/ScriptedMessageService.h"
 
 namespace rova {
@@ -56,11 +57,9 @@ TEST(FehlerFangText, SendersOfTheProgram) {
     EXPECT_EQ(component.componentName, "WaveOut1");
 }
 
-class FehlerFangTest : public testing::Test {
+class FehlerFangTest : public test::WindowTest {
 protected:
     FehlerFangTest() { form.FormCreate({}); }
-    test::ScriptedMessageService messages;
-    TForm1 form;
 };
 
 TEST_F(FehlerFangTest, ExceptionOfAClickHandlerReachesTheErrorBox) {

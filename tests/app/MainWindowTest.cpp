@@ -5,16 +5,15 @@
 #include "app/Main.h"
 #include "app/ModalUnit.h"
 #include "app/unitSplashScreen.h"
+#include "WindowFixture.h"
 #include "support/ScriptedMessageService.h"
 
 namespace rova {
 namespace {
 
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public test::WindowTest {
 protected:
     MainWindowTest() { form.FormCreate({}); }
-    test::ScriptedMessageService messages;
-    TForm1 form;
 };
 
 TEST_F(MainWindowTest, EveryControlCarriesItsName) {

@@ -8,6 +8,7 @@
 #include "app/FileNameChars.h"
 #include "app/Main.h"
 #include "app/WaitPumping.h"
+#include "WindowFixture.h"
 #include "support/ScriptedMessageService.h"
 
 namespace rova {
@@ -20,7 +21,7 @@ const QString TitleCharsText = QStringLiteral(
     "Bitte benennen Sie den Dateinamen um. \r\nKlicken Sie hierzu mit der linken Maus 2 x auf den Dateinamen.\r\n"
     "(1'ne Sekunde Abstand zwischen den beiden Klicks !)\r\n");
 
-class RecordPageHelpersTest : public testing::Test {
+class RecordPageHelpersTest : public test::WindowTest {
 protected:
     RecordPageHelpersTest() { form.FormCreate({}); }
     ~RecordPageHelpersTest() override {
@@ -28,8 +29,6 @@ protected:
         TSelectDirectoryDialog::SetChooser(nullptr);
     }
 
-    test::ScriptedMessageService messages;
-    TForm1 form;
 };
 
 TEST_F(RecordPageHelpersTest, DigitsOnlyEditsRefuseOtherKeys) {

@@ -1,6 +1,8 @@
 // Input lines and the level channel against the scripted BASS double, on the real main window.
 #include <gtest/gtest.h>
 
+#include <QSignalBlocker>
+
 #include "BassWindowFixture.h"
 #include "bass/Bass_Dynamic.h"
 
@@ -12,6 +14,8 @@ using Calls = std::vector<std::string>;
 class RecordInputsTest : public BassWindowTest {
 protected:
     RecordInputsTest() {
+        // The device list as state only: choosing a device would set BASS up already.
+        const QSignalBlocker quiet(Form1.CDevices);
         Form1.CDevices->addItems({QStringLiteral("Karte A"), QStringLiteral("Karte B")});
         Form1.CDevices->setCurrentIndex(1);
     }
@@ -56,7 +60,11 @@ class InitErrors : public RecordInputsTest, public testing::WithParamInterface<E
 
 TEST_P(InitErrors, EachCodeGetsItsMessageAndBassIsReleased) {
     Form1.cbRecordSource->addItem(QStringLiteral("alte Leitung"));
-    Form1.cbRecordTest->setChecked(true);
+    {
+        // Only the box's state: no record test is started.
+        const QSignalBlocker quiet(Form1.cbRecordTest);
+        Form1.cbRecordTest->setChecked(true);
+    }
     RecordModuleReady = true;
     double_->Script(GetParam().failing, 0, GetParam().code);
     InitAufnahme(controls);
@@ -64,7 +72,10 @@ TEST_P(InitErrors, EachCodeGetsItsMessageAndBassIsReleased) {
     EXPECT_EQ(Messages(),
               *GetParam().message ? QStringList{QString::fromUtf8(GetParam().message)} : QStringList{});
     for (const auto& shown : messages.Shown()) EXPECT_EQ(shown.kind, MessageKind::Warning);
-    const Calls calls = double_->Calls();
+    // Unchecking the record test (code 23) runs its handler, which stops the level channel.
+    Calls calls;
+    for (const auto& call : double_->Calls())
+        if (call.rfind("BASS_ChannelStop", 0) != 0) calls.push_back(call);
     EXPECT_EQ(Calls(calls.end() - 3, calls.end()),
               (Calls{"BASS_ErrorGetCode", "BASS_RecordFree", "BASS_Free"}));
     EXPECT_FALSE(RecordModuleReady);
@@ -83,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "den Rova Recorder neu!"},
         ErrorCase{"BASS_RecordInit", 23, "Diese Auswahl unterstützt kein DirectSound!"},
         ErrorCase{"BASS_RecordInit", 39, "DirectX Error!\r\nDirectX 7 oder höher wird benötigt."},
-        ErrorCase{"BASS_Init", 5, ""}));
+        ErrorCase{"BASS_Init", 5, ""}),
+    // Stable names: ctest finds each case again in a new process.
+    [](const testing::TestParamInfo<ErrorCase>& info) { return "Code" + std::to_string(info.param.code); });
 
 TEST_F(RecordInputsTest, NoDirectSoundMarksTheDeviceHint) {
     double_->Script("BASS_RecordInit", 0, 23);
@@ -101,10 +114,12 @@ TEST_F(RecordInputsTest, SelectingALineSwitchesAllOffAndThatOneOn) {
 
     SelectRecordSource(controls);
 
-    EXPECT_EQ(double_->CallsOf("BASS_RecordSetInput"),
-              (Calls{"BASS_RecordSetInput 0 65536", "BASS_RecordSetInput 1 65536",
-                     "BASS_RecordSetInput 2 65536", "BASS_RecordSetInput 3 65536",
-                     "BASS_RecordSetInput 4 65536", "BASS_RecordSetInput 2 131072"}));
+    EXPECT_EQ(
+        double_->CallsOf("BASS_RecordSetInput"),
+        (Calls{"BASS_RecordSetInput 0 65536", "BASS_RecordSetInput 1 65536", "BASS_RecordSetInput 2 65536",
+               "BASS_RecordSetInput 3 65536", "BASS_RecordSetInput 4 65536", "BASS_RecordSetInput 2 131072",
+               // the slider moved to the line's level, and its change handler sets that level
+               "BASS_RecordSetInput 2 262177"}));
     EXPECT_EQ(Form1.tbRecordVolume->value(), 33);
     EXPECT_EQ(Form1.cbRecordSource->toolTip(), QStringLiteral("Aufnahmequelle:\r\nStereomix"));
 }

@@ -1,0 +1,31 @@
+// The components the window owns: the four sinks, the CD source and the CDDB client.
+#include "app/Main.h"
+
+namespace rova {
+
+void TForm1::CreateComponents() {
+    Components.SetName("Form1");
+    auto named = [](auto* component, const char* name) {
+        component->SetName(name);
+        return component;
+    };
+    MP3Out1 = named(new TMP3Out(&Components), "MP3Out1");
+    VorbisOut1 = named(new TVorbisOut(&Components), "VorbisOut1");
+    WaveOut1 = named(new TWaveOut(&Components), "WaveOut1");
+    NULLOut1 = named(new TNULLOut(&Components), "NULLOut1");
+    CDRippIn = named(new TCDIn(&Components), "CDRippIn");
+    CDDBConnect = named(new TCDDBConnect(&Components), "CDDBConnect");
+
+    for (TACSFileOut* sink : {static_cast<TACSFileOut*>(MP3Out1), static_cast<TACSFileOut*>(VorbisOut1),
+                              static_cast<TACSFileOut*>(WaveOut1)}) {
+        sink->OnDone = [this](TComponent* sender) { VorbisOut1Done(sender); };
+        sink->OnThreadException = [this](TComponent* sender, const std::exception& e) {
+            VorbisOut1ThreadException(sender, e);
+        };
+    }
+    NULLOut1->OnThreadException = [this](TComponent* sender, const std::exception& e) {
+        NULLOut1ThreadException(sender, e);
+    };
+}
+
+}  // namespace rova

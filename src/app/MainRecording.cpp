@@ -1,0 +1,383 @@
+// The recording controller: start, pause, stop, the record test, completion and failure.
+#include <QFileInfo>
+#include <QTime>
+
+#include "app/Main.h"
+#include "app/ModalUnit.h"
+#include "app/RecordFileName.h"
+#include "app/WaitPumping.h"
+#include "bass/TrackMarkIcons.h"
+#include "bass/bass_funktions.h"
+#include "platform/Exception.h"
+#include "platform/MainThread.h"
+#include "platform/MessageService.h"
+
+namespace rova {
+
+namespace {
+
+const char* const kDefaultComment = "Recorded with Rova Recorder";
+
+// The duration field as seconds; a text that is no time of day raises the conversion error.
+int DurationSeconds(const QString& text) {
+    const QTime time = QTime::fromString(text.trimmed(), QStringLiteral("H:mm:ss"));
+    if (!time.isValid()) throw EConvertError("'" + text.toStdString() + "' ist keine gültige Zeitangabe");
+    return time.msecsSinceStartOfDay() / 1000;
+}
+
+void SetRecTime(TACSInput* source, int seconds) {
+    if (auto* waveIn = dynamic_cast<TAudioIn*>(source)) waveIn->SetRecTime(seconds);
+    if (auto* directSound = dynamic_cast<TDXAudioIn*>(source)) directSound->SetRecTime(seconds);
+}
+
+void SetSampleRate(TACSInput* source, int rate) {
+    if (auto* waveIn = dynamic_cast<TAudioIn*>(source)) waveIn->SetInSampleRate(rate);
+    if (auto* directSound = dynamic_cast<TDXAudioIn*>(source)) directSound->SetInSampleRate(rate);
+}
+
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
+
+}  // namespace
+
+void TForm1::BindRecording() {
+    connect(btnStartRecord, &QPushButton::clicked, this,
+            Guarded(btnStartRecord, [this] { btnStartRecordClick(); }));
+    connect(btnPauseRecord, &QPushButton::clicked, this,
+            Guarded(btnPauseRecord, [this] { btnPauseRecordClick(); }));
+    connect(btnStopRecord, &QPushButton::clicked, this,
+            Guarded(btnStopRecord, [this] { btnStopRecordClick(); }));
+    connect(cbRecordTest, &QCheckBox::toggled, this, Guarded(cbRecordTest, [this] { cbRecordTestClick(); }));
+}
+
+void TForm1::WaitUntilRunHandled(TACSOutput* sink, int stepMs) {
+    const auto handled = [this, sink] {
+        return sink->Status() == ssIdle && (sink == NULLOut1 || FileRunsHandled >= FileRunsStarted);
+    };
+    while (!PumpUntil(handled, stepMs)) {
+    }
+}
+
+void TForm1::btnStartRecordClick() {
+    // The tray entry reaches here too: it does what the button would, and nothing while the button
+    // is disabled (no source of the chosen kind, a countdown, a test or a recording running).
+    TACSInput* source = SelectedSource();
+    if (!source || !btnStartRecord->isEnabled()) return;
+    OutputFailed = false;
+    QString comment = txtSoundComment->text();
+    if (comment.isEmpty()) comment = QString::fromLatin1(kDefaultComment);
+
+    if (!QFileInfo(txtSaveFile->text()).isDir()) {
+        if (txtSaveFile->text().isEmpty()) {
+            ShowMessage(MessageKind::Warning, QStringLiteral("Zielverzeichnis angeben!"));
+            txtSaveFile->setFocus();
+        } else {
+            ShowMessage(MessageKind::Error,
+                        QStringLiteral("Das angegebene Zielverzeichnis existiert nicht.\r\n"
+                                       "Vielleicht wurde es zwischenzeitlich gelöscht oder umbenannt."));
+        }
+        return;
+    }
+
+    if (cbTimeEdit->isChecked()) {
+        const int seconds = DurationSeconds(TimeEdit->text());
+        if (seconds <= 0) {
+            ShowMessage(
+                MessageKind::Warning,
+                QStringLiteral("Aufnahmedauer aktiviert, jedoch die Zeit nicht gesetzt!\r\n"
+                               "Bitte geben Sie die Aufnahmedauer ein oder deaktivieren Sie diese Option!"));
+            return;
+        }
+        SetRecTime(source, seconds);
+    } else {
+        SetRecTime(source, -1);
+    }
+
+    if (const int countdown = TimeSlider->value(); countdown > 0) {
+        CountDownTimer->start();
+        TimeSlider->setEnabled(false);
+        btnStartRecord->setEnabled(false);
+        btnStopCountDown->setVisible(true);
+        btnStopCountDown->repaint();
+        WaitPumping(countdown * 1000);
+        if (CountDownCancelled) {
+            CountDownCancelled = false;
+            btnStartRecord->setEnabled(true);
+            btnStopCountDown->setVisible(false);
+            CountDownTimer->stop();
+            TimeSlider->setEnabled(true);
+            return;
+        }
+    }
+
+    PropertyGroup->RollUp();
+    if (cbDirectSoundInput->isChecked()) DXSource->SetDeviceNumber(CDevices->currentIndex());
+    if (cbWaveSoundInput->isChecked()) WaveInSource->SetBaseChannel(CDevices->currentIndex());
+    if (cbHerz->currentIndex() == 0) SetSampleRate(source, 44100);
+    if (cbHerz->currentIndex() == 1) SetSampleRate(source, 48000);
+
+    cbRecordTest->setEnabled(!cbRecordTest->isEnabled());
+    btnStartRecord->setEnabled(false);
+    xBtnTrayRecord->setChecked(true);
+    xBtnTrayRecord->setEnabled(false);
+    xBtnTrayStop->setEnabled(true);
+    xBtnTrayPause->setEnabled(true);
+    cbDirectSoundInput->setEnabled(false);
+    cbWaveSoundInput->setEnabled(false);
+    btnStopRecord->setEnabled(true);
+    btnPauseRecord->setEnabled(true);
+    if (btnStopCountDown->isVisible()) btnStopCountDown->setVisible(false);
+    for (QWidget* control : std::initializer_list<QWidget*>{rgFormat, CDevices, cbRecordSource, cbBitRate,
+                                                            OggCompression, cbHerz, cbTimeEdit, TimeEdit})
+        control->setEnabled(false);
+    PageControl1->setTabVisible(1, false);
+
+    TACSFileOut* sink = nullptr;
+    RecordNameParts name{
+        txtSaveFile->text(), txtSoundTrackNumber->text(), txtSoundArtist->text(), txtSoundTitle->text(), {}};
+    switch (rgFormat->ItemIndex()) {
+        case 0:
+            sink = MP3Out1;
+            name.extension = QStringLiteral("mp3");
+            MP3Out1->SetBitRate(Mp3BitRateMap.at(static_cast<size_t>(cbBitRate->currentIndex())));
+            MP3Out1->SetId3TagTitle(Utf8(txtSoundTitle->text()));
+            MP3Out1->SetId3TagArtist(Utf8(txtSoundArtist->text()));
+            MP3Out1->SetId3TagAlbum(Utf8(txtSoundAlbum->text()));
+            MP3Out1->SetId3TagComment(Utf8(comment));
+            MP3Out1->SetId3TagYear(Utf8(txtSoundYear->text().trimmed()));
+            MP3Out1->SetId3TagTrack(Utf8(txtSoundTrackNumber->text().trimmed()));
+            break;
+        case 1: {
+            sink = VorbisOut1;
+            name.extension = QStringLiteral("ogg");
+            const float quality = static_cast<float>(OggCompression->value()) / 100.0f;
+            VorbisOut1->SetCompression(OggCompression->value() == 100 ? 0.9f : quality);
+            auto& comments = VorbisOut1->Comments();
+            comments.push_back("ARTIST=" + Utf8(txtSoundArtist->text()));
+            comments.push_back("TITLE=" + Utf8(txtSoundTitle->text()));
+            comments.push_back("ALBUM=" + Utf8(txtSoundAlbum->text()));
+            comments.push_back("TRACKNUMBER=" + Utf8(txtSoundTrackNumber->text()));
+            comments.push_back("DESCRIPTION=" + Utf8(comment));
+            comments.push_back("DATE=" + Utf8(txtSoundYear->text()));
+            break;
+        }
+        case 2:
+            sink = WaveOut1;
+            name.extension = QStringLiteral("wav");
+            break;
+        default:
+            return;
+    }
+    QString fileName = RecordFileName(name, QDateTime::currentDateTime());
+    if (QFileInfo::exists(fileName)) {
+        const MessageAnswer answer =
+            Messages().Show(MessageKind::Confirmation,
+                            QStringLiteral("Eine Aufnahme mit dem Namen ist bereits vorhanden\r\n\r\n") +
+                                fileName + QStringLiteral("\r\n\r\nAufnahme überschreiben?"),
+                            MessageButtons::YesNo);
+        if (answer == MessageAnswer::No) fileName = KeepingRecordFileName(name, QDateTime::currentDateTime());
+    }
+    sink->SetFileName(Utf8(fileName));
+
+    lblShowSaveFile->SetCaption(fileName + QString(10, QLatin1Char(' ')));
+    StopWatch->Reset();
+    ActiveOutput = sink;
+    WaitUntilRunHandled(sink, 300);
+    sink->SetThreadPriority(tpHigher);
+    ++FileRunsStarted;
+    sink->Run();
+    if (OutputFailed) return;
+    StopWatch->Start();
+    bass::RecordChannelStart();
+    Timer1->start();
+}
+
+void TForm1::btnPauseRecordClick() {
+    if (btnPauseRecord->text() == QLatin1String("&Pause")) {
+        ActiveOutput->Pause();
+        StopWatch->Pauze();
+        btnPauseRecord->setText(QStringLiteral("&Weiter"));
+        xBtnTrayPause->setText(QStringLiteral("Aufnahme fortsetzen"));
+        xBtnTrayPause->setChecked(true);
+        RecordPaused = true;
+        ResetMeters();
+    } else {
+        ActiveOutput->Resume();
+        StopWatch->Start();
+        btnPauseRecord->setText(QStringLiteral("&Pause"));
+        xBtnTrayPause->setText(QStringLiteral("Pause"));
+        xBtnTrayPause->setChecked(false);
+        RecordPaused = false;
+    }
+}
+
+void TForm1::btnStopRecordClick() {
+    // A suspended worker cannot finish the run.
+    if (ActiveOutput->Status() == ssPaused) ActiveOutput->Resume();
+    Timer1->stop();
+    StopWatch->Stop();
+    xBtnTrayStop->setChecked(true);
+    xBtnTrayPause->setEnabled(false);
+    try {
+        ActiveOutput->Stop();
+    } catch (const std::exception& error) {
+        ShowMessage(MessageKind::Information, QString::fromUtf8(error.what()));
+    }
+    RecordPaused = false;
+    PageControl1->setTabVisible(1, true);
+}
+
+void TForm1::ResetMeters() {
+    LeftMeter->SetPosition(0);
+    rightMeter->SetPosition(0);
+    TrayPeak->SetPosition(0);
+}
+
+void TForm1::ResetSelectedInput() {
+    if (TACSInput* source = SelectedSource()) source->ResetInput();
+}
+
+void TForm1::VorbisOut1Done(TComponent*) {
+    if (WindowGoing) return;
+    ++FileRunsHandled;
+    if (!RipRunning) {
+        Timer1->stop();
+        // After the window's close the libraries are gone, and so is the level channel.
+        if (bass::BassLoaded) bass::RecordChannelStop();
+        StopWatch->Stop();
+        // The configured duration, not the measured time.
+        if (cbTimeEdit->isChecked()) StopWatch->SetCaption(TimeEdit->text());
+        ResetMeters();
+        xBtnTrayStop->setChecked(false);
+        xBtnTrayStop->setEnabled(false);
+        xBtnTrayPause->setEnabled(false);
+        xBtnTrayPause->setText(QStringLiteral("Pause"));
+        xBtnTrayRecord->setChecked(false);
+        xBtnTrayRecord->setEnabled(true);
+        btnStartRecord->setEnabled(true);
+        btnStopRecord->setEnabled(false);
+        btnPauseRecord->setEnabled(false);
+        cbDirectSoundInput->setEnabled(true);
+        cbWaveSoundInput->setEnabled(true);
+        btnPauseRecord->setText(QStringLiteral("&Pause"));
+        for (QWidget* control : std::initializer_list<QWidget*>{rgFormat, CDevices, cbRecordSource, cbBitRate,
+                                                                OggCompression, cbHerz, cbTimeEdit})
+            control->setEnabled(true);
+        if (cbTimeEdit->isChecked()) TimeEdit->setEnabled(true);
+        if (!PropertyGroup->isChecked()) PropertyGroup->setChecked(true);
+        PropertyGroup->RollOut();
+        cbRecordTest->setEnabled(true);
+        PageControl1->setTabVisible(1, true);
+    } else {
+        if (Form2) Form2->CdRippProgress->setValue(0);
+        if (QTreeWidgetItem* row = CdTracksGrid->topLevelItem(CurrentTrack)) {
+            CdTracksGrid->setUpdatesEnabled(false);
+            if (!RipCancelled) {
+                row->setIcon(0, CdTrackGridImageList.value(tmRipped));
+                row->setCheckState(0, Qt::Unchecked);
+                CdTracksGrid->scrollToItem(row);
+            } else {
+                row->setIcon(0, CdTrackGridImageList.value(tmStopped));
+            }
+            CdTracksGrid->setUpdatesEnabled(true);
+        }
+        EnableRipControls();
+    }
+    if (ActiveOutput) ActiveOutput->Stop();
+}
+
+void TForm1::RestoreIdleRecordPage() {
+    btnStartRecord->setEnabled(true);
+    btnStopRecord->setEnabled(false);
+    btnPauseRecord->setEnabled(false);
+    PropertyGroup->RollOut();
+    if (!PropertyGroup->isChecked()) PropertyGroup->setChecked(true);
+    for (QWidget* control : std::initializer_list<QWidget*>{cbDirectSoundInput, cbWaveSoundInput,
+                                                            cbRecordTest, rgFormat, CDevices, cbRecordSource,
+                                                            cbBitRate, OggCompression, cbHerz, cbTimeEdit})
+        control->setEnabled(true);
+    for (QAction* entry : {xBtnTrayRecord, xBtnTrayStop, xBtnTrayPause}) entry->setEnabled(false);
+    if (cbTimeEdit->isChecked()) TimeEdit->setEnabled(true);
+    PageControl1->setTabVisible(1, true);
+}
+
+void TForm1::VorbisOut1ThreadException(TComponent*, const std::exception& E) {
+    // The error lives only during this call; the window's part runs on the main thread.
+    const QString message = QString::fromUtf8(E.what());
+    RunOnMainThread([this, &message] {
+        if (WindowGoing) return;
+        ++FileRunsHandled;
+        if (ActiveOutput) ActiveOutput->Stop();
+        ResetSelectedInput();
+        StopWatch->Stop();
+        StopWatch->Reset();
+        LeftMeter->SetPosition(0);
+        rightMeter->SetPosition(0);
+        RestoreIdleRecordPage();
+        ShowMessage(MessageKind::Warning, message);
+        OutputFailed = true;
+        if (RipRunning) {
+            btnStopRip->setEnabled(false);
+            if (QTreeWidgetItem* row = CdTracksGrid->topLevelItem(CurrentTrack)) {
+                row->setIcon(0, CdTrackGridImageList.value(tmStopped));
+                CdTracksGrid->scrollToItem(row);
+            }
+            CDRippIn->ResetInput();
+            RipTrackFailed = true;
+        }
+    });
+}
+
+void TForm1::cbRecordTestClick() {
+    OutputFailed = false;
+    try {
+        if (cbRecordTest->isChecked()) {
+            TACSInput* source = SelectedSource();
+            if (!source) throw EACSException("Keine Aufnahmequelle vorhanden.");
+            SetRecTime(source, -1);
+            NULLOut1->SetInput(source);
+            for (QWidget* control : std::initializer_list<QWidget*>{btnStartRecord, cbDirectSoundInput,
+                                                                    cbWaveSoundInput, CDevices})
+                control->setEnabled(false);
+            ActiveOutput = NULLOut1;
+            WaitUntilRunHandled(NULLOut1, 500);
+            NULLOut1->Run();
+            if (!OutputFailed) {
+                bass::RecordChannelStart();
+                Timer1->start();
+            }
+        } else {
+            Timer1->stop();
+            if (ActiveOutput) ActiveOutput->Stop();
+            bass::RecordChannelStop();
+            ResetMeters();
+            for (QWidget* control : std::initializer_list<QWidget*>{btnStartRecord, cbDirectSoundInput,
+                                                                    cbWaveSoundInput, CDevices})
+                control->setEnabled(true);
+            EnableRecordingForSource();
+        }
+    } catch (const std::exception&) {
+        cbRecordTest->setChecked(false);
+    }
+}
+
+void TForm1::NULLOut1ThreadException(TComponent*, const std::exception& E) {
+    const QString message = QString::fromUtf8(E.what());
+    RunOnMainThread([this, &message] {
+        if (WindowGoing) return;
+        NULLOut1->Stop();
+        bass::RecordChannelStop();
+        ResetSelectedInput();
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{btnStartRecord, cbDirectSoundInput, cbWaveSoundInput})
+            control->setEnabled(true);
+        cbRecordTest->setChecked(false);
+        LeftMeter->SetPosition(0);
+        rightMeter->SetPosition(0);
+        OutputFailed = true;
+        ShowMessage(MessageKind::Warning, message);
+    });
+}
+
+}  // namespace rova
