@@ -8,7 +8,9 @@ namespace {
 constexpr int kOfferedKbps[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
 }  // namespace
 
-std::span<const int> OfferedMp3BitRatesKbps() { return kOfferedKbps; }
+std::span<const int> OfferedMp3BitRatesKbps() {
+    return kOfferedKbps;
+}
 
 std::string OfferedMp3BitRatesText() {
     std::string text;

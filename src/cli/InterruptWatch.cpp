@@ -14,7 +14,8 @@ namespace {
 
 int wakePipe[2] = {-1, -1};
 std::atomic<bool> interrupted{false};
-struct sigaction previousInt {}, previousTerm {};
+struct sigaction previousInt {
+}, previousTerm{};
 
 void OnSignal(int) {
     interrupted = true;
@@ -48,6 +49,8 @@ InterruptWatch::~InterruptWatch() {
     sigaction(SIGTERM, &previousTerm, nullptr);
 }
 
-bool InterruptWatch::Interrupted() const { return interrupted.load(); }
+bool InterruptWatch::Interrupted() const {
+    return interrupted.load();
+}
 
 }  // namespace rova::cli

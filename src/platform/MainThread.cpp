@@ -25,8 +25,12 @@ namespace {
 // a worker did before posting an event happens before the main thread handles that event.
 #if defined(__SANITIZE_THREAD__)
 int eventHandOver;
-void ReleaseToEventQueue() { __tsan_release(&eventHandOver); }
-void AcquireFromEventQueue() { __tsan_acquire(&eventHandOver); }
+void ReleaseToEventQueue() {
+    __tsan_release(&eventHandOver);
+}
+void AcquireFromEventQueue() {
+    __tsan_acquire(&eventHandOver);
+}
 #else
 void ReleaseToEventQueue() {}
 void AcquireFromEventQueue() {}
@@ -85,7 +89,8 @@ public:
     }
 };
 
-const QEvent::Type PendingCallReceiver::kCallsPending = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type PendingCallReceiver::kCallsPending =
+    static_cast<QEvent::Type>(QEvent::registerEventType());
 
 // Created by the first worker that calls over, and handed to the main thread; it lives as long
 // as the program.
@@ -188,9 +193,13 @@ void WakeMainThread() {
     if (auto* dispatcher = MainDispatcher()) dispatcher->wakeUp();
 }
 
-void ProcessPendingMainThreadCalls() { RunPending(); }
+void ProcessPendingMainThreadCalls() {
+    RunPending();
+}
 
-void WaitRunningMainThreadCalls(const std::function<bool()>& done) { WaitWithoutApplication(done, -1); }
+void WaitRunningMainThreadCalls(const std::function<bool()>& done) {
+    WaitWithoutApplication(done, -1);
+}
 
 void PumpEventsFor(int milliseconds) {
     PumpUntilNotified([] { return false; }, milliseconds);

@@ -17,8 +17,8 @@ namespace {
 
 // Releases every load of one library instance, also the handle a failed load keeps open, and
 // clears its entries; an instance the library does not keep raises: nothing to release then.
-void Release(int instance, const std::function<int32_t(int)>& loadCount, const std::function<void(int)>& unload,
-             const std::function<void(int)>& unbind) {
+void Release(int instance, const std::function<int32_t(int)>& loadCount,
+             const std::function<void(int)>& unload, const std::function<void(int)>& unbind) {
     try {
         for (int loads = std::max(loadCount(instance), 1); loads > 0; --loads) unload(instance);
         unbind(instance);

@@ -55,8 +55,7 @@ void ExpectMp3TagsAndFrameReadEverywhere(const std::string& file, const std::str
     ASSERT_GT(bytes.size(), 1024u);
     ASSERT_EQ(bytes.substr(0, 4), "ID3\x03");
     const auto byte = [&](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes.at(at))); };
-    const size_t audioStart =
-        10 + (byte(6) << 21 | byte(7) << 14 | byte(8) << 7 | byte(9));  // syncsafe size
+    const size_t audioStart = 10 + (byte(6) << 21 | byte(7) << 14 | byte(8) << 7 | byte(9));  // syncsafe size
     ASSERT_EQ(bytes.substr(bytes.size() - 128, 3), "TAG");
     if (std::ranges::all_of(title, [](unsigned char c) { return c < 0x80; })) {
         EXPECT_EQ(bytes.substr(bytes.size() - 125, std::min<size_t>(30, title.size())), title.substr(0, 30));
@@ -66,7 +65,9 @@ void ExpectMp3TagsAndFrameReadEverywhere(const std::string& file, const std::str
     size_t tag = bytes.find("Info", audioStart);
     if (tag > audioStart + 64) tag = bytes.find("Xing", audioStart);
     ASSERT_LT(tag, audioStart + 64);
-    const auto be32 = [&](size_t at) { return byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3); };
+    const auto be32 = [&](size_t at) {
+        return byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+    };
     const size_t audioBytes = bytes.size() - audioStart - 128;
     EXPECT_EQ(be32(tag + 12), audioBytes);   // the stream's byte count
     EXPECT_EQ(be32(tag + 148), audioBytes);  // the LAME tag's music length
