@@ -130,30 +130,24 @@ bool WaitWithoutApplication(const std::function<bool()>& done, int timeoutMs) {
     }
 }
 
-// The event loop of PumpUntil and PumpUntilNotified: `done` is looked at each time the loop has
-// processed what was there and is about to sleep, so also after a WakeMainThread.
+// The event loop of PumpUntil and PumpUntilNotified: `done` is looked at each time what was
+// there has been processed, before the thread sleeps until the next event (a WakeMainThread is
+// one). Not a QEventLoop: once the application has been asked to quit, a nested QEventLoop
+// returns at once, and the shutdown's waits would spin.
 bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs, std::optional<int> recheckMs) {
-    QEventLoop loop;
-    bool result = false;
-    const auto look = [&] {
-        if (!result && done()) {
-            result = true;
-            loop.quit();
-        }
-    };
+    bool expired = false;
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-        look();
-        loop.quit();
-    });
+    QObject::connect(&deadline, &QTimer::timeout, [&expired] { expired = true; });
     if (timeoutMs >= 0) deadline.start(timeoutMs);
-    QTimer recheck;
-    QObject::connect(&recheck, &QTimer::timeout, &loop, look);
+    QTimer recheck;  // its firing alone wakes the thread
     if (recheckMs) recheck.start(*recheckMs);
-    QObject::connect(MainDispatcher(), &QAbstractEventDispatcher::aboutToBlock, &loop, look);
-    loop.exec();
-    return result;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    for (;;) {
+        if (done()) return true;
+        if (expired) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
 }
 
 }  // namespace
