@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "audio/LibraryBinding.h"
+#include "platform/LibraryBinding.h"
 
 namespace rova {
 

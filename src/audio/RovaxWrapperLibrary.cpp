@@ -1,6 +1,6 @@
 #include "audio/RovaxWrapperLibrary.h"
 
-#include "audio/LibraryBinding.h"
+#include "platform/LibraryBinding.h"
 
 namespace rova {
 

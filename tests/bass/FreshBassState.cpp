@@ -8,7 +8,7 @@
 
 #include "bass/BassWMA_Dynamic.h"
 #include "bass/Bass_Dynamic.h"
-#include "bass/LibraryBinding.h"
+#include "bass/BassLibraryInstances.h"
 #include "bass/bassCD_Dynamic.h"
 #include "bass/bass_funktions.h"
 
