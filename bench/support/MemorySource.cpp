@@ -10,7 +10,7 @@ MemorySource::MemorySource(const void* data, int64_t bytes, int64_t totalBytes)
 
 void MemorySource::OpenInput() {
     FPosition = 0;
-    FSize = static_cast<int32_t>(FTotalBytes);
+    FSize = FTotalBytes;
     FBusy = true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cddb/CddbReply.h"
 #include "cddb/CddbRequest.h"
@@ -20,10 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string command = rova::CddbCommand({"cddb", "read", match.category, match.discId, ""});
     if (command.find_first_of(std::string("&#=? \r\n\0", 8)) != std::string::npos) __builtin_trap();
 
-    // The entry's values are pieces of the reply: together never longer than it.
+    // The entry's values are pieces of the reply: together never longer than it. No control
+    // character in them may reach a terminal, a file name or a tag.
     const rova::TCddbEntry entry(text);
-    size_t total = entry.Album().size() + entry.Artist().size() + entry.Year().size();
-    for (const auto& title : entry.TrackTitles()) total += title.size();
+    std::vector<std::string> values{entry.Album(), entry.Artist(), entry.Year()};
+    for (const auto& title : entry.TrackTitles()) values.push_back(title);
+    size_t total = 0;
+    for (const auto& value : values) {
+        total += value.size();
+        for (char c : value)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) __builtin_trap();
+    }
     if (total > 3 * text.size()) __builtin_trap();
     return 0;
 }

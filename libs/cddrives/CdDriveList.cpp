@@ -1,9 +1,13 @@
 #include "CdDriveList.h"
 
 #include <cdio/cdio.h>
+#include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
 
 namespace rova::cd {
@@ -39,6 +43,55 @@ void AddHardwareDrives(std::vector<CdDrive>& drives) {
     cdio_free_device_list(devices);
 }
 
+// There, but no regular file. A missing file is left to libcdio, which reports it.
+bool IsIrregular(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+// The data files a cue sheet or cdrdao toc file names (FILE, AUDIOFILE, DATAFILE "name" ...),
+// relative to its folder.
+std::vector<std::string> DataFilesOf(const std::string& sheet) {
+    std::vector<std::string> files;
+    std::ifstream in(sheet);
+    std::string line;
+    for (int lines = 0; lines < 10000 && std::getline(in, line); ++lines) {
+        size_t at = line.find_first_not_of(" \t");
+        if (at == std::string::npos) continue;
+        std::string keyword;
+        while (at < line.size() && std::isalpha(static_cast<unsigned char>(line[at])))
+            keyword += static_cast<char>(std::toupper(static_cast<unsigned char>(line[at++])));
+        if (keyword != "FILE" && keyword != "AUDIOFILE" && keyword != "DATAFILE") continue;
+        at = line.find_first_not_of(" \t", at);
+        if (at == std::string::npos) continue;
+        std::string name;
+        if (line[at] == '"') {
+            const size_t end = line.find('"', at + 1);
+            if (end == std::string::npos) continue;
+            name = line.substr(at + 1, end - at - 1);
+        } else {
+            name = line.substr(at, line.find_first_of(" \t\r", at) - at);
+        }
+        if (name.empty()) continue;
+        const std::filesystem::path path(name);
+        files.push_back(path.is_absolute() ? name
+                                           : (std::filesystem::path(sheet).parent_path() / path).string());
+    }
+    return files;
+}
+
+// An image, or a data file it names, that is no regular file (a FIFO, a device, a folder) would
+// make opening it block or read for ever. Returns that path; empty when there is none.
+std::string IrregularPartOf(const std::string& image) {
+    if (IsIrregular(image)) return image;
+    std::string extension = std::filesystem::path(image).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".cue" && extension != ".toc") return {};  // .bin and .nrg name no other file
+    for (const auto& file : DataFilesOf(image))
+        if (IsIrregular(file)) return file;
+    return {};
+}
+
 bool ImageOpens(const std::string& path) {
     CdIo_t* cdio = cdio_open(path.c_str(), DRIVER_UNKNOWN);
     if (!cdio) return false;
@@ -55,7 +108,10 @@ void AddImages(std::vector<CdDrive>& drives) {
         const std::string path(rest.substr(0, colon));
         rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
         if (path.empty()) continue;
-        if (ImageOpens(path))
+        if (const std::string irregular = IrregularPartOf(path); !irregular.empty())
+            std::fprintf(stderr, "rova: CD-Abbild %s wird ausgelassen: %s ist keine gewöhnliche Datei.\n",
+                         path.c_str(), irregular.c_str());
+        else if (ImageOpens(path))
             drives.push_back({path, path, true});
         else
             std::fprintf(stderr, "rova: CD-Abbild %s lässt sich nicht öffnen und wird ausgelassen.\n",

@@ -13,7 +13,8 @@ struct CdDrive {
     bool image = false;
 };
 
-// Images that cannot be opened are left out with a warning on stderr.
+// Images that cannot be opened, and those that are (or name a data file that is) no regular
+// file, are left out with a warning on stderr.
 std::vector<CdDrive> ListCdDrives();
 
 char DriveLetter(int index);

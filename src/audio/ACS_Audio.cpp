@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
-#include <limits>
 #include <mutex>
+
+#include "audio/CaptureLimit.h"
 
 namespace rova {
 
@@ -98,10 +99,7 @@ void TAudioIn::OpenInput() {
     BufEnd = 0;
     BufStart = 1;
     FPosition = 0;
-    // In 64 bits: a long limit must not wrap into "no limit" or a short one.
-    const int64_t limit = int64_t{GetBitsPerSample() / 8} * FRecTime * GetChannels() * GetSampleRate();
-    ByteLimit = static_cast<int32_t>(
-        std::clamp<int64_t>(limit, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    ByteLimit = CaptureBytesForSeconds(FRecTime, GetSampleRate(), GetChannels(), GetBitsPerSample());
     FBusy = true;
     try {
         OpenDevice();
@@ -158,7 +156,7 @@ void TAudioIn::FreeCaptureBuffer(TWaveHeader* header) {
 
 int TAudioIn::ReadData(void* buffer, int bufferSize) {
     if (!Busy()) throw EACSException("The Stream is not opened");
-    if (ByteLimit >= 0 && Position() >= ByteLimit) return 0;
+    if (CaptureLimitReached(Position(), ByteLimit)) return 0;
     for (;;) {
         {
             std::lock_guard lock(QueueLock());

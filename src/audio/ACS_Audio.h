@@ -48,7 +48,7 @@ private:
     std::array<uint8_t, kCaptureBufferSize> CaptureChunk{};
     int OpenCount = 0;
     int FRecTime = 600;
-    int32_t ByteLimit = 0;
+    int64_t ByteLimit = 0;
 };
 
 }  // namespace rova

@@ -173,7 +173,7 @@ void TCDIn::OpenInput() {
         ReleaseDrive();
         FBusy = false;
         FSize = 0;
-        throw EACSException("The drive cannot be read");
+        throw EACSException("Die CD im Laufwerk lässt sich nicht lesen.");
     }
 }
 

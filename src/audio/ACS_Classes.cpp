@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "audio/ACS_Thread.h"
 #include "platform/MainThread.h"
@@ -114,7 +115,7 @@ int TACSOutput::Progress() const {
     std::lock_guard lock(FInputReference);
     TACSInput* input = FInput.load();
     if (!input) return 0;
-    const int32_t size = input->Size();
+    const int64_t size = input->Size();
     if (size == 0) return 0;
     if (size == -1) return -1;
     // Nearest integer, ties to even (the default rounding mode).
@@ -229,6 +230,8 @@ void TACSFileOut::OpenStreamAndInput(TFileStream::Mode mode) {
         Input()->OpenInput();
     } catch (...) {
         CloseStream();
+        // A file made for this run would stay behind empty.
+        if (mode == TFileStream::fmCreate) std::remove(FFileName.c_str());
         throw;
     }
 }

@@ -42,13 +42,15 @@ public:
     virtual void OpenInput() = 0;
     virtual void CloseInput() = 0;
 
-    int32_t Position() const { return FPosition.load(); }
-    int32_t Size() const { return FSize.load(); }
+    // Bytes delivered in this run, and the run's total (-1 when unknown); 64-bit, as recordings
+    // of many hours pass 2^32 bytes.
+    int64_t Position() const { return FPosition.load(); }
+    int64_t Size() const { return FSize.load(); }
     bool Busy() const { return FBusy.load(); }
 
 protected:
-    std::atomic<int32_t> FPosition{0};
-    std::atomic<int32_t> FSize{-1};
+    std::atomic<int64_t> FPosition{0};
+    std::atomic<int64_t> FSize{-1};
     std::atomic<bool> FBusy{false};
     int32_t BufStart = 0;
     int32_t BufEnd = 0;
@@ -170,7 +172,8 @@ protected:
     void RequireFileName() const;
     // True when FileMode asks to append and the file is already there.
     bool AppendsToExistingFile() const;
-    // Opens the file, then the input; the file is closed again when the input fails to open.
+    // Opens the file, then the input; when the input fails to open, the file is closed again, and
+    // removed when this run created it.
     void OpenStreamAndInput(TFileStream::Mode mode);
 
     std::string FFileName;

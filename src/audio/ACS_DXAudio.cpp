@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
+#include "audio/CaptureLimit.h"
 #include "audio/RovaxWrapperLibrary.h"
 
 namespace rova {
@@ -42,10 +42,8 @@ std::string TDXAudioIn::DeviceName(int index) const {
     return std::string(name, strnlen(name, sizeof DeviceList.devices[index].name));
 }
 
-int32_t TDXAudioIn::BytesForSeconds(int seconds) {
-    // In 64 bits: a long limit must not wrap into "no limit" or a short one.
-    const int64_t bytes = int64_t{seconds} * FInSampleRate * FInChannels * (FInBitsPerSample / 8);
-    return static_cast<int32_t>(std::min<int64_t>(bytes, std::numeric_limits<int32_t>::max()));
+int64_t TDXAudioIn::BytesForSeconds(int seconds) const {
+    return CaptureBytesForSeconds(seconds, FInSampleRate, FInChannels, FInBitsPerSample);
 }
 
 void TDXAudioIn::SetRecTime(int seconds) {
@@ -125,7 +123,7 @@ void TDXAudioIn::RefillCaptureBlock() {
 
 int TDXAudioIn::ReadData(void* buffer, int bufferSize) {
     if (!Busy()) throw EACSException("The Stream is not opened");
-    if (FBytesToRead >= 0 && Position() >= FBytesToRead) return 0;
+    if (CaptureLimitReached(Position(), FBytesToRead)) return 0;
     if (BufStart >= BufEnd) {
         BufStart = 0;
         BufEnd = 0;

@@ -17,8 +17,8 @@ public:
     ~TDXAudioIn() override;
 
     // Total bytes to capture; negative: no limit; 0: a run ends at once.
-    int32_t BytesToRead() const { return FBytesToRead; }
-    void SetBytesToRead(int32_t bytes) { FBytesToRead = bytes; }
+    int64_t BytesToRead() const { return FBytesToRead; }
+    void SetBytesToRead(int64_t bytes) { FBytesToRead = bytes; }
     // Checked in OpenInput.
     int DeviceNumber() const { return FDeviceNumber; }
     void SetDeviceNumber(int device) { FDeviceNumber = device; }
@@ -39,7 +39,7 @@ public:
     static constexpr int kCaptureBlockSize = 262144;
 
 private:
-    int32_t BytesForSeconds(int seconds);
+    int64_t BytesForSeconds(int seconds) const;
     void OpenDevice();
     void CloseDevice();
     void RefillCaptureBlock();
@@ -50,7 +50,7 @@ private:
     int FDeviceNumber = 0;
     int FDeviceCount = 0;
     int OpenCount = 0;
-    int32_t FBytesToRead = 0;
+    int64_t FBytesToRead = 0;
     int FRecTime = 0;
 };
 

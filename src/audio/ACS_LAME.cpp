@@ -78,7 +78,7 @@ void TMP3Out::ConfigureEncoder() {
     const LameFunctions& lame = LameLibrary::Functions();
     FEncoder = lame.lame_init();
     if (!FEncoder) throw EACSException("The MP3 encoder could not be created.");
-    const int32_t size = Input()->Size();
+    const int64_t size = Input()->Size();
     if (size > 0) {
         const int frameBytes = Input()->GetBitsPerSample() / 8 * Input()->GetChannels();
         lame.lame_set_num_samples(FEncoder, static_cast<unsigned long>(size / frameBytes));

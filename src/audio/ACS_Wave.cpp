@@ -1,8 +1,11 @@
 #include "audio/ACS_Wave.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 
 namespace rova {
 
@@ -26,6 +29,35 @@ void PatchValue(TFileStream& file, uint32_t offset, uint32_t value) {
     file.Write(bytes, 4);
 }
 
+constexpr uint64_t kMax32 = 0xFFFFFFFF;
+
+// Data bytes a WAV file whose data starts at `dataStart` can hold: its RIFF size (file length - 8)
+// and data size are 32-bit. PCM takes whole frames, in an even count (a chunk of odd size would
+// need a pad byte); ADPCM whole blocks, no more than its fact chunk's sample count can say.
+uint64_t WaveDataLimit(uint64_t dataStart, TWavType type, uint64_t frameOrBlock, uint64_t samplesPerBlock) {
+    const uint64_t room = std::min(kMax32, kMax32 + 8 - std::min(dataStart, kMax32 + 8));
+    if (frameOrBlock == 0) return room;
+    if (type == wtDVIADPCM)
+        return std::min(room / frameOrBlock, kMax32 / std::max<uint64_t>(samplesPerBlock, 1)) * frameOrBlock;
+    const uint64_t unit = frameOrBlock % 2 ? 2 * frameOrBlock : frameOrBlock;
+    return room / unit * unit;
+}
+
+// A size written at the start, from the source's Size: one beyond 32 bits is capped, not wrapped
+// (a negative Size stays the placeholder it has always been).
+uint32_t StartSize(int64_t value, uint32_t headerBytes) {
+    if (value < 0) return static_cast<uint32_t>(value);
+    return static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(value), kMax32 - headerBytes));
+}
+
+// "take.wav", 2 -> "take-02.wav"
+std::string NumberedFileName(const std::string& fileName, int number) {
+    const std::filesystem::path path(fileName);
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "-%02d", number);
+    return (path.parent_path() / (path.stem().string() + suffix + path.extension().string())).string();
+}
+
 }  // namespace
 
 TWaveOut::TWaveOut(TComponent* owner) : TACSFileOut(owner) {}
@@ -44,6 +76,7 @@ void TWaveOut::PrepareOutput() {
     EndOfInput = false;
     FPending = 0;
     FAppending = false;
+    FContinuationFiles.clear();
     RequireFileName();
     const bool append = AppendsToExistingFile();
     OpenStreamAndInput(append ? TFileStream::fmOpenReadWriteExclusive : TFileStream::fmCreate);
@@ -59,26 +92,26 @@ void TWaveOut::PrepareOutput() {
             FBlockSize = FScan.BlockAlign;
             FAppending = true;
         }
-        if (FWavType == wtPCM) {
-            if (FAppending) {
-                CheckAppendFormat(true);
-                FStream->Seek(0, SEEK_END);
-            } else {
-                WritePcmHeader();
-            }
-        } else {
+        if (FWavType == wtDVIADPCM) {
             if (Input()->GetBitsPerSample() != 16) throw EACSException("Cannot encode 8 bit sound into ADPCM.");
             // An append to a PCM file leaves its frame size as BlockSize; no ADPCM block fits in it.
             if (FBlockSize <= 4 * Input()->GetChannels() + 4)
                 throw EACSException("Cannot encode ADPCM blocks of " + std::to_string(FBlockSize) + " bytes.");
-            if (FAppending) {
-                CheckAppendFormat(false);
-                FStream->Seek(0, SEEK_END);
-            } else {
-                WriteAdpcmHeader();
-                FAdpcmState[0].StepIndex = 0;
-                FAdpcmState[1].StepIndex = 0;
+        }
+        if (FAppending) {
+            CheckAppendFormat(FWavType == wtPCM);
+            FStream->Seek(0, SEEK_END);
+            FDataStart = FScan.DataStart;
+            SetDataLimit();
+            // A file already as full as a WAV file can be is left as it is.
+            if (RoomInFile() < FrameOrBlock()) {
+                CloseStream();
+                OpenNextFile();
             }
+        } else {
+            WriteNewHeader();
+            FAdpcmState[0].StepIndex = 0;
+            FAdpcmState[1].StepIndex = 0;
         }
     } catch (...) {
         Input()->CloseInput();
@@ -99,7 +132,7 @@ void TWaveOut::WritePcmHeader() {
     const uint32_t rate = Input()->GetSampleRate();
     const uint32_t bits = Input()->GetBitsPerSample();
     const uint32_t align = bits * channels / 8;
-    const auto dataSize = static_cast<uint32_t>(Input()->Size());
+    const uint32_t dataSize = StartSize(Input()->Size(), 36);
     uint8_t h[44];
     std::memcpy(h, "RIFF", 4);
     Put32(h + 4, dataSize + 36);
@@ -120,9 +153,9 @@ void TWaveOut::WriteAdpcmHeader() {
     const int channels = Input()->GetChannels();
     const uint32_t rate = Input()->GetSampleRate();
     const int samplesPerBlock = ImaSamplesPerBlock(FBlockSize, channels);
-    const int32_t sampleCount = Input()->Size() / (Input()->GetBitsPerSample() / 8) / channels;
-    const auto blocks = static_cast<uint32_t>(std::lrint(static_cast<double>(sampleCount) / samplesPerBlock));
-    const uint32_t dataSize = blocks * FBlockSize;
+    const int64_t sampleCount = Input()->Size() / (Input()->GetBitsPerSample() / 8) / channels;
+    const auto blocks = static_cast<int64_t>(std::lrint(static_cast<double>(sampleCount) / samplesPerBlock));
+    const uint32_t dataSize = StartSize(blocks * FBlockSize, 52);
     uint8_t h[60];
     std::memcpy(h, "RIFF", 4);
     Put32(h + 4, dataSize + 52);
@@ -138,7 +171,7 @@ void TWaveOut::WriteAdpcmHeader() {
     Put16(h + 38, static_cast<uint32_t>(samplesPerBlock));
     std::memcpy(h + 40, "fact", 4);
     Put32(h + 44, 4);
-    Put32(h + 48, static_cast<uint32_t>(sampleCount));
+    Put32(h + 48, StartSize(sampleCount, 0));
     std::memcpy(h + 52, "data", 4);
     Put32(h + 56, dataSize);
     FStream->Write(h, sizeof h);
@@ -158,22 +191,26 @@ bool TWaveOut::OutputPcmChunk() {
         return false;  // a failed read ends the recording like the end of the data
     }
     if (got <= 0) return false;
-    const int held = FPending + got;
-    const int64_t at = FStream->Position();
-    const int writable = static_cast<int>(((at + held) & ~int64_t{kPageSize - 1}) - at);
-    if (writable <= 0) {
-        FPending = held;
-        return true;
-    }
+    int held = FPending + got;
     // A failed write is no normal end: it travels the failure path, which still patches the
     // header over what reached the disk.
     try {
-        FStream->Write(ChunkBuffer, writable);
+        if (static_cast<uint64_t>(held) > RoomInFile()) {
+            const int fits = static_cast<int>(RoomInFile());
+            FPending = 0;
+            FStream->Write(ChunkBuffer, fits);
+            ContinueInNextFile();
+            held -= fits;
+            std::memmove(ChunkBuffer, ChunkBuffer + fits, static_cast<size_t>(held));
+        }
+        const int64_t at = FStream->Position();
+        const int writable = static_cast<int>(((at + held) & ~int64_t{kPageSize - 1}) - at);
+        if (writable > 0) FStream->Write(ChunkBuffer, writable);
+        FPending = held - std::max(writable, 0);
+        if (writable > 0) std::memmove(ChunkBuffer, ChunkBuffer + writable, static_cast<size_t>(FPending));
     } catch (const std::exception& e) {
         throw EACSException(e.what());
     }
-    FPending = held - writable;
-    std::memmove(ChunkBuffer, ChunkBuffer + writable, static_cast<size_t>(FPending));
     return true;
 }
 
@@ -207,6 +244,7 @@ bool TWaveOut::OutputAdpcmBlock() {
         samples[i] = static_cast<int16_t>(static_cast<uint16_t>(pcm[2 * i] | pcm[2 * i + 1] << 8));
     EncodeImaBlock(samples.data(), channels, FBlockSize, FAdpcmState, block.data());
     try {
+        if (RoomInFile() < FBlockSize) ContinueInNextFile();
         FStream->Write(block.data(), FBlockSize);
     } catch (const std::exception& e) {
         throw EACSException(e.what());
@@ -233,33 +271,90 @@ void TWaveOut::FinishOutput() {
     if (failure) std::rethrow_exception(failure);
 }
 
+uint16_t TWaveOut::FrameOrBlock() const {
+    return FWavType == wtPCM && !FAppending
+               ? static_cast<uint16_t>(Input()->GetBitsPerSample() / 8 * Input()->GetChannels())
+               : FBlockSize;  // an append takes the file's block align as BlockSize
+}
+
+void TWaveOut::SetDataLimit() {
+    const int channels = FAppending ? FScan.Channels : Input()->GetChannels();
+    FDataLimit = WaveDataLimit(FDataStart, FWavType, FrameOrBlock(),
+                               FWavType == wtDVIADPCM ? ImaSamplesPerBlock(FBlockSize, channels) : 0);
+}
+
+uint64_t TWaveOut::RoomInFile() const {
+    const uint64_t written = static_cast<uint64_t>(FStream->Position()) - FDataStart;
+    return written >= FDataLimit ? 0 : FDataLimit - written;
+}
+
+void TWaveOut::WriteNewHeader() {
+    if (FWavType == wtPCM)
+        WritePcmHeader();
+    else
+        WriteAdpcmHeader();
+    FDataStart = static_cast<uint64_t>(FStream->Position());
+    SetDataLimit();
+}
+
+void TWaveOut::ContinueInNextFile() {
+    PatchHeader();
+    CloseStream();
+    OpenNextFile();
+}
+
+void TWaveOut::OpenNextFile() {
+    std::string name;
+    // Never over an existing file: an earlier recording may have the same numbers.
+    for (int number = static_cast<int>(FContinuationFiles.size()) + 2;; ++number) {
+        name = NumberedFileName(FFileName, number);
+        if (!std::filesystem::exists(name)) break;
+    }
+    OpenStream(name, TFileStream::fmCreate);
+    FContinuationFiles.push_back(name);
+    FAppending = false;
+    WriteNewHeader();
+}
+
+std::string TWaveOut::ContinuationNotice() const {
+    if (FContinuationFiles.empty()) return {};
+    std::string names;
+    for (const auto& file : FContinuationFiles)
+        names += (names.empty() ? "\"" : ", \"") + std::filesystem::path(file).filename().string() + "\"";
+    return "Eine WAV-Datei fasst höchstens 4 GB. Die Aufnahme wurde in " +
+           std::string(FContinuationFiles.size() == 1 ? "der Datei " : "den Dateien ") + names +
+           " fortgesetzt.";
+}
+
 void TWaveOut::PatchHeader() {
     TFileStream& file = *FStream;
-    const auto length = static_cast<uint32_t>(file.Size());
+    // The data limit keeps every size below 2^32; the cap only guards a header against wrapping.
+    const uint64_t length = static_cast<uint64_t>(file.Size());
+    const auto size32 = [](uint64_t value) { return static_cast<uint32_t>(std::min(value, kMax32)); };
     if (FAppending) {
-        const uint32_t dataSize = length - FScan.DataStart;
+        const uint32_t dataSize = size32(length - FScan.DataStart);
         PatchValue(file, FScan.DataSizeOffset, dataSize);
         if (FWavType == wtDVIADPCM) {
             const int channels = FScan.Channels;
-            const uint32_t samples = static_cast<uint32_t>(ImaSamplesPerBlock(FBlockSize, channels)) *
+            const uint64_t samples = static_cast<uint64_t>(ImaSamplesPerBlock(FBlockSize, channels)) *
                                      (FBlockSize ? dataSize / FBlockSize : 0);
-            PatchValue(file, FScan.FactOffset, samples);
+            PatchValue(file, FScan.FactOffset, size32(samples));
         }
     } else if (FWavType == wtPCM) {
-        PatchValue(file, 40, length - 44);
+        PatchValue(file, 40, size32(length - 44));
     } else {
         uint8_t h[60];
         file.Seek(0, SEEK_SET);
         if (file.Read(h, sizeof h) != sizeof h) throw EACSException("Cannot read back the .wav header.");
-        const uint32_t dataSize = length - 60;
+        const uint32_t dataSize = size32(length - 60);
         const uint16_t align = Get16(h + 32);
         const uint16_t samplesPerBlock = Get16(h + 38);
         Put32(h + 56, dataSize);
-        Put32(h + 48, align ? dataSize / align * samplesPerBlock : 0);
+        Put32(h + 48, size32(align ? uint64_t{dataSize} / align * samplesPerBlock : 0));
         file.Seek(0, SEEK_SET);
         file.Write(h, sizeof h);
     }
-    PatchValue(file, 4, length - 8);
+    PatchValue(file, 4, size32(length - 8));
 }
 
 }  // namespace rova

@@ -1,6 +1,9 @@
 #pragma once
 // The WAV sink: plain PCM or IMA ADPCM, a new file or appended to one of the same format.
+// A WAV file holds at most 4 GiB (its sizes are 32-bit): a longer run goes on in numbered next
+// files, each a complete WAV file of its own ("take.wav", "take-02.wav", ...), as arecord does.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "audio/ACS_Classes.h"
@@ -20,6 +23,12 @@ public:
     uint16_t BlockSize() const { return FBlockSize; }
     void SetBlockSize(uint16_t size);  // not 0, a multiple of 4, only while idle
 
+    // The files the last run went on in after FileName was full, in order; empty when it fitted.
+    // Written by the worker; read them once the run is over (OnDone, OnThreadException).
+    const std::vector<std::string>& ContinuationFiles() const { return FContinuationFiles; }
+    // What to tell the user about them, in German; empty when the run fitted in one file.
+    std::string ContinuationNotice() const;
+
 protected:
     bool OutputChunk(bool abort) override;
     void FinishOutput() override;
@@ -33,6 +42,15 @@ private:
     void WritePending();
     bool OutputAdpcmBlock();
     void PatchHeader();
+    // Bytes of one PCM frame or ADPCM block.
+    uint16_t FrameOrBlock() const;
+    // How much data the open file can hold, and how much more it takes beyond what is written.
+    void SetDataLimit();
+    uint64_t RoomInFile() const;
+    // Finishes the full file and opens the next numbered one with a header of its own.
+    void ContinueInNextFile();
+    void OpenNextFile();
+    void WriteNewHeader();
 
     bool EndOfInput = false;
     // PCM collects here so that every write ends on a page boundary of the file: behind the
@@ -45,6 +63,9 @@ private:
     TImaChannelState FAdpcmState[2];
     TWaveScanResult FScan;
     bool FAppending = false;  // this run adds to an existing, non-empty file
+    uint64_t FDataStart = 0;  // offset of the open file's first data byte
+    uint64_t FDataLimit = 0;  // data bytes the open file can hold
+    std::vector<std::string> FContinuationFiles;
     uint16_t FBlockSize = 512;
 };
 

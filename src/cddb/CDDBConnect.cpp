@@ -58,8 +58,16 @@ void TCDDBConnect::ReadEntry(const std::string& Entry, std::string& Response) {
     // The empty last word keeps the trailing "+" that servers have always been sent.
     SendCommand(CddbCommand({"cddb", "read", match.category, match.discId, ""}), reply);
     FLastReadText = reply;
-    FEntry = TCddbEntry(reply);
     Response = reply;
+    if (FLastCode != 210) {
+        // Empty fields would pass for an entry without titles.
+        FEntry = TCddbEntry();
+        const auto lines = SplitReplyLines(TrimReply(reply));
+        throw ECddbError("Der CDDB-Server liefert den Eintrag " + ReplaceControlChars(match.category) + " " +
+                         ReplaceControlChars(match.discId) +
+                         " nicht: " + ReplaceControlChars(lines.empty() ? std::string() : lines.front()));
+    }
+    FEntry = TCddbEntry(reply);
 }
 
 std::string TCDDBConnect::BuildRequestUrl(const std::string& Command) const {
@@ -105,25 +113,40 @@ std::string TCDDBConnect::HttpGet(const std::string& url) {
     if (target.port() == -1) target.setPort(FPort);
 
     std::unique_ptr<QNetworkReply> reply(FHttpClient->get(QNetworkRequest(target)));
+    // Qt buffers no more than this ahead of what is taken below, so a huge reply costs no memory.
+    reply->setReadBufferSize(64 * 1024);
+    QByteArray body;
     QEventLoop loop;
-    QTimer silence;
-    silence.setSingleShot(true);
+    QTimer deadline;
+    deadline.setSingleShot(true);
     bool timedOut = false;
+    bool tooLarge = false;
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &silence, [&] { silence.start(FReadTimeout); });
-    QObject::connect(&silence, &QTimer::timeout, &loop, [&] {
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
+        body += reply->readAll();
+        if (body.size() > kMaxReplyBytes) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    // One deadline for the whole request: a server sending a byte now and then must not hold it.
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
         timedOut = true;
         reply->abort();
     });
-    silence.start(FReadTimeout);
+    deadline.start(FRequestTimeout);
     if (!reply->isFinished()) loop.exec();
 
     if (timedOut)
         throw EHttpError("Der Server " + HostOf(target) + " hat nicht innerhalb von " +
-                         QLocale(QLocale::German).toString(FReadTimeout / 1000.0).toStdString() +
+                         QLocale(QLocale::German).toString(FRequestTimeout / 1000.0).toStdString() +
                          " Sekunden geantwortet.");
+    if (tooLarge)
+        throw EHttpError("Die Antwort des Servers " + HostOf(target) + " ist größer als " +
+                         std::to_string(kMaxReplyBytes / (1024 * 1024)) + " MB und wurde abgebrochen.");
     if (reply->error() != QNetworkReply::NoError) RaiseTransferError(*reply, HostOf(target));
-    return reply->readAll().toStdString();
+    body += reply->readAll();
+    return body.toStdString();
 }
 
 void TCDDBConnect::RaiseTransferError(const QNetworkReply& reply, const std::string& host) const {

@@ -2,6 +2,7 @@
 // TCDDBConnect: asks a CDDB server's HTTP gateway about the disc in a drive and keeps the entry it
 // read last. Main thread only. A request blocks its caller but keeps the event loop running, so the
 // window repaints and other handlers may run meanwhile (nothing stops them starting a second one).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,12 @@ namespace rova {
 
 // A request that did not bring a reply: no connection, proxy refused, HTTP error status, timeout.
 class EHttpError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The server answered, but not with what was asked for: an entry read refused (401, 403 ...).
+class ECddbError : public Exception {
 public:
     using Exception::Exception;
 };
@@ -59,9 +66,11 @@ public:
     void SetProxyUsername(const std::string& value) { FProxyUsername = value; }
     const std::string& ProxyPassword() const { return FProxyPassword; }
     void SetProxyPassword(const std::string& value) { FProxyPassword = value; }
-    // Milliseconds a request may go without receiving anything before it fails.
-    int ReadTimeout() const { return FReadTimeout; }
-    void SetReadTimeout(int milliseconds) { FReadTimeout = milliseconds; }
+    // Milliseconds one request may take in all, however slowly the server sends.
+    int RequestTimeout() const { return FRequestTimeout; }
+    void SetRequestTimeout(int milliseconds) { FRequestTimeout = milliseconds; }
+    // A longer reply is refused: entries and match lists are a few kilobytes.
+    static constexpr int64_t kMaxReplyBytes = 1024 * 1024;
 
     TDataEvent OnSendData;
     TDataReceiveEvent OnReceiveData;
@@ -70,6 +79,8 @@ public:
     // entry, and Response is then the read reply. Otherwise Response is the trimmed query reply.
     void Query(char Drive, int& Code, std::string& Response);
     // Reads the entry of one match line (category, disc id, title) and keeps it for the getters.
+    // A reply other than 210 (entry follows) raises ECddbError and leaves no entry kept;
+    // Response and LastReadText then hold that reply.
     void ReadEntry(const std::string& Entry, std::string& Response);
 
     std::string GetAlbum() const { return FEntry.Album(); }
@@ -77,8 +88,9 @@ public:
     std::string GetYear() const { return FEntry.Year(); }
     std::vector<std::string> GetTrackTitles() const { return FEntry.TrackTitles(); }
 
-    // One exchange; Command is built by CddbCommand. Raises EHttpError when no reply came and
-    // EConvertError when the reply does not start with a status code; LastCode then stays.
+    // One exchange; Command is built by CddbCommand. Raises EHttpError when no whole reply came
+    // within RequestTimeout or it grew past kMaxReplyBytes, and EConvertError when the reply does
+    // not start with a status code; LastCode then stays.
     void SendCommand(const std::string& Command, std::string& Response);
     std::string BuildRequestUrl(const std::string& Command) const;
     // Hands the port and the proxy settings to the HTTP client.
@@ -108,7 +120,7 @@ private:
     int FProxyPort = 80;
     std::string FProxyPassword;
     std::string FProxyUsername;
-    int FReadTimeout = 30000;
+    int FRequestTimeout = 30000;
 
     std::string FQueryDiscId;
     int FQueryTrackCount = 0;

@@ -68,7 +68,44 @@ std::vector<std::string> JoinedValues(const std::vector<std::string>& lines, std
     return values;
 }
 
+constexpr int kMaxTracks = 99;
+
+// The track number of a "TTITLEn" line; -1 when there is none or it is beyond a CD's tracks.
+int TrackNumberOf(std::string_view line) {
+    const std::string_view digits = line.substr(6, line.find('=') - 6);  // to the end without "="
+    if (digits.empty() || digits.size() > 2) return -1;
+    int number = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return -1;
+        number = number * 10 + (c - '0');
+    }
+    return number < kMaxTracks ? number : -1;
+}
+
 }  // namespace
+
+std::string ReplaceControlChars(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return text;
+}
+
+std::string DecodeEntryValue(const std::string& value) {
+    std::string decoded;
+    decoded.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) {
+            const char next = value[i + 1];
+            if (next == 'n' || next == 't' || next == '\\') {
+                decoded += next == 'n' ? '\n' : next == 't' ? '\t' : '\\';
+                ++i;
+                continue;
+            }
+        }
+        decoded += value[i];
+    }
+    return ReplaceControlChars(std::move(decoded));
+}
 
 std::string DecodeReplyBody(const std::string& body) {
     const std::string_view text(body.data(), std::min(body.find('\0'), body.size()));
@@ -124,28 +161,48 @@ TCddbMatch ParseMatchLine(const std::string& entry) {
 
 std::string TCddbEntry::LastTitle() const {
     const auto titles = JoinedValues(FLines, "DTITLE");
-    return titles.empty() ? std::string() : titles.back();
+    return titles.empty() ? std::string() : DecodeEntryValue(titles.back());
+}
+
+std::pair<std::string, std::string> TCddbEntry::SplitTitle() const {
+    const std::string title = LastTitle();
+    // "AC/DC / Back in Black": the separator is " / "; a bare "/" only where there is none.
+    size_t at = title.find(" / ");
+    size_t width = 3;
+    if (at == std::string::npos) {
+        at = title.find('/');
+        width = 1;
+    }
+    if (at == std::string::npos) return {std::string(), TrimReply(title)};
+    return {TrimReply(title.substr(0, at)), TrimReply(title.substr(at + width))};
 }
 
 std::string TCddbEntry::Album() const {
-    const std::string title = LastTitle();
-    const auto slash = title.find('/');
-    return TrimReply(slash == std::string::npos ? title : title.substr(slash + 1));
+    return SplitTitle().second;
 }
 
 std::string TCddbEntry::Artist() const {
-    const std::string title = LastTitle();
-    const auto slash = title.find('/');
-    return slash == std::string::npos ? std::string() : TrimReply(title.substr(0, slash));
+    return SplitTitle().first;
 }
 
 std::string TCddbEntry::Year() const {
     std::string_view year;
     for (const auto& line : FLines)
         if (StartsWithKey(line, "DYEAR")) year = ValueOf(line);
-    return TrimReply(std::string(year));
+    return TrimReply(DecodeEntryValue(std::string(year)));
 }
 
-std::vector<std::string> TCddbEntry::TrackTitles() const { return JoinedValues(FLines, "TTITLE"); }
+std::vector<std::string> TCddbEntry::TrackTitles() const {
+    std::vector<std::string> titles;
+    for (const auto& line : FLines) {
+        if (!StartsWithKey(line, "TTITLE")) continue;
+        const int number = TrackNumberOf(line);
+        if (number < 0) continue;
+        if (titles.size() <= static_cast<size_t>(number)) titles.resize(static_cast<size_t>(number) + 1);
+        titles[static_cast<size_t>(number)].append(ValueOf(line));
+    }
+    for (auto& title : titles) title = DecodeEntryValue(title);
+    return titles;
+}
 
 }  // namespace rova

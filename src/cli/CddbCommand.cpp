@@ -19,10 +19,14 @@ const std::string kUsage = std::string("rova cddb query [--drive N] ") + kCddbOp
                            "status code,\n  the reply and, for an entry, album, artist, year and titles. The proxy "
                            "password comes from\n  the environment variable ROVA_PROXY_PASSWORD.";
 
+void PrintLines(const std::string& reply) {
+    for (const auto& line : SplitReplyLines(TrimReply(reply))) std::cout << ReplaceControlChars(line) << '\n';
+}
+
 // The code and the trimmed reply with plain line ends; the entry's fields when the reply is one.
 int PrintReply(const TCDDBConnect& connect, int code, const std::string& reply, bool isEntry) {
     std::cout << code << '\n';
-    for (const auto& line : SplitReplyLines(TrimReply(reply))) std::cout << line << '\n';
+    PrintLines(reply);
     if (isEntry) PrintCddbEntry(std::cout, connect);
     if (code >= 200 && code < 300) return 0;
     return Fail("Der CDDB-Server meldet " + std::to_string(code) + ".");
@@ -33,15 +37,28 @@ int Query(const std::vector<std::string>& args, TCDDBConnect& connect) {
     if (std::string error = ParseDriveOnly(args, drive, "(siehe rova --help)"); !error.empty()) return Fail(error);
     int code = 0;
     std::string response;
-    connect.Query(cd::DriveLetter(drive), code, response);
+    try {
+        connect.Query(cd::DriveLetter(drive), code, response);
+    } catch (const ECddbError& e) {
+        // The query found the disc, reading its entry failed: show that reply and why.
+        std::cout << code << '\n';
+        PrintLines(connect.LastReadText());
+        return Fail(e.what());
+    }
     return PrintReply(connect, code, response, code == 200);
 }
 
 int Read(const std::vector<std::string>& args, TCDDBConnect& connect) {
     if (args.size() != 2) return Fail("rova cddb read erwartet KATEGORIE und DISCID");
     std::string response;
-    connect.ReadEntry(args[0] + " " + args[1], response);
-    return PrintReply(connect, connect.LastCode(), response, connect.LastCode() == 210);
+    try {
+        connect.ReadEntry(args[0] + " " + args[1], response);
+    } catch (const ECddbError& e) {
+        std::cout << connect.LastCode() << '\n';
+        PrintLines(response);
+        return Fail(e.what());
+    }
+    return PrintReply(connect, connect.LastCode(), response, true);
 }
 
 int Cddb(const std::vector<std::string>& words) {

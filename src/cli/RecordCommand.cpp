@@ -167,9 +167,9 @@ public:
         if (!FShown || now - FLast < std::chrono::milliseconds(500)) return;
         FLast = now;
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - FStart).count();
-        std::fprintf(stderr, "\r%02lld:%02lld:%02lld  %d Bytes", static_cast<long long>(seconds / 3600),
+        std::fprintf(stderr, "\r%02lld:%02lld:%02lld  %lld Bytes", static_cast<long long>(seconds / 3600),
                      static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60),
-                     FSource.Position());
+                     static_cast<long long>(FSource.Position()));
         std::fflush(stderr);
         FPrinted = true;
     }
@@ -223,6 +223,8 @@ int Record(const std::vector<std::string>& args) {
         if (!finished) loop.exec();
         PumpUntilNotified([&] { return sink->Status() == ssIdle; });
     }
+    if (const auto* wave = dynamic_cast<const TWaveOut*>(sink); wave && !wave->ContinuationFiles().empty())
+        std::fprintf(stderr, "%s\n", wave->ContinuationNotice().c_str());
     std::lock_guard guard(failureLock);
     return failure.empty() ? 0 : Fail(failure);
 }

@@ -44,11 +44,12 @@ std::string FillRipOptionsFromCddb(const RipCddbRequest& request, int trackCount
     connect.Query(cd::DriveLetter(options.drive), code, response);
     if (code == 210 || code == 211) {
         const auto lines = SplitReplyLines(response);
-        for (size_t i = 1; i < lines.size() && lines[i] != "."; ++i) std::cout << lines[i] << '\n';
+        for (size_t i = 1; i < lines.size() && lines[i] != "."; ++i)
+            std::cout << ReplaceControlChars(lines[i]) << '\n';
         return "Der CDDB-Server kennt mehrere passende Einträge; einen mit rova cddb read KATEGORIE DISCID "
                "ansehen und die Angaben mit --album, --artist, --year und --titles übergeben.";
     }
-    if (code != 200) return "Der CDDB-Server meldet: " + response;
+    if (code != 200) return "Der CDDB-Server meldet: " + ReplaceControlChars(response);
 
     FillEmpty(options.album, connect.GetAlbum());
     FillEmpty(options.artist, connect.GetArtist());

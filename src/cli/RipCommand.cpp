@@ -126,10 +126,6 @@ bool WritePlaylist(const RipOptions& options, const std::vector<std::string>& ri
 }
 
 int Rip(const std::vector<std::string>& words) {
-    if (std::ranges::find(words, "--help") != words.end()) {
-        std::cout << kRipUsage << '\n' << RipCddbUsage() << '\n';
-        return 0;
-    }
     std::vector<std::string> args = words;
     RipCddbRequest cddb;
     if (std::string error = ExtractRipCddbOptions(args, cddb); !error.empty()) return Fail(error);

@@ -69,6 +69,12 @@ int main(int argc, char** argv) {
     }
     auto found = Commands().find(words[0]);
     if (found == Commands().end()) return Fail("unknown command \"" + words[0] + "\" (see rova --help)");
+    // "rova COMMAND ... --help" shows that command's usage and succeeds, as GNU tools do.
+    if (std::any_of(words.begin() + 1, words.end(),
+                    [](const std::string& w) { return w == "--help" || w == "-h"; })) {
+        std::cout << found->second.usage << '\n';
+        return 0;
+    }
     try {
         return found->second.run(std::vector<std::string>(words.begin() + 1, words.end()));
     } catch (const std::exception& e) {

@@ -1,14 +1,13 @@
 // WAV files written by the sink, read back by sox and ffprobe; appending; header sizes.
 #include <gtest/gtest.h>
-
-#include <atomic>
-
 #include <sys/resource.h>
 
-#include <csignal>
+#include <atomic>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "audio/ACS_Wave.h"
 #include "platform/MainThread.h"
@@ -211,6 +210,80 @@ TEST_F(WaveOut, AppendedRunsPlayAsOneContinuousFile) {
     }
 }
 
+// A WAV file of D data bytes whose data are a hole in the file: gigabytes of silence that take no
+// disk space, so a run can cross the 4 GiB a WAV file holds in a second.
+void WriteSparsePcmWave(const std::string& file, uint32_t dataBytes) {
+    std::string h = "RIFF----WAVEfmt ";
+    const auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) h += static_cast<char>(v >> (8 * i));
+    };
+    const auto put16 = [&](uint16_t v) { h += {static_cast<char>(v), static_cast<char>(v >> 8)}; };
+    put32(16), put16(1), put16(2), put32(44100), put32(176400), put16(4), put16(16);
+    h += "data";
+    put32(dataBytes);
+    const uint32_t riff = dataBytes + 36;
+    for (int i = 0; i < 4; ++i) h[4 + i] = static_cast<char>(riff >> (8 * i));
+    rova::test::WriteFileBytes(file, h);
+    std::filesystem::resize_file(file, 44 + uint64_t{dataBytes});
+}
+
+// sox's sample count of a whole file, from its header.
+uint64_t SoxSamples(const std::string& file) {
+    auto r = RunCommand({"sox", "--i", "-s", file});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return std::stoull(r.out);
+}
+
+// The 16-bit stereo PCM sox decodes from `file`, starting at sample frame `from`.
+std::string SoxPcmFrom(const std::string& file, uint64_t from) {
+    auto r = RunCommand({"sox", file, "-t", "raw", "-", "trim", std::to_string(from) + "s"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.out;
+}
+
+TEST_F(WaveOut, AppendingPastFourGibGoesOnInANumberedFileAndLosesNoSample) {
+    const uint64_t fullData = 0xFFFFFFFFull - 36 - (0xFFFFFFFFull - 36) % 4;  // whole frames below 2^32 - 8
+    Format(16, 2, 44100, 0);
+    source->TotalBytes = 3 << 20;
+    const auto expected = source->ExpectedBytes();
+    const std::string expectedPcm(expected.begin(), expected.end());
+    struct Case {
+        const char* name;
+        uint64_t room;  // data bytes the existing file takes before it is full
+    };
+    for (const Case c : {Case{"one MiB left", 1 << 20}, Case{"already full", 0}}) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.File("long.wav");
+        const std::string taken = dir.File("long-02.wav");  // an earlier recording's: stays as it is
+        rova::test::WriteFileBytes(taken, "not mine");
+        const auto before = static_cast<uint32_t>(fullData - c.room);
+        WriteSparsePcmWave(file, before);
+        ASSERT_TRUE(Record(file, foAppend)) << failure;
+        const std::string next = dir.File("long-03.wav");
+        ASSERT_EQ(sink->ContinuationFiles(), std::vector<std::string>{next});
+        EXPECT_EQ(sink->ContinuationNotice(),
+                  "Eine WAV-Datei fasst höchstens 4 GB. Die Aufnahme wurde in der Datei \"long-03.wav\" "
+                  "fortgesetzt.");
+        EXPECT_EQ(rova::test::ReadFileBytes(taken), "not mine");
+
+        // Every header tells the truth, and together the files hold every sample.
+        EXPECT_EQ(std::filesystem::file_size(file), 44 + fullData);
+        std::string head(44, '\0');
+        std::ifstream(file, std::ios::binary).read(head.data(), 44);
+        EXPECT_EQ(Le32(head, 4), fullData + 36);
+        EXPECT_EQ(Le32(head, 40), fullData);
+        EXPECT_EQ(SoxSamples(file), fullData / 4);
+        EXPECT_EQ(SoxSamples(next), (expected.size() - c.room) / 4);
+        EXPECT_EQ(SoxSamples(file) + SoxSamples(next), (before + expected.size()) / 4);
+        const std::string probe = Probe(next);
+        EXPECT_NE(probe.find("codec_name=pcm_s16le"), std::string::npos) << probe;
+        EXPECT_EQ(SoxPcmFrom(file, before / 4) + SoxPcmFrom(next, 0), expectedPcm);
+        // Gigabytes of silence on a small disk: gone at once.
+        std::filesystem::remove(file);
+        std::filesystem::remove(next);
+    }
+}
+
 TEST_F(WaveOut, AppendRefusalsLeaveTheFileUntouched) {
     Format(16, 2, 44100, 0.5);
     const std::string wav = dir.File("existing.wav");
@@ -258,6 +331,16 @@ TEST_F(WaveOut, StartRefusals) {
     EXPECT_FALSE(Record(dir.File("adpcm.wav")));
     EXPECT_EQ(failure, "Cannot encode ADPCM blocks of 4 bytes.");
     EXPECT_FALSE(source->Busy());
+
+    // A source that cannot open: a file made for the run goes again, one appended to stays.
+    sink->SetWavType(wtPCM);
+    source->FailOpen = true;
+    const std::string kept = rova::test::ReadFileBytes(dir.File("pcm.wav"));
+    EXPECT_FALSE(Record(dir.File("pcm.wav"), foAppend));
+    EXPECT_EQ(rova::test::ReadFileBytes(dir.File("pcm.wav")), kept);
+    EXPECT_FALSE(Record(dir.File("new.wav")));
+    EXPECT_EQ(failure, "Generator refuses to open");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("new.wav")));
 }
 
 TEST_F(WaveOut, PropertiesRefuseInvalidValues) {

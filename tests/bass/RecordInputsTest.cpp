@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BASS_RecordInit", 39, "DirectX Error!\r\nDirectX 7 oder höher wird benötigt."},
         ErrorCase{"BASS_Init", 5, ""}),
     // Stable names: ctest finds each case again in a new process.
-    [](const testing::TestParamInfo<ErrorCase>& caseInfo) { return "Code" + std::to_string(caseInfo.param.code); });
+    [](const testing::TestParamInfo<ErrorCase>& test) { return "Code" + std::to_string(test.param.code); });
 
 TEST_F(RecordInputsTest, NoDirectSoundMarksTheDeviceHint) {
     double_->Script("BASS_RecordInit", 0, 23);

@@ -88,6 +88,9 @@ TEST_F(DXCapture, RecTimeTurnsIntoBytesWithTheFormatInForce) {
     EXPECT_EQ(source->Size(), 10584000);
     EXPECT_EQ(source->GetTotalTime(), 60);
     source->CloseInput();
+    source->SetRecTime(86399);  // 23:59:59, past 2^32 bytes
+    EXPECT_EQ(source->BytesToRead(), 15240783600);
+    EXPECT_EQ(source->GetTotalTime(), 86399);
     for (int seconds : {0, -5}) {
         source->SetRecTime(seconds);
         EXPECT_EQ(source->BytesToRead(), -1) << seconds;

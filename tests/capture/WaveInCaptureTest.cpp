@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include "audio/ACS_Audio.h"
 #include "audio/ACS_Wave.h"
@@ -159,10 +160,16 @@ TEST_F(WaveInCapture, SmallReadsSplitEachCaptureBuffer) {
 }
 
 TEST_F(WaveInCapture, ALongLimitStaysALimit) {
-    source->SetRecTime(6 * 3600);  // more bytes than 32 bits hold
-    source->OpenInput();
-    EXPECT_EQ(source->Size(), INT32_MAX);
-    source->CloseInput();
+    for (const auto& [seconds, rate, bytes] : std::vector<std::tuple<int, int, int64_t>>{
+             {13000, 44100, 2293200000}, {6 * 3600, 44100, 3810240000}, {86399, 48000, 16588608000}}) {
+        source->SetInSampleRate(rate);
+        source->SetRecTime(seconds);
+        source->OpenInput();
+        EXPECT_EQ(source->Size(), bytes) << seconds;
+        char chunk[kBuffer];
+        EXPECT_EQ(source->ReadData(chunk, kBuffer), kBuffer) << "ended at once: " << seconds;
+        source->CloseInput();
+    }
 }
 
 TEST_F(WaveInCapture, MisuseRaisesTheSourceErrors) {
@@ -197,4 +204,5 @@ TEST_F(WaveInCapture, ADeviceThatCannotOpenFailsTheRunWithItsName) {
     EXPECT_EQ(done, 0);
     EXPECT_EQ(sink->Status(), ssIdle);
     EXPECT_FALSE(source->Busy());
+    EXPECT_FALSE(std::filesystem::exists(sink->FileName())) << "an empty file was left behind";
 }

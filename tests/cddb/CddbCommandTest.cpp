@@ -1,7 +1,9 @@
 // `rova cddb` against the local gateway and through the proxy.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
+#include <iostream>
 
 #include "cddb/CddbFixtures.h"
 #include "cddb/TinyProxy.h"
@@ -66,12 +68,55 @@ TEST(RovaCddb, ProxyPasswordFromTheEnvironmentNeverShown) {
         EXPECT_EQ(text.find("geheim-42") + text.find("falsch-17"), 2 * std::string::npos);
 }
 
+TEST(RovaCddb, AnExactMatchWhoseReadFailsExitsNonZero) {
+    SmallDisc disc;
+    auto server = FixtureGateway("query-200.txt", "read-401.txt");
+    const auto result = Rova(
+        {"cddb", "query", "--drive", std::to_string(disc.Drive() - 'A'), "--server", server->GatewayUrl()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "200\n401 rock 0d000603 No such CD entry in database.\n");
+    EXPECT_EQ(result.err,
+              "rova: Der CDDB-Server liefert den Eintrag rock 0d000603 nicht: 401 rock 0d000603 No such CD "
+              "entry in database.\n");
+}
+
+TEST(RovaCddb, AHostileEntryReachesTheTerminalWithoutControlCharacters) {
+    auto server = FixtureGateway("query-500.txt", "entry-hostile.txt");
+    const auto result = Rova({"cddb", "read", "rock", "0d000603", "--server", server->GatewayUrl()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.find_first_of("\x1b\x07\t\r"), std::string::npos) << result.out;
+    EXPECT_TRUE(EndsWith(result.out,
+                         "album Back in Black\nartist AC/DC\nyear 1980\ntitle 1 Hells Bells ]0;gotcha \n"
+                         "title 2 Shake a Leg Now\ntitle 3 Shoot to Thrill\n"))
+        << result.out;
+}
+
+TEST(RovaCddb, AHugeReplyIsRefusedWithBoundedMemory) {
+    const int64_t offered = int64_t{2} << 30;
+    LocalHttpServer server([&](const std::string&) {
+        return HttpAnswer{200, "210 rock 0d000603 CD database entry follows\n", offered};
+    });
+    const auto result = Rova({"cddb", "read", "rock", "0d000603", "--server", server.GatewayUrl()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "rova: Die Antwort des Servers 127.0.0.1:" + std::to_string(server.Port()) +
+                              " ist größer als 1 MB und wurde abgebrochen.\n");
+    // The largest child of this test is that rova; ru_maxrss counts kilobytes.
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const long peakMb = usage.ru_maxrss / 1024;
+    RecordProperty("rova_peak_rss_mb", std::to_string(peakMb));
+    std::cout << "peak RSS of rova against a 2 GiB reply: " << peakMb << " MB\n";
+    EXPECT_LT(peakMb, 400);
+}
+
 TEST(RovaCddb, ServerErrorsAndBadOptionsFail) {
     auto server = FixtureGateway("query-500.txt", "read-403.txt");
     const auto corrupt = Rova({"cddb", "read", "rock", "0d000603", "--server", server->GatewayUrl()});
     EXPECT_EQ(corrupt.exitCode, 1);
     EXPECT_EQ(corrupt.out, "403\n403 Database entry is corrupt.\n");
-    EXPECT_EQ(corrupt.err, "rova: Der CDDB-Server meldet 403.\n");
+    EXPECT_EQ(
+        corrupt.err,
+        "rova: Der CDDB-Server liefert den Eintrag rock 0d000603 nicht: 403 Database entry is corrupt.\n");
 
     for (const auto& args : std::vector<std::vector<std::string>>{{"cddb", "read", "rock", "--hello", "nobody"},
                                                                   {"cddb", "query", "--proxy", "host:0"},

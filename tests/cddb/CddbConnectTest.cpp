@@ -35,7 +35,7 @@ TEST_F(CddbConnect, DefaultsOfTheComponent) {
     EXPECT_EQ(fresh.Port(), 8880);
     EXPECT_EQ(fresh.ProxyServer(), "");
     EXPECT_EQ(fresh.ProxyPort(), 80);
-    EXPECT_EQ(fresh.ReadTimeout(), 30000);
+    EXPECT_EQ(fresh.RequestTimeout(), 30000);
     EXPECT_EQ(fresh.LastCode(), 0);
     EXPECT_EQ(fresh.BuildRequestUrl("cddb+stat"),
               "http://gnudb.gnudb.org/~cddb/cddb.cgi?cmd=cddb+stat&hello=Unknown+Unknown+Unknown+1.0&proto=5");
@@ -133,15 +133,46 @@ TEST_F(CddbConnect, DriveErrorsLeaveQueryBeforeAnyRequest) {
     EXPECT_TRUE(server->Targets().empty());
 }
 
-TEST_F(CddbConnect, ReadOfACorruptEntryLeavesNoKeys) {
+TEST_F(CddbConnect, ReadOfACorruptEntryRaisesAndLeavesNoKeys) {
+    auto good = FixtureGateway("query-500.txt", "entry-utf8.txt");
+    Use(*good);
+    std::string response;
+    connect.ReadEntry("rock 0d000603", response);
+    ASSERT_EQ(connect.GetAlbum(), "Jazz ist anders");
+
     auto server = FixtureGateway("query-500.txt", "read-403.txt");
     Use(*server);
-    std::string response;
-    connect.ReadEntry("rock 0d000603 Die \xC3\x84rzte / Jazz ist anders", response);
+    try {
+        connect.ReadEntry("rock 0d000603 Die \xC3\x84rzte / Jazz ist anders", response);
+        FAIL() << "a refused read passed";
+    } catch (const ECddbError& e) {
+        EXPECT_STREQ(
+            e.what(),
+            "Der CDDB-Server liefert den Eintrag rock 0d000603 nicht: 403 Database entry is corrupt.");
+    }
     EXPECT_EQ(response, "403 Database entry is corrupt.\r\n");
     EXPECT_EQ(connect.LastCode(), 403);
     EXPECT_EQ(connect.GetAlbum(), "");
     EXPECT_TRUE(connect.GetTrackTitles().empty());
+}
+
+TEST_F(CddbConnect, AnExactMatchWhoseReadFailsRaises) {
+    SmallDisc disc;
+    auto server = FixtureGateway("query-200.txt", "read-401.txt");
+    Use(*server);
+    int code = 0;
+    std::string response;
+    try {
+        connect.Query(disc.Drive(), code, response);
+        FAIL() << "a failed read passed as a match";
+    } catch (const ECddbError& e) {
+        EXPECT_STREQ(e.what(),
+                     "Der CDDB-Server liefert den Eintrag rock 0d000603 nicht: 401 rock 0d000603 No such CD "
+                     "entry in database.");
+    }
+    EXPECT_EQ(server->Targets().size(), 2u);
+    EXPECT_EQ(connect.LastCode(), 401);
+    EXPECT_EQ(connect.GetArtist() + connect.GetAlbum(), "");
 }
 
 TEST_F(CddbConnect, ValuesFromOutsideCannotChangeTheRequest) {
@@ -208,10 +239,30 @@ TEST_F(CddbConnect, RefusedConnectionFailsReadably) {
     }
 }
 
+TEST_F(CddbConnect, ATricklingServerEndsAtTheDeadline) {
+    LocalHttpServer server([](const std::string&) {
+        return HttpAnswer{200, "210 rock 0d000603 entry\n", 0, 20};
+    });
+    Use(server);
+    connect.SetRequestTimeout(800);
+    QElapsedTimer clock;
+    clock.start();
+    std::string response;
+    try {
+        connect.SendCommand(CddbCommand({"cddb", "read", "rock", "0d000603"}), response);
+        FAIL() << "a server sending a byte every 20 ms held the request past its deadline";
+    } catch (const EHttpError& e) {
+        EXPECT_EQ(std::string(e.what()), "Der Server 127.0.0.1:" + std::to_string(server.Port()) +
+                                             " hat nicht innerhalb von 0,8 Sekunden geantwortet.");
+    }
+    EXPECT_GE(clock.elapsed(), 700);
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
 TEST_F(CddbConnect, SilentServerTimesOutWhileTheEventLoopRuns) {
     SilentServer server;
     connect.SetServer(server.GatewayUrl());
-    connect.SetReadTimeout(400);
+    connect.SetRequestTimeout(400);
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });

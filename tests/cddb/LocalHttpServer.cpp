@@ -1,12 +1,13 @@
 #include "cddb/LocalHttpServer.h"
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace rova::test {
@@ -34,6 +35,16 @@ std::string StatusText(int status) {
         case 500: return "Internal Server Error";
         default: return "Status";
     }
+}
+
+bool SendAll(int connection, const char* data, size_t size) {
+    size_t sent = 0;
+    while (sent < size) {
+        const ssize_t written = send(connection, data + sent, size - sent, MSG_NOSIGNAL);
+        if (written <= 0) return false;
+        sent += static_cast<size_t>(written);
+    }
+    return true;
 }
 
 }  // namespace
@@ -89,15 +100,29 @@ void LocalHttpServer::Answer(int connection) {
         FTargets.push_back(target);
     }
     const HttpAnswer answer = FHandler(target);
-    const std::string response = "HTTP/1.0 " + std::to_string(answer.status) + " " + StatusText(answer.status) +
-                                 "\r\nContent-Type: text/plain\r\nContent-Length: " +
-                                 std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + answer.body;
-    size_t sent = 0;
-    while (sent < response.size()) {
-        const ssize_t written = send(connection, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
-        if (written <= 0) return;
-        sent += static_cast<size_t>(written);
+    const bool trickles = answer.trickleMs > 0 && !answer.body.empty();
+    const int64_t length =
+        trickles ? int64_t{1} << 40 : static_cast<int64_t>(answer.body.size()) + answer.fillerBytes;
+    const std::string head = "HTTP/1.0 " + std::to_string(answer.status) + " " + StatusText(answer.status) +
+                             "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(length) +
+                             "\r\nConnection: close\r\n\r\n";
+    if (trickles) {
+        if (!SendAll(connection, head.data(), head.size())) return;
+        for (size_t i = 0;; ++i)
+            if (!SendAll(connection, &answer.body[i % answer.body.size()], 1) || StopWithin(answer.trickleMs))
+                return;
     }
+    if (!SendAll(connection, (head + answer.body).data(), head.size() + answer.body.size())) return;
+    const std::string lines = std::string(64 * 1024 - 1, 'x') + "\n";
+    for (int64_t left = answer.fillerBytes; left > 0; left -= static_cast<int64_t>(lines.size())) {
+        const auto size = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(lines.size())));
+        if (!SendAll(connection, lines.data(), size) || StopWithin(0)) return;
+    }
+}
+
+bool LocalHttpServer::StopWithin(int milliseconds) const {
+    pollfd fd{FStopPipe[0], POLLIN, 0};
+    return poll(&fd, 1, milliseconds) > 0;
 }
 
 SilentServer::SilentServer() { FListener = ListenOnLoopback(FPort); }

@@ -1,5 +1,6 @@
 #pragma once
 // HTTP servers on 127.0.0.1 with a port the system picks, for the CDDB client's tests.
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -11,6 +12,11 @@ namespace rova::test {
 struct HttpAnswer {
     int status = 200;
     std::string body;
+    // This many more bytes after the body, made up while sending: a reply of any size.
+    int64_t fillerBytes = 0;
+    // Above 0: the body goes out one byte per this many milliseconds, over and over, until the
+    // client leaves or the server stops.
+    int trickleMs = 0;
 };
 
 // Answers each GET on its own thread (so a test may block on a child process meanwhile) with
@@ -32,6 +38,8 @@ public:
 private:
     void Serve();
     void Answer(int connection);
+    // Waits `milliseconds`; true when the server is being stopped.
+    bool StopWithin(int milliseconds) const;
 
     Handler FHandler;
     int FListener = -1;

@@ -1,6 +1,7 @@
 // `rova rip --cddb`: the tracks are named and tagged from the local gateway's exact match.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "cddb/CddbFixtures.h"
@@ -33,6 +34,38 @@ TEST_F(RipCddb, ExactMatchNamesAndTagsTheFiles) {
     for (const std::string tag : {"TITLE=Himmelblau-Gr\xC3\xBCn\n", "ALBUM=Jazz ist anders\n",
                                   "ARTIST=Die \xC3\x84rzte\n", "DATE=2007\n"})
         EXPECT_NE(tags.out.find(tag), std::string::npos) << tag << tags.out;
+}
+
+TEST_F(RipCddb, AHostileEntryNamesFilesWithoutControlCharactersAndTitlesByNumber) {
+    server = FixtureGateway("query-200.txt", "entry-hostile.txt");
+    const auto result =
+        Rova({"rip", "--drive", std::to_string(disc.Drive() - 'A'), "--tracks", "all", "--out", out.Path(),
+              "--format", "ogg", "--cddb", "--server", server->GatewayUrl()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::string> names;
+    for (const auto& file : std::filesystem::directory_iterator(out.Path()))
+        names.push_back(file.path().filename());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 3u);
+    for (const auto& name : names) EXPECT_EQ(name.find_first_of("\x1b\x07\t"), std::string::npos) << name;
+    EXPECT_EQ(names[0].rfind("01 Hells Bells ]0;gotcha", 0), 0u) << names[0];
+    EXPECT_EQ(names[1], "02 Shake a Leg Now.ogg");
+    EXPECT_EQ(names[2], "03 Shoot to Thrill.ogg");
+
+    const auto tags = RunCommand({"vorbiscomment", "-l", out.File("03 Shoot to Thrill.ogg")});
+    ASSERT_EQ(tags.exitCode, 0) << tags.err;
+    for (const std::string tag : {"TITLE=Shoot to Thrill\n", "ALBUM=Back in Black\n", "ARTIST=AC/DC\n"})
+        EXPECT_NE(tags.out.find(tag), std::string::npos) << tag << tags.out;
+}
+
+TEST_F(RipCddb, AnExactMatchWhoseReadFailsRipsNothing) {
+    server = FixtureGateway("query-200.txt", "read-401.txt");
+    const auto result =
+        Rova({"rip", "--drive", std::to_string(disc.Drive() - 'A'), "--tracks", "all", "--out", out.Path(),
+              "--format", "ogg", "--cddb", "--server", server->GatewayUrl()});
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_NE(result.err.find("nicht: 401 rock 0d000603 No such CD entry"), std::string::npos) << result.err;
+    EXPECT_TRUE(std::filesystem::is_empty(out.Path()));
 }
 
 TEST_F(RipCddb, SeveralMatchesArePrintedAndNothingIsRipped) {

@@ -1,6 +1,8 @@
 // `rova toc` against cd-info and libdiscid on generated disc images, and its errors on bad images.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -123,6 +125,52 @@ TEST(TocOfBadImage, FailsWithOneClearLine) {
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err.find(bad.expected), std::string::npos) << result.err;
+    }
+}
+
+TEST(TocOfBadImage, FifosAndFoldersAreLeftOutWithAWarning) {
+    TempDir folder;
+    const std::string fifo = folder.File("pipe.cue");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string directory = folder.File("folder.cue");
+    std::filesystem::create_directory(directory);
+    const std::string fifoBinFolder = folder.File("fifo-bin");
+    std::filesystem::create_directory(fifoBinFolder);
+    const std::string cueOfFifo = WriteDiscImage(fifoBinFolder, {DiscTrack::Seconds(1)});
+    std::filesystem::remove(fifoBinFolder + "/disc.bin");
+    ASSERT_EQ(mkfifo((fifoBinFolder + "/disc.bin").c_str(), 0600), 0);
+    TempDir good;
+    const std::string goodCue = WriteDiscImage(good.Path(), {DiscTrack::Seconds(2)});
+
+    ScopedCdImages images({fifo, directory, cueOfFifo, goodCue});
+    const int drive = DriveIndexOf(goodCue);
+    ASSERT_GE(drive, 0);
+    const auto start = std::chrono::steady_clock::now();
+    const CommandResult result = RunToc({"--drive", std::to_string(drive)});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.rfind("discid ", 0), 0u) << result.out;
+    for (const auto& [image, part] : std::vector<std::pair<std::string, std::string>>{
+             {fifo, fifo}, {directory, directory}, {cueOfFifo, fifoBinFolder + "/disc.bin"}})
+        EXPECT_NE(result.err.find("CD-Abbild " + image + " wird ausgelassen: " + part +
+                                  " ist keine gewöhnliche Datei."),
+                  std::string::npos)
+            << result.err;
+}
+
+TEST(RovaHelp, EveryCommandShowsItsUsageAndSucceeds) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"devices", "--help"},
+                                               {"toc", "--help"},
+                                               {"cddb", "query", "--help"},
+                                               {"record", "-h"},
+                                               {"rip", "--tracks", "1", "--help"}}) {
+        std::vector<std::string> argv{BinaryFolder() + "/rova"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const CommandResult result = RunCommand(argv);
+        EXPECT_EQ(result.exitCode, 0) << args[0] << ": " << result.err;
+        EXPECT_EQ(result.out.rfind("rova " + args[0], 0), 0u) << result.out;
+        EXPECT_EQ(result.err, "");
     }
 }
 

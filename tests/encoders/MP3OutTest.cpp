@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "EncoderTestSupport.h"
 #include "audio/ACS_LAME.h"
@@ -299,6 +300,7 @@ TEST(MP3Out, StartFailuresAreReportedAndLeaveNothingOpen) {
         const SinkRunResult run = RunSinkToEnd(*f.sink);
         EXPECT_EQ(run.Failures, 1);
         EXPECT_EQ(f.sink->Status(), ssIdle);
+        EXPECT_FALSE(std::filesystem::exists(f.sink->FileName())) << "an empty file was left behind";
         // The sink can run again once the source works.
         f.source->FailOpen = false;
         EXPECT_EQ(RunSinkToEnd(*f.sink).Done, 1);

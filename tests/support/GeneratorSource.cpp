@@ -12,7 +12,7 @@ void TGeneratorSource::OpenInput() {
     FDelivered = 0;
     ReadCount = 0;
     FPosition = 0;
-    FSize = ReportSize ? static_cast<int32_t>(TotalBytes) : ReportedSize;
+    FSize = ReportSize ? TotalBytes : ReportedSize;
     FBusy = true;
 }
 
@@ -35,7 +35,7 @@ int TGeneratorSource::ReadData(void* buffer, int bufferSize) {
     if (count <= 0) return 0;
     Fill(static_cast<uint8_t*>(buffer), FDelivered, static_cast<int>(count));
     FDelivered += count;
-    FPosition += static_cast<int32_t>(count);
+    FPosition += count;
     return static_cast<int>(count);
 }
 

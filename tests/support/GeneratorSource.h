@@ -27,7 +27,7 @@ public:
     int64_t TotalBytes = 44100 * 4;
     // What Size reports once open; by default TotalBytes. Any value, -1, 0 or negative.
     bool ReportSize = true;
-    int32_t ReportedSize = 0;
+    int64_t ReportedSize = 0;
     // At most this many bytes per ReadData (0: as asked).
     int MaxChunk = 0;
     // Sleep per ReadData, to pace like a sound card.
