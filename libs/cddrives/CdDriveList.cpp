@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string_view>
 
 namespace rova::cd {
@@ -99,15 +100,20 @@ bool ImageOpens(const std::string& path) {
     return true;
 }
 
-void AddImages(std::vector<CdDrive>& drives) {
-    const char* list = std::getenv("ROVA_CD_IMAGES");
-    if (!list) return;
+std::vector<std::string> ImagePaths(const std::string& list) {
+    std::vector<std::string> paths;
     std::string_view rest(list);
     while (!rest.empty()) {
         const size_t colon = rest.find(':');
         const std::string path(rest.substr(0, colon));
         rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-        if (path.empty()) continue;
+        if (!path.empty()) paths.push_back(path);
+    }
+    return paths;
+}
+
+void AddImages(std::vector<CdDrive>& drives, const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
         if (const std::string irregular = IrregularPartOf(path); !irregular.empty())
             std::fprintf(stderr, "rova: CD-Abbild %s wird ausgelassen: %s ist keine gewöhnliche Datei.\n",
                          path.c_str(), irregular.c_str());
@@ -119,13 +125,68 @@ void AddImages(std::vector<CdDrive>& drives) {
     }
 }
 
+// What the list was built from; a list built from an equal source is still right. Device nodes
+// of drives appear and vanish in /dev, which changes the folder's identity.
+struct ListSource {
+    FileIdentity deviceFolder;
+    std::string imageList;
+    std::vector<FileIdentity> images;
+    bool operator==(const ListSource&) const = default;
+};
+
+ListSource CurrentSource() {
+    ListSource source;
+    source.deviceFolder = IdentityOfFile("/dev");
+    const char* list = std::getenv("ROVA_CD_IMAGES");
+    source.imageList = list ? list : "";
+    for (const std::string& path : ImagePaths(source.imageList))
+        source.images.push_back(IdentityOfFile(path));
+    return source;
+}
+
+struct KeptList {
+    std::mutex lock;
+    bool built = false;
+    ListSource source;
+    std::vector<CdDrive> drives;
+};
+
+KeptList& Kept() {
+    static KeptList kept;
+    return kept;
+}
+
 }  // namespace
 
 std::vector<CdDrive> ListCdDrives() {
-    std::vector<CdDrive> drives;
-    AddHardwareDrives(drives);
-    AddImages(drives);
-    return drives;
+    KeptList& kept = Kept();
+    ListSource source = CurrentSource();
+    std::lock_guard guard(kept.lock);
+    if (!kept.built || !(kept.source == source)) {
+        kept.drives.clear();
+        AddHardwareDrives(kept.drives);
+        AddImages(kept.drives, ImagePaths(source.imageList));
+        kept.source = std::move(source);
+        kept.built = true;
+    }
+    return kept.drives;
+}
+
+void RefreshCdDrives() {
+    KeptList& kept = Kept();
+    std::lock_guard guard(kept.lock);
+    kept.built = false;
+}
+
+FileIdentity IdentityOfFile(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return {};
+    return {static_cast<uint64_t>(info.st_dev),
+            static_cast<uint64_t>(info.st_ino),
+            static_cast<uint64_t>(info.st_size),
+            info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec,
+            true,
+            S_ISREG(info.st_mode)};
 }
 
 char DriveLetter(int index) {

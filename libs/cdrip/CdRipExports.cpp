@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -19,13 +20,17 @@ namespace {
 
 constexpr int32_t kLibraryVersion = 210;
 
-// Drive choice and the last table of contents; touched by queries on any thread.
+// Drive choice and the last table of contents; touched by queries on any thread. The table is
+// read once per disc: it is kept for its device and, for an image, the image file's identity,
+// until another drive is chosen, the drive reports no disc or the drives are refreshed.
 struct QueryState {
     std::mutex lock;
     int activeDrive = 0;
     int transportLayer = 1;
     std::array<CR_TOCENTRY, 100> toc;  // tracks and the lead-out
     int tocEntries = 0;
+    std::string tocDevice;
+    rova::cd::FileIdentity tocImage;
 };
 
 // The one open ripper; its calls come from the thread that rips. Its counters are read without
@@ -36,15 +41,36 @@ struct RipperState {
     int32_t bufferSize = 0;
 };
 
-// Nothing to destroy at exit: the program shuts the library down (CR_DeInit) from its own exit
-// handlers, which may run after this library's.
-QueryState gQuery;
-RipperState gRipper;
-static_assert(std::is_trivially_destructible_v<QueryState> && std::is_trivially_destructible_v<RipperState>);
+struct LibraryState {
+    QueryState query;
+    RipperState ripper;
+};
+
+// Made on first use and freed by CR_DeInit, not by a static destructor: the program shuts the
+// library down from its own exit handlers, which may run after this library's.
+std::mutex gStateLock;
+LibraryState* gState = nullptr;
+static_assert(std::is_trivially_destructible_v<std::mutex>);
+
+LibraryState& State() {
+    std::lock_guard guard(gStateLock);
+    if (!gState) gState = new LibraryState;
+    return *gState;
+}
+
+QueryState& Query() {
+    return State().query;
+}
+
+RipperState& Ripper() {
+    return State().ripper;
+}
 
 // cdparanoia allocates and frees blocks of one to a few megabytes for every read. With glibc's
 // defaults each of them goes back to the kernel and returns as fresh zeroed pages, a page fault
 // for every 4 KB read (a quarter of a WAV rip's time); keeping up to 32 MB in the heap avoids that.
+// The heap does not grow with the tracks: the reader stays open from one track to the next
+// instead of setting paranoia up again (VerifiedReader::Park).
 void KeepParanoiaBlocksInTheHeap() {
     static const bool once = [] {
         mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
@@ -54,33 +80,53 @@ void KeepParanoiaBlocksInTheHeap() {
     (void)once;
 }
 
-// Device of the active drive, or "" when the index names no drive (any more).
-std::string ActiveDevice() {
+// The active drive, or nothing when the index names no drive (any more).
+std::optional<rova::cd::CdDrive> ActiveDrive() {
+    QueryState& query = Query();
     const std::vector<rova::cd::CdDrive> drives = rova::cd::ListCdDrives();
-    std::lock_guard guard(gQuery.lock);
-    return gQuery.activeDrive >= 0 && gQuery.activeDrive < static_cast<int>(drives.size())
-               ? drives[gQuery.activeDrive].device
-               : std::string();
+    std::lock_guard guard(query.lock);
+    if (query.activeDrive < 0 || query.activeDrive >= static_cast<int>(drives.size())) return std::nullopt;
+    return drives[query.activeDrive];
+}
+
+std::string ActiveDevice() {
+    const auto drive = ActiveDrive();
+    return drive ? drive->device : std::string();
+}
+
+rova::cd::FileIdentity ImageIdentity(const rova::cd::CdDrive& drive) {
+    return drive.image ? rova::cd::IdentityOfFile(drive.device) : rova::cd::FileIdentity{};
+}
+
+// Caller holds the query lock.
+bool TocKeptFor(const rova::cd::CdDrive& drive, const rova::cd::FileIdentity& image) {
+    QueryState& query = Query();
+    return query.tocEntries > 0 && query.tocDevice == drive.device && query.tocImage == image;
+}
+
+void ForgetToc() {
+    QueryState& query = Query();
+    std::lock_guard guard(query.lock);
+    query.tocEntries = 0;
 }
 
 }  // namespace
 
 CR_EXPORT int32_t CR_Init(const char* settingsPath) {
+    QueryState& query = Query();
     const cdrip::RipSettings settings = cdrip::ReadRipSettings(settingsPath ? settingsPath : "");
-    std::lock_guard guard(gQuery.lock);
-    gQuery.activeDrive = settings.activeDrive;
-    gQuery.transportLayer = settings.transportLayer;
-    gQuery.tocEntries = 0;
+    std::lock_guard guard(query.lock);
+    query.activeDrive = settings.activeDrive;
+    query.transportLayer = settings.transportLayer;
+    query.tocEntries = 0;
     return CR_OK;
 }
 
 CR_EXPORT int32_t CR_DeInit() {
-    {
-        std::lock_guard guard(gRipper.lock);
-        gRipper.reader.Close();
-    }
-    std::lock_guard guard(gQuery.lock);
-    gQuery.tocEntries = 0;
+    std::lock_guard guard(gStateLock);
+    if (gState) gState->ripper.reader.Close();
+    delete gState;
+    gState = nullptr;
     return CR_OK;
 }
 
@@ -93,16 +139,18 @@ CR_EXPORT int32_t CR_GetNumCDROM() {
 }
 
 CR_EXPORT int32_t CR_GetActiveCDROM() {
-    std::lock_guard guard(gQuery.lock);
-    return gQuery.activeDrive;
+    QueryState& query = Query();
+    std::lock_guard guard(query.lock);
+    return query.activeDrive;
 }
 
 CR_EXPORT int32_t CR_SetActiveCDROM(int32_t drive) {
+    QueryState& query = Query();
     if (drive < 0 || drive >= CR_GetNumCDROM()) return CR_ERROR;
-    std::lock_guard guard(gQuery.lock);
+    std::lock_guard guard(query.lock);
     // The table of contents read last stays valid as long as the drive stays the same.
-    if (drive != gQuery.activeDrive) gQuery.tocEntries = 0;
-    gQuery.activeDrive = drive;
+    if (drive != query.activeDrive) query.tocEntries = 0;
+    query.activeDrive = drive;
     return CR_OK;
 }
 
@@ -117,87 +165,143 @@ CR_EXPORT int32_t CR_GetCDROMParameters(CR_CDROMPARAMS* parameters) {
 }
 
 CR_EXPORT int32_t CR_ReadToc() {
-    const auto toc = cdrip::ReadDiscToc(ActiveDevice());
-    std::lock_guard guard(gQuery.lock);
-    gQuery.tocEntries = toc ? static_cast<int>(std::min(toc->size(), gQuery.toc.size())) : 0;
-    if (toc) std::copy_n(toc->begin(), gQuery.tocEntries, gQuery.toc.begin());
+    QueryState& query = Query();
+    const auto drive = ActiveDrive();
+    if (!drive) {
+        ForgetToc();
+        return CR_ERROR;
+    }
+    const rova::cd::FileIdentity image = ImageIdentity(*drive);
+    {
+        std::lock_guard guard(query.lock);
+        if (TocKeptFor(*drive, image)) return CR_OK;
+    }
+    const auto toc = cdrip::ReadDiscToc(drive->device);
+    std::lock_guard guard(query.lock);
+    query.tocEntries = toc ? static_cast<int>(std::min(toc->size(), query.toc.size())) : 0;
+    if (toc) std::copy_n(toc->begin(), query.tocEntries, query.toc.begin());
+    query.tocDevice = drive->device;
+    query.tocImage = image;
     return toc ? CR_OK : CR_ERROR;
 }
 
 CR_EXPORT int32_t CR_GetNumTocEntries() {
-    std::lock_guard guard(gQuery.lock);
-    return gQuery.tocEntries == 0 ? 0 : gQuery.tocEntries - 1;
+    QueryState& query = Query();
+    std::lock_guard guard(query.lock);
+    return query.tocEntries == 0 ? 0 : query.tocEntries - 1;
 }
 
 // Index past the lead-out gives an all-zero entry.
 CR_EXPORT CR_TOCENTRY CR_GetTocEntry(int32_t index) {
-    std::lock_guard guard(gQuery.lock);
-    if (index < 0 || index >= gQuery.tocEntries) return CR_TOCENTRY{};
-    return gQuery.toc[index];
+    QueryState& query = Query();
+    std::lock_guard guard(query.lock);
+    if (index < 0 || index >= query.tocEntries) return CR_TOCENTRY{};
+    return query.toc[index];
 }
 
+// An unchanged image whose table of contents was read is still loaded. A drive is asked; a disc
+// whose lead-out differs from the kept table's is another disc, whose table is read afresh.
 CR_EXPORT int32_t CR_IsMediaLoaded(int32_t* status) {
     if (!status) return CR_ERROR;
-    *status = cdrip::MediaLoaded(ActiveDevice()) ? 0 : 1;
+    QueryState& query = Query();
+    const auto drive = ActiveDrive();
+    bool loaded = false;
+    if (drive) {
+        const rova::cd::FileIdentity image = ImageIdentity(*drive);
+        std::unique_lock guard(query.lock);
+        const bool kept = TocKeptFor(*drive, image);
+        const uint32_t keptLeadOut = kept ? query.toc[query.tocEntries - 1].dwStartSector : 0;
+        guard.unlock();
+        loaded = drive->image && kept;
+        if (!loaded) {
+            const std::optional<uint32_t> leadOut = cdrip::DiscLeadOut(drive->device);
+            loaded = leadOut.has_value();
+            if (kept && leadOut != keptLeadOut) ForgetToc();
+        }
+    }
+    if (!loaded) ForgetToc();
+    *status = loaded ? 0 : 1;
     return CR_OK;
 }
 
+// An image never plays.
 CR_EXPORT int32_t CR_IsAudioPlaying() {
-    return cdrip::AudioPlaying(ActiveDevice()) ? 1 : 0;
+    const auto drive = ActiveDrive();
+    return drive && !drive->image && cdrip::AudioPlaying(drive->device) ? 1 : 0;
+}
+
+// The system reported a device change: drives and discs are looked at afresh.
+CR_EXPORT int32_t CR_RefreshDrives() {
+    RipperState& ripper = Ripper();
+    rova::cd::RefreshCdDrives();
+    ForgetToc();
+    std::lock_guard guard(ripper.lock);
+    ripper.reader.Close();
+    return CR_OK;
 }
 
 // bufferSize is rounded down to whole sectors (at least one).
 CR_EXPORT int32_t CR_OpenRipper(int32_t* bufferSize, int32_t startSector, int32_t endSector) {
+    RipperState& ripper = Ripper();
     if (!bufferSize) return CR_ERROR;
     const std::string device = ActiveDevice();
     KeepParanoiaBlocksInTheHeap();
-    std::lock_guard guard(gRipper.lock);
+    std::lock_guard guard(ripper.lock);
     constexpr int kSector = cdrip::VerifiedReader::kSectorBytes;
-    gRipper.bufferSize = std::max(kSector, *bufferSize / kSector * kSector);
-    *bufferSize = gRipper.bufferSize;
-    return gRipper.reader.Open(device, startSector, endSector) ? CR_OK : CR_ERROR;
+    ripper.bufferSize = std::max(kSector, *bufferSize / kSector * kSector);
+    *bufferSize = ripper.bufferSize;
+    return ripper.reader.Open(device, startSector, endSector) ? CR_OK : CR_ERROR;
 }
 
+// The reader stays parked: the next track of an album usually begins where this range ended.
 CR_EXPORT int32_t CR_CloseRipper() {
-    std::lock_guard guard(gRipper.lock);
-    gRipper.reader.Close();
+    RipperState& ripper = Ripper();
+    std::lock_guard guard(ripper.lock);
+    ripper.reader.Park();
     return CR_OK;
 }
 
 // A set abort flag ends the range at once.
 CR_EXPORT int32_t CR_RipChunk(uint8_t* buffer, int32_t* byteCount, int32_t* abort) {
+    RipperState& ripper = Ripper();
     if (!buffer || !byteCount) return CR_ERROR;
-    std::lock_guard guard(gRipper.lock);
-    *byteCount = abort && *abort ? 0 : gRipper.reader.Read(buffer, gRipper.bufferSize);
+    std::lock_guard guard(ripper.lock);
+    *byteCount = abort && *abort ? 0 : ripper.reader.Read(buffer, ripper.bufferSize);
     return CR_OK;
 }
 
 CR_EXPORT int32_t CR_GetPercentCompleted() {
-    return gRipper.reader.PercentCompleted();
+    RipperState& ripper = Ripper();
+    return ripper.reader.PercentCompleted();
 }
 
 CR_EXPORT int32_t CR_GetCurrentRipSector() {
-    return gRipper.reader.CurrentSector();
+    RipperState& ripper = Ripper();
+    return ripper.reader.CurrentSector();
 }
 
 CR_EXPORT int32_t CR_GetNumberOfJitterErrors() {
-    return gRipper.reader.JitterCorrections();
+    RipperState& ripper = Ripper();
+    return ripper.reader.JitterCorrections();
 }
 
 // Sectors of the open (or else the last closed) ripper that could not be read after the retries.
 CR_EXPORT int32_t CR_GetNumberOfUnreadableSectors() {
-    return gRipper.reader.UnreadableSectors();
+    RipperState& ripper = Ripper();
+    return ripper.reader.UnreadableSectors();
 }
 
 CR_EXPORT int32_t CR_SetTransportLayer(int32_t layer) {
-    std::lock_guard guard(gQuery.lock);
-    gQuery.transportLayer = layer;
+    QueryState& query = Query();
+    std::lock_guard guard(query.lock);
+    query.transportLayer = layer;
     return CR_OK;
 }
 
 CR_EXPORT int32_t CR_GetTransportLayer() {
-    std::lock_guard guard(gQuery.lock);
-    return gQuery.transportLayer;
+    QueryState& query = Query();
+    std::lock_guard guard(query.lock);
+    return query.transportLayer;
 }
 
 // Drive types, settings, audio playback, CD-Text and C2 scans are not offered by this library.

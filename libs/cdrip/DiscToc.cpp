@@ -46,9 +46,12 @@ std::optional<std::vector<CR_TOCENTRY>> ReadDiscToc(const std::string& device) {
     return entries;
 }
 
-bool MediaLoaded(const std::string& device) {
+std::optional<uint32_t> DiscLeadOut(const std::string& device) {
     CdioHandle cdio = OpenDevice(device);
-    return cdio && cdio_get_num_tracks(cdio.get()) != CDIO_INVALID_TRACK;
+    if (!cdio || cdio_get_num_tracks(cdio.get()) == CDIO_INVALID_TRACK) return std::nullopt;
+    const lsn_t leadOut = cdio_get_track_lsn(cdio.get(), CDIO_CDROM_LEADOUT_TRACK);
+    if (leadOut == CDIO_INVALID_LSN || leadOut < 0) return std::nullopt;
+    return static_cast<uint32_t>(leadOut);
 }
 
 bool AudioPlaying(const std::string& device) {

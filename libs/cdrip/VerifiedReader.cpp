@@ -36,16 +36,21 @@ void OnParanoiaEvent(long, paranoia_cb_mode_t event) {
 }  // namespace
 
 bool VerifiedReader::Open(const std::string& device, int32_t start, int32_t end) {
-    Close();
+    const bool continues = ContinuesParkedRange(device, start);
+    if (!continues) Close();
+    FParked = false;
     FUnreadable = 0;
     FJitter = 0;
     FTroubleSeen = false;
-    FParanoiaSeekNeeded = false;
-    FKindFirst = 0;
-    FKindLast = -1;
     FStart = start;
     FNext = start;
     FEnd = std::max(start, end);
+    if (continues) return true;
+    FParanoiaSeekNeeded = false;
+    FKindFirst = 0;
+    FKindLast = -1;
+    FDevice = device;
+    FDeviceIdentity = rova::cd::IdentityOfFile(device);
     FDrive = cdio_cddap_identify(device.c_str(), CDDA_MESSAGE_FORGETIT, nullptr);
     if (!FDrive) return false;
     if (cdio_cddap_open(FDrive) != 0) {
@@ -62,11 +67,26 @@ bool VerifiedReader::Open(const std::string& device, int32_t start, int32_t end)
     return true;
 }
 
+// The disc must be the one the parked state was read from: an image file that has not changed,
+// or a drive that reports no media change (one that cannot tell is opened afresh).
+bool VerifiedReader::ContinuesParkedRange(const std::string& device, int32_t start) {
+    if (!FParked || !FParanoia || device != FDevice || start != FNext || FTroubleSeen) return false;
+    const rova::cd::FileIdentity identity = rova::cd::IdentityOfFile(device);
+    if (!(identity == FDeviceIdentity)) return false;
+    const int changed = cdio_get_media_changed(FDrive->p_cdio);
+    return changed == 0 || (changed < 0 && identity.regularFile);
+}
+
+void VerifiedReader::Park() {
+    FParked = FParanoia != nullptr;
+}
+
 void VerifiedReader::Close() {
     if (FParanoia) cdio_paranoia_free(FParanoia);
     if (FDrive) cdio_cddap_close(FDrive);
     FParanoia = nullptr;
     FDrive = nullptr;
+    FParked = false;
 }
 
 bool VerifiedReader::ReadSector(uint8_t* target) {
@@ -124,7 +144,7 @@ bool VerifiedReader::DriveReadsSector(int32_t sector) {
 }
 
 int VerifiedReader::Read(uint8_t* buffer, int maxBytes) {
-    if (!FParanoia) return 0;
+    if (!FParanoia || FParked) return 0;
     const int sectors = std::min<int32_t>(maxBytes / kSectorBytes, FEnd - FNext);
     for (int i = 0; i < sectors; ++i, ++FNext)
         if (!ReadSector(buffer + static_cast<size_t>(i) * kSectorBytes)) ++FUnreadable;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "CdDriveList.h"
+
 typedef struct cdrom_drive_s cdrom_drive_t;
 typedef struct cdrom_paranoia_s cdrom_paranoia_t;
 
@@ -17,9 +19,14 @@ public:
     static constexpr int kMaxRetries = 20;
 
     // Prepares reading [start, end); false when the drive or image cannot be opened for reading.
+    // A range that begins where the parked one ended, on the same unchanged disc, goes on from
+    // there: an album ripped track after track is read as one stream, without opening the drive
+    // and verifying the first sectors again for every track.
     bool Open(const std::string& device, int32_t start, int32_t end);
-    // Must be called before the reader is dropped: the reader has no destructor, so that it can
-    // live in static storage without an exit-time destructor.
+    // Ends the range but keeps the drive open for a range that follows on.
+    void Park();
+    // Must be called before the reader is dropped: it does not close the drive by itself, so that it
+    // can live in state that is never destroyed.
     void Close();
 
     // Fills whole sectors, at most maxBytes; 0 when the range is exhausted or the reader is closed.
@@ -34,6 +41,7 @@ public:
     int JitterCorrections() const { return FJitter; }
 
 private:
+    bool ContinuesParkedRange(const std::string& device, int32_t start);
     bool ReadSector(uint8_t* target);
     bool DriveReadsSector(int32_t sector);
     bool IsAudioSector(int32_t sector);
@@ -41,6 +49,9 @@ private:
 
     cdrom_drive_t* FDrive = nullptr;
     cdrom_paranoia_t* FParanoia = nullptr;
+    bool FParked = false;
+    std::string FDevice;
+    rova::cd::FileIdentity FDeviceIdentity;
     std::atomic<int32_t> FStart{0};
     std::atomic<int32_t> FNext{0};
     std::atomic<int32_t> FEnd{0};

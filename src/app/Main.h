@@ -252,6 +252,8 @@ public:
     std::string BassFolder;
     // Set when there is nothing to record from; the program then ends.
     bool ApplicationEnding = false;
+    // Set by FormClose: a countdown that was waiting when the window closed starts nothing.
+    bool FormClosed = false;
 
     // ---- Input selection and sound-card checks (MainInputSelection.cpp)
     void CreateWaveInSource();

@@ -265,8 +265,14 @@ QWidget* TForm1::BuildTimePanel() {
     clock.setBold(true);
     StopWatch->setFont(clock);
     StopWatch->AutoUpdate = true;
-    StopWatch->setMinimumWidth(StopWatch->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.000")) + 8);
+    StopWatch->setFixedSize(StopWatch->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.000")) + 8,
+                            StopWatch->fontMetrics().height() + 4);
     lblRecInKb = Named(new QLabel(TimePanel), "lblRecInKb");
+    // The clock and the size change several times a second: a label of fixed size takes new text
+    // without laying the page out anew, which would repaint all of it at every change.
+    lblRecInKb->setFixedSize(
+        lblRecInKb->fontMetrics().horizontalAdvance(QStringLiteral("Dateigröße in Bytes: 999.999.999.999")) + 8,
+        lblRecInKb->fontMetrics().height() + 4);
 
     auto* layout = new QHBoxLayout(TimePanel);
     layout->addWidget(StopWatch);

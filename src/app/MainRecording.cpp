@@ -101,6 +101,8 @@ void TForm1::btnStartRecordClick() {
         btnStopCountDown->setVisible(true);
         btnStopCountDown->repaint();
         WaitPumping(countdown * 1000);
+        // Closed during the countdown: the source is gone with the window.
+        if (FormClosed) return;
         if (CountDownCancelled) {
             CountDownCancelled = false;
             btnStartRecord->setEnabled(true);
@@ -194,6 +196,7 @@ void TForm1::btnStartRecordClick() {
 }
 
 void TForm1::btnPauseRecordClick() {
+    if (!ActiveOutput) return;
     if (btnPauseRecord->text() == QLatin1String("&Pause")) {
         ActiveOutput->Pause();
         StopWatch->Pauze();
@@ -213,6 +216,7 @@ void TForm1::btnPauseRecordClick() {
 }
 
 void TForm1::btnStopRecordClick() {
+    if (!ActiveOutput) return;
     // A suspended worker cannot finish the run.
     if (ActiveOutput->Status() == ssPaused) ActiveOutput->Resume();
     Timer1->stop();

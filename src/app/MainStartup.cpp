@@ -47,6 +47,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormClose() {
+    FormClosed = true;
     const auto busy = [](TACSOutput* sink) {
         return sink->Status() == ssRunning || sink->Status() == ssPaused;
     };

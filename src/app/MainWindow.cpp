@@ -10,6 +10,7 @@
 #include "platform/DynamicLibrary.h"
 #include "platform/Exception.h"
 #include "platform/FullDuplex.h"
+#include "platform/MainThread.h"
 #include "platform/MessageService.h"
 
 namespace rova {
@@ -25,11 +26,17 @@ const QStringList& Mp3BitRateItems() {
     return items;
 }
 
+namespace {
+// How long the window's end waits for a running sink to finish its file.
+constexpr int kSinkEndMs = 10000;
+}  // namespace
+
 const std::array<TMP3BitRate, 17> Mp3BitRateMap = {mybr8,   mybr16,  mybr24,  mybr32,  mybr40,  mybr48,
                                                    mybr56,  mybr64,  mybr80,  mybr96,  mybr112, mybr128,
                                                    mybr160, mybr192, mybr224, mybr256, mybr320};
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    PrepareAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" Rova Recorder 2.1 "));
     BassFolder = DynamicLibrary::ExecutableFolder();
@@ -62,6 +69,19 @@ TForm1::~TForm1() {
     SetApplicationErrorHandler({});
     // A sink's worker winding down with the components may still report: nobody listens now.
     WindowGoing = true;
+    // A run still going (the window was never closed) ends while its source lives: a source
+    // released under a reading worker would leave it waiting for data that never comes.
+    for (TACSOutput* sink : AllSinks()) {
+        if (sink->Status() == ssPaused) sink->Resume();
+        if (sink->Status() != ssIdle) sink->Stop();
+    }
+    PumpUntil(
+        [this] {
+            for (TACSOutput* sink : AllSinks())
+                if (sink->Status() != ssIdle) return false;
+            return true;
+        },
+        kSinkEndMs);
 }
 
 void TForm1::HandleCommandLine(const QStringList& parameters) {

@@ -18,6 +18,8 @@ constexpr double ScaleDegrees = 100.0;
 
 TNeedleMeter::TNeedleMeter(const QString& caption, QWidget* parent) : QWidget(parent), FCaption(caption) {
     setMinimumSize(96, 64);
+    // The needle moves twelve times a second: an opaque meter repaints alone, not its group too.
+    setAutoFillBackground(true);
 }
 
 void TNeedleMeter::SetPosition(int position) {

@@ -60,6 +60,7 @@ void LoadGermanTranslations(QApplication& application) {
 
 TForm2* CreateForm2(TForm1* form) {
     form->Form2 = new TForm2(form);
+    form->Form2->lbFreeDbAlbum->setAccessibleName(QStringLiteral("Gefundene Alben"));
     NameForScreenReaders(form->Form2);
     return form->Form2;
 }
@@ -74,6 +75,7 @@ int RunProgram(int argc, char** argv) {
     }
 
     QApplication application(argc, argv);
+    PrepareAccessibility();
     LoadGermanTranslations(application);
     const MessageBoxesInstalled messageBoxes;
 
@@ -106,8 +108,7 @@ int RunProgram(int argc, char** argv) {
         ShowMessage(MessageKind::Error, QString::fromUtf8(error.what()));
         return 1;
     }
-    if (QScreen* screen = form->screen())
-        form->move(screen->availableGeometry().center() - form->rect().center());
+    if (QScreen* screen = form->screen()) form->move(screen->availableGeometry().center() - form->rect().center());
     new ShowRequestListener(form);
     new CloseOnSessionEnd(form);
     form->show();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "CdDriveList.h"
 #include "audio/CDRip.h"
 #include "platform/AppFiles.h"
 #include "platform/IniFile.h"
@@ -141,6 +142,12 @@ int TCDIn::RangeByteCount() {
     RangeSectors(start, end);
     ReleaseDrive();
     return ClampedBytes(int64_t(end) - start);
+}
+
+void TCDIn::RefreshDrives() {
+    cd::RefreshCdDrives();
+    if (!cdrip::CdRipLoaded()) return;
+    if (const auto refresh = CdRip().CR_RefreshDrives) refresh();
 }
 
 int TCDIn::UnreadableSectors() const {

@@ -64,6 +64,10 @@ public:
     // Sectors of the current (or last) run that could not be read even after retries.
     int UnreadableSectors() const;
 
+    // After a device change (a drive or a disc came or went): the drive list and the table of
+    // contents, which are kept between queries, are read afresh at the next query.
+    static void RefreshDrives();
+
     // Where the library's settings file lives (beside the executable when writable).
     static std::string SettingsFilePath();
 

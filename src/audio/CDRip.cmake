@@ -4,3 +4,5 @@ target_include_directories(audio PRIVATE ${CMAKE_SOURCE_DIR}/libs/cdrip)
 if(TARGET cdrip)
   add_dependencies(audio cdrip)
 endif()
+# ... and drops the drive list it shares with the table-of-contents reader on a device change.
+target_link_libraries(audio PRIVATE cddrives)

@@ -27,6 +27,8 @@ struct CdRipEntryPoints {
     IntProc CR_CloseRipper = nullptr;
     // Optional: absent in a library that does not count unreadable sectors.
     IntProc CR_GetNumberOfUnreadableSectors = nullptr;
+    // Optional: drops the library's kept drive list and table of contents.
+    IntProc CR_RefreshDrives = nullptr;
 
     // Bound for completeness; the CD source does not call them.
     IntProc CR_GetCDRipVersion = nullptr, CR_GetActiveCDROM = nullptr, CR_GetCDROMType = nullptr,

@@ -11,11 +11,9 @@ namespace rova::cli {
 namespace {
 
 void ListWaveDevices() {
-    const int count = WaveInDeviceCount();
-    for (int device = 0; device < count; ++device) {
-        std::string name;
-        if (WaveInDeviceName(device, name)) std::cout << "wave\t" << device << '\t' << name << '\n';
-    }
+    const std::vector<std::string> names = WaveInDeviceNames();
+    for (size_t device = 0; device < names.size(); ++device)
+        std::cout << "wave\t" << device << '\t' << names[device] << '\n';
 }
 
 void ListWrapperDevices() {

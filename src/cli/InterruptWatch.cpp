@@ -49,8 +49,8 @@ InterruptWatch::~InterruptWatch() {
     sigaction(SIGTERM, &previousTerm, nullptr);
 }
 
-bool InterruptWatch::Interrupted() const {
-    return interrupted.load();
+const std::atomic<bool>& InterruptWatch::Flag() const {
+    return interrupted;
 }
 
 }  // namespace rova::cli

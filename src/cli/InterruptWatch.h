@@ -2,6 +2,7 @@
 // Ctrl+C (SIGINT) and SIGTERM during a long command (a recording, a rip): the signal handler
 // only writes to a pipe; the main thread's event loop hears it and calls the command's reaction.
 #include <QSocketNotifier>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -16,7 +17,9 @@ public:
     InterruptWatch& operator=(const InterruptWatch&) = delete;
 
     // True once a signal arrived while the watch was there.
-    bool Interrupted() const;
+    bool Interrupted() const { return Flag().load(); }
+    // The same as a flag, for waits that look at it themselves.
+    const std::atomic<bool>& Flag() const;
 
 private:
     std::function<void()> FOnInterrupt;

@@ -12,15 +12,13 @@
 #include <mutex>
 
 #include "audio/ACS_CDROM.h"
-#include "audio/ACS_LAME.h"
-#include "audio/ACS_Vorbis.h"
-#include "audio/ACS_Wave.h"
-#include "audio/Mp3BitRates.h"
 #include "audio/RipNaming.h"
 #include "cli/Command.h"
 #include "cli/InterruptWatch.h"
+#include "cli/ParallelRip.h"
 #include "cli/RipCddbLookup.h"
 #include "cli/RipOptions.h"
+#include "cli/RipSink.h"
 #include "platform/MainThread.h"
 
 namespace rova::cli {
@@ -29,22 +27,13 @@ namespace {
 
 const char* const kDefaultTitle = "Titel";
 
-std::string ExtensionOf(const std::string& format) {
-    return "." + format;
-}
-
 // The one sink of the rip, set up anew for every track; sleeps in the event loop until the track's
-// run has ended. Ctrl+C or SIGTERM stops the current track as the window's stop button does it.
+// run has ended. Ctrl+C or SIGTERM (`interrupts`) stops the current track as the window's stop
+// button does it.
 class TrackRipper {
 public:
-    TrackRipper(TCDIn& cd, const RipOptions& options)
-        : FOptions(options), FInterrupts([this] { FSink->Stop(); }) {
-        if (options.format == "mp3")
-            FSink = FMp3 = new TMP3Out(&FOwner);
-        else if (options.format == "ogg")
-            FSink = FVorbis = new TVorbisOut(&FOwner);
-        else
-            FSink = new TWaveOut(&FOwner);
+    TrackRipper(TCDIn& cd, const RipOptions& options, const InterruptWatch& interrupts)
+        : FInterrupts(interrupts), FRipSink(FOwner, options), FSink(&FRipSink.Sink()) {
         FSink->SetInput(&cd);
         FSink->OnDone = [this](TComponent*) { FFinished = true; };
         FSink->OnThreadException = [this](TComponent*, const std::exception& e) {
@@ -63,48 +52,32 @@ public:
     // Returns the error of the track's run, empty when the file is complete.
     std::string Rip(int track, const std::string& title, const std::string& path) {
         FCurrentName = std::filesystem::path(path).filename().string();
-        FSink->SetFileName(path);
-        if (FMp3) {
-            TMP3BitRate bitRate = mybr128;
-            OfferedMp3BitRate(FOptions.bitrate, bitRate);  // checked with the options
-            FMp3->SetBitRate(bitRate);
-            FMp3->SetId3TagTitle(title);
-            FMp3->SetId3TagArtist(FOptions.artist);
-            FMp3->SetId3TagAlbum(FOptions.album);
-            FMp3->SetId3TagComment(kRipComment);
-            FMp3->SetId3TagYear(FOptions.year);
-            FMp3->SetId3TagTrack(RipTrackPrefix(track));
-        }
-        if (FVorbis) {
-            FVorbis->SetCompression(RipVorbisQuality(FOptions.quality));
-            FVorbis->SetComments(
-                RipVorbisComments(track, title, FOptions.artist, FOptions.album, FOptions.year));
-        }
-        FSink->SetThreadPriority(tpHigher);
-        FSink->SetDelay(5);
+        FRipSink.PrepareTrack(track, title, path);
         FFinished = false;
         FFailure.clear();
         FSink->Run();
-        if (Interrupted()) FSink->Stop();  // came before the run could hear it
-        PumpUntilNotified([&] { return FFinished && FSink->Status() == ssIdle; });
+        bool stopSent = false;
+        PumpUntilNotified([&] {
+            if (FInterrupts.Interrupted() && !stopSent) {
+                FSink->Stop();
+                stopSent = true;
+            }
+            return FFinished && FSink->Status() == ssIdle;
+        });
         if (FSink->OnProgress) std::fputc('\n', stderr);
         std::lock_guard guard(FFailureLock);
         return FFailure;
     }
 
-    bool Interrupted() const { return FInterrupts.Interrupted(); }
-
 private:
-    const RipOptions& FOptions;
+    const InterruptWatch& FInterrupts;
     TComponent FOwner;
-    TACSFileOut* FSink = nullptr;
-    TMP3Out* FMp3 = nullptr;
-    TVorbisOut* FVorbis = nullptr;
+    RipSink FRipSink;
+    TACSFileOut* FSink;
     std::string FCurrentName;
     std::atomic<bool> FFinished{false};
     std::mutex FFailureLock;
     std::string FFailure;
-    const InterruptWatch FInterrupts;
 };
 
 std::string TitleOf(const RipOptions& options, int track) {
@@ -115,7 +88,7 @@ std::string TitleOf(const RipOptions& options, int track) {
 
 // Writes the playlist of the ripped files; false when it cannot be written.
 bool WritePlaylist(const RipOptions& options, const std::vector<std::string>& rippedFiles) {
-    const std::string extension = ExtensionOf(options.format);
+    const std::string extension = RipExtension(options);
     const auto path =
         std::filesystem::path(options.outDir) / RipPlaylistFileName(extension, options.album, options.artist);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -123,6 +96,56 @@ bool WritePlaylist(const RipOptions& options, const std::vector<std::string>& ri
     out.close();
     if (!out) std::cerr << "rova: Die Playlist " << path.string() << " konnte nicht geschrieben werden.\n";
     return static_cast<bool>(out);
+}
+
+std::string DataTrackMessage(int track) {
+    return "Track Nr. " + std::to_string(track) +
+           " als Daten- und nicht als Audio- Spur erkannt! (--force-data rippt sie trotzdem)";
+}
+
+// --jobs N above 1: the tracks are read in turn and encoded N at a time; a stopped rip keeps only
+// the files that were finished.
+int RipWithEncodersAtOnce(TCDIn& cd, const RipOptions& options, const std::vector<int>& tracks,
+                          const InterruptWatch& interrupts) {
+    // As track after track, the tracks before a data track are ripped, then the rip ends there.
+    std::vector<RipTrackJob> jobs;
+    int dataTrack = 0;
+    for (int track : tracks) {
+        if (cd.TrackInfo(track).IsData && !options.forceData) {
+            dataTrack = track;
+            break;
+        }
+        const std::string title = TitleOf(options, track);
+        const auto path =
+            std::filesystem::path(options.outDir) / RipFileName(track, title, RipExtension(options));
+        jobs.push_back({track, title, path.string()});
+    }
+    const std::vector<RipTrackResult> results = RipTracksInParallel(cd, options, jobs, interrupts.Flag());
+    std::vector<std::string> rippedFiles;
+    bool allComplete = true;
+    int unfinished = 0;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const RipTrackResult& result = results[i];
+        if (!result.error.empty())
+            std::cerr << "rova: Track " << jobs[i].track << ": " << result.error << '\n';
+        if (!result.complete) {
+            allComplete = false;
+            unfinished += result.interrupted && result.error.empty() ? 1 : 0;
+            continue;
+        }
+        if (result.unreadableSectors) {
+            std::cerr << "rova: Track " << jobs[i].track << ": " << result.unreadableSectors
+                      << " Sektoren waren auch nach Wiederholungen nicht lesbar.\n";
+            allComplete = false;
+        }
+        rippedFiles.push_back(std::filesystem::path(jobs[i].path).filename().string());
+    }
+    if (unfinished)
+        std::cerr << "rova: abgebrochen, " << unfinished
+                  << " Tracks sind nicht fertig geworden; ihre angefangenen Dateien sind gelöscht.\n";
+    if (dataTrack && !interrupts.Interrupted()) return Fail(DataTrackMessage(dataTrack));
+    if (options.playlist && !WritePlaylist(options, rippedFiles)) allComplete = false;
+    return allComplete ? 0 : 1;
 }
 
 int Rip(const std::vector<std::string>& words) {
@@ -159,14 +182,19 @@ int Rip(const std::vector<std::string>& words) {
     if (std::string error = ResolveTrackList(options.trackList, trackCount, tracks); !error.empty())
         return Fail(error);
 
-    TrackRipper ripper(*cd, options);
-    const std::string extension = ExtensionOf(options.format);
+    // One track gains nothing from encoders that wait for finished tracks, and WAV has no encoder
+    // whose work could be shared out.
+    // The signal's event wakes the waiting loop, which then looks at the flag.
+    const InterruptWatch interrupts([] {});
+    if (options.jobs > 1 && tracks.size() > 1 && options.format != "wav")
+        return RipWithEncodersAtOnce(*cd, options, tracks, interrupts);
+
+    TrackRipper ripper(*cd, options, interrupts);
+    const std::string extension = RipExtension(options);
     std::vector<std::string> rippedFiles;
     bool allComplete = true;
     for (int track : tracks) {
-        if (cd->TrackInfo(track).IsData && !options.forceData)
-            return Fail("Track Nr. " + std::to_string(track) +
-                        " als Daten- und nicht als Audio- Spur erkannt! (--force-data rippt sie trotzdem)");
+        if (cd->TrackInfo(track).IsData && !options.forceData) return Fail(DataTrackMessage(track));
         const std::string title = TitleOf(options, track);
         const std::string fileName = RipFileName(track, title, extension);
         cd->SetStartTrack(track);
@@ -174,7 +202,7 @@ int Rip(const std::vector<std::string>& words) {
         cd->SetForceDataTracks(options.forceData);
         const std::string error =
             ripper.Rip(track, title, (std::filesystem::path(options.outDir) / fileName).string());
-        if (ripper.Interrupted()) {
+        if (interrupts.Interrupted()) {
             std::cerr << "rova: abgebrochen, " << fileName << " ist unvollständig.\n";
             allComplete = false;
             break;

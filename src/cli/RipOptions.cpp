@@ -4,6 +4,7 @@
 #include <charconv>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "audio/Mp3BitRates.h"
 #include "cli/OptionWords.h"
@@ -25,6 +26,8 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     parts.push_back(text.substr(start));
     return parts;
 }
+
+constexpr int kMaxRipJobs = 64;
 
 // Each handler stores its value and returns an error text, empty when the value is fine.
 using ValueHandler = std::function<std::string(RipOptions&, const std::string&)>;
@@ -82,6 +85,12 @@ const ValueOption kValueOptions[] = {
          const bool digits = v.size() <= 4 && v.find_first_not_of("0123456789") == std::string::npos;
          return digits ? "" : "--year erwartet eine Jahreszahl aus höchstens vier Ziffern";
      }},
+    {"--jobs",
+     [](RipOptions& o, const std::string& v) {
+         return ParseInt(v, o.jobs) && o.jobs >= 1 && o.jobs <= kMaxRipJobs
+                    ? ""
+                    : "--jobs erwartet eine Zahl von 1 bis " + std::to_string(kMaxRipJobs);
+     }},
     {"--titles",
      [](RipOptions& o, const std::string& v) {
          o.titles = Split(v, '|');
@@ -96,12 +105,19 @@ const FlagOption kFlagOptions[] = {
 
 }  // namespace
 
+int DefaultRipJobs() {
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 const char* const kRipUsage =
     "rova rip [--drive N] --tracks LIST --out DIR [--format mp3|ogg|wav] [--bitrate KBPS] [--quality "
     "10..100]\n"
     "         [--album A] [--artist B] [--year Y] [--titles \"T1|T2|...\"] [--playlist] [--force-data]\n"
+    "         [--jobs N]\n"
     "  Rip tracks of the CD in drive N (default 0) into DIR as \"01 Titel.mp3\" ... ; LIST like 1,3-5 or "
-    "all.";
+    "all.\n"
+    "  The disc is read once, in order; N tracks are encoded to MP3 or Ogg Vorbis at once (default: one\n"
+    "  per processor core; --jobs 1 reads and encodes track after track, as WAV files are always written).";
 
 std::string ParseRipOptions(const std::vector<std::string>& args, RipOptions& options) {
     for (size_t i = 0; i < args.size(); ++i) {

@@ -6,6 +6,9 @@
 
 namespace rova::cli {
 
+// The number of processor cores (at least 1).
+int DefaultRipJobs();
+
 struct RipOptions {
     int drive = 0;
     std::string trackList;  // "1,3-5" or "all"
@@ -19,6 +22,7 @@ struct RipOptions {
     std::vector<std::string> titles;  // titles[i] names track i + 1
     bool playlist = false;
     bool forceData = false;
+    int jobs = DefaultRipJobs();  // encoders at work at once; 1 rips track after track
 };
 
 extern const char* const kRipUsage;

@@ -148,6 +148,12 @@ bool WaveInDeviceName(int device, std::string& name) {
     return PcmOfDevice(device, pcm, &name);
 }
 
+std::vector<std::string> WaveInDeviceNames() {
+    std::vector<std::string> names;
+    for (auto& device : capturedevices::ListCaptureDevices()) names.push_back(std::move(device.name));
+    return names;
+}
+
 MMRESULT WaveInOpen(HWAVEIN* device, int deviceId, const TWaveFormat& format, TWaveInCallback callback,
                     uintptr_t instance) {
     if (!device || !callback) return MMSYSERR_INVALPARAM;

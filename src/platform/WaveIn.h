@@ -5,6 +5,7 @@
 // device's own capture thread once per filled buffer and must only hand the buffer on.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace rova {
 
@@ -60,6 +61,9 @@ int WaveInDeviceCount();
 int WaveOutDeviceCount();
 // Product name of a capture device (WAVE_MAPPER included); false when there is no such device.
 bool WaveInDeviceName(int device, std::string& name);
+// The names of all capture devices, device N at index N, from one look at the system (asking
+// for each name in turn scans the sound cards once per name).
+std::vector<std::string> WaveInDeviceNames();
 
 MMRESULT WaveInOpen(HWAVEIN* device, int deviceId, const TWaveFormat& format, TWaveInCallback callback,
                     uintptr_t instance);

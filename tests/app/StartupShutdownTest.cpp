@@ -66,6 +66,10 @@ TEST(StartUpWithoutCaptureDevices, ShowsTheMessageAndEndsTheApplication) {
         ASSERT_GE(messages.Shown().size(), 1u);
         if (messages.Shown().size() == 2) {
             EXPECT_EQ(messages.Shown().front().text, "Konnte WAudioIn nicht erstellen!");
+            // Without a source of the chosen kind nothing can be started.
+            EXPECT_EQ(form.WaveInSource, nullptr);
+            EXPECT_FALSE(form.btnStartRecord->isEnabled());
+            EXPECT_FALSE(form.cbRecordTest->isEnabled());
         }
         EXPECT_EQ(messages.Last().kind, MessageKind::Error);
         EXPECT_EQ(messages.Last().text,

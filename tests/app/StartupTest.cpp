@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "app/IsUserAdmin.h"
+#include "app/RunningInstance.h"
 #include "app/SoundCardChecks.h"
 #include "platform/MainThread.h"
 #include "platform/SingleInstance.h"
@@ -114,6 +115,19 @@ TEST_F(SingleInstanceTest, TwoProgramsTheSecondEndsAtOnceWithStatusZero) {
     EXPECT_EQ(second.Wait(10000), 0);
     EXPECT_EQ(test::ReadFileBytes(log), "");
     EXPECT_TRUE(first.Running());
+}
+
+TEST_F(SingleInstanceTest, SecondStartBringsTheRunningWindowForward) {
+    QWidget window;
+    window.showMinimized();
+    new ShowRequestListener(&window);
+    EXPECT_EQ(ShowRequestSocketPath().toStdString(), runtime.File("RovaRecorder.socket"));
+    ASSERT_TRUE(AskRunningInstanceToShow());
+    EXPECT_TRUE(PumpUntil([&] { return !window.isMinimized() && window.isVisible(); }, 10000));
+}
+
+TEST_F(SingleInstanceTest, NoRunningProgramNoRequest) {
+    EXPECT_FALSE(AskRunningInstanceToShow());
 }
 
 }  // namespace

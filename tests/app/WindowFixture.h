@@ -60,7 +60,7 @@ protected:
 // Started and shown as the program does it (showing the Record page connects the file sinks).
 class StartedWindowTest : public WindowTest {
 protected:
-    StartedWindowTest() {
+    explicit StartedWindowTest(int deviceCount = 2) : WindowTest(deviceCount) {
         form.FormCreate({});
         form.show();
     }

@@ -150,6 +150,31 @@ TEST_F(CDIn, ReadsEachTrackExactlyInOneSecondChunks) {
     }
 }
 
+// The table of contents and the open reader are kept between tracks; a changed image is another
+// disc, also when the next range starts where the last one ended.
+TEST_F(CDIn, AnotherDiscInTheSamePlaceIsReadAfresh) {
+    SelectRange(1, 1);
+    cd->OpenInput();
+    EXPECT_EQ(ReadAll(*cd), TrackBytes(tracks, 1));
+    cd->CloseInput();
+
+    const std::vector<DiscTrack> other{tracks[0], DiscTrack::Frames(300, 523, 659), DiscTrack::Frames(100),
+                                       DiscTrack::Frames(75, 200, 0)};
+    WriteDiscImage(dir.Path(), other);
+    EXPECT_EQ(cd->TrackCount(), 4);
+    SelectRange(2, 2);
+    cd->OpenInput();
+    EXPECT_EQ(ReadAll(*cd), TrackBytes(other, 2));
+    cd->CloseInput();
+
+    TCDIn::RefreshDrives();
+    EXPECT_EQ(cd->TrackCount(), 4);
+    SelectRange(3, 4);
+    cd->OpenInput();
+    EXPECT_EQ(ReadAll(*cd), TrackBytes(other, 3) + TrackBytes(other, 4));
+    cd->CloseInput();
+}
+
 TEST_F(CDIn, ARangeToTheLeadOutAndAnEmptyEndRange) {
     SelectRange(3, 3);
     EXPECT_EQ(cd->RangeByteCount(), 150 * kBytesPerFrame);

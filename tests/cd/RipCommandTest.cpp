@@ -175,6 +175,7 @@ TEST_F(RipCommand, BadInputIsAClearErrorAndWritesNothing) {
         {cue, {"--tracks", "1", "--bitrate", "144"}, "--bitrate"},
         {cue, {"--tracks", "1", "--quality", "5"}, "--quality"},
         {cue, {"--tracks", "1", "--year", "19999"}, "--year"},
+        {cue, {"--tracks", "1", "--jobs", "0"}, "--jobs erwartet eine Zahl von 1 bis 64"},
         {cue, {"--tracks", "1", "--titles", "Wer?"}, "dürfen nicht verwendet werden"},
         {cue, {"--tracks", "1", "--titles", "a|b|c|d"}, "nur 3 Tracks"},
         {cue, {"--tracks", "1", "--bogus"}, "unbekannte Angabe"},

@@ -1,0 +1,50 @@
+// One recording through the real window, offscreen: Record with a duration, wait until the page is
+// idle again, then print the process's CPU time and peak memory. The capture device is ALSA's
+// (ALSA_CONFIG_PATH names a file-backed one as device 0), so the data takes the user's path.
+// Usage: bench_window_record SECONDS FORMAT(0 MP3, 1 OGG, 2 WAVE) FOLDER
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QFileInfo>
+#include <QTime>
+#include <cstdio>
+
+#include "app/Main.h"
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: bench_window_record SECONDS FORMAT FOLDER\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    rova::TForm1 form;
+    form.FormCreate({});
+    form.show();
+    form.txtSaveFile->setText(QString::fromLocal8Bit(argv[3]) + QLatin1Char('/'));
+    form.txtSoundTitle->setText(QStringLiteral("Benchmark"));
+    form.rgFormat->SetItemIndex(std::atoi(argv[2]));
+    form.cbTimeEdit->click();
+    form.TimeEdit->setText(QTime(0, 0).addSecs(std::atoi(argv[1])).toString(QStringLiteral("HH:mm:ss")));
+
+    form.btnStartRecord->click();
+    // The program's own event loop, as a user's window runs it, until the page is idle again.
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (form.btnStartRecord->isEnabled()) loop.quit();
+    });
+    check.start(100);
+    loop.exec();
+    const bool ended = form.btnStartRecord->isEnabled();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    const auto* sink = dynamic_cast<rova::TACSFileOut*>(form.ActiveOutput);
+    const long long bytes = sink ? QFileInfo(QString::fromStdString(sink->FileName())).size() : -1;
+    std::printf("cpu_seconds %.3f\npeak_rss_kib %ld\nfile_bytes %lld\n", cpu, usage.ru_maxrss, bytes);
+    return ended ? 0 : 1;
+}

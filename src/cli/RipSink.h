@@ -1,0 +1,32 @@
+#pragma once
+// The file sink of `rova rip` in the chosen format, set up for one track as the window's ripper
+// sets it up: file name, tags, encoder settings. Main thread, while the sink is idle.
+#include <string>
+
+#include "audio/ACS_Classes.h"
+#include "cli/RipOptions.h"
+
+namespace rova {
+class TMP3Out;
+class TVorbisOut;
+}  // namespace rova
+
+namespace rova::cli {
+
+class RipSink {
+public:
+    RipSink(TComponent& owner, const RipOptions& options);
+
+    TACSFileOut& Sink() const { return *FSink; }
+    void PrepareTrack(int track, const std::string& title, const std::string& path);
+
+private:
+    const RipOptions& FOptions;
+    TACSFileOut* FSink = nullptr;
+    TMP3Out* FMp3 = nullptr;
+    TVorbisOut* FVorbis = nullptr;
+};
+
+std::string RipExtension(const RipOptions& options);
+
+}  // namespace rova::cli

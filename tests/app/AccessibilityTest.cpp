@@ -1,0 +1,92 @@
+// What a screen reader finds on the window: a name for every control, unique on its page, hints
+// as descriptions, and meters whose value can be read.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QMap>
+
+#include "WindowFixture.h"
+#include "app/Accessibility.h"
+#include "app/ModalUnit.h"
+#include "app/ProgramEntry.h"
+#include "platform/MainThread.h"
+
+namespace rova {
+namespace {
+
+using AccessibleWindow = test::StartedWindowTest;
+
+TEST_F(AccessibleWindow, EveryControlHasANameUniqueOnItsPage) {
+    TForm2* dialog = CreateForm2(&form);
+    for (QWidget* page : {form.RecordPage, form.CdPage, static_cast<QWidget*>(dialog)}) {
+        QMap<QString, QString> owners;  // spoken name -> object name
+        int controls = 0;
+        for (QWidget* control : page->findChildren<QWidget*>()) {
+            if (!NeedsName(control)) continue;
+            ++controls;
+            const QString name = SpokenName(control);
+            const QString who = control->objectName().isEmpty()
+                                    ? QString::fromLatin1(control->metaObject()->className())
+                                    : control->objectName();
+            EXPECT_FALSE(name.isEmpty()) << page->objectName().toStdString() << ": " << who.toStdString();
+            if (name.isEmpty()) continue;
+            EXPECT_FALSE(owners.contains(name))
+                << page->objectName().toStdString() << ": \"" << name.toStdString() << "\" for "
+                << who.toStdString() << " and " << owners.value(name).toStdString();
+            owners.insert(name, who);
+        }
+        EXPECT_GT(controls, 0);
+    }
+}
+
+TEST_F(AccessibleWindow, ControlsAreNamedByCaptionLabelOrHint) {
+    const struct {
+        QWidget* control;
+        QString name;
+    } cases[] = {
+        {form.btnStartRecord, "Record"}, {form.txtSoundTitle, "Titel"},     {form.CDevices, "Gerät"},
+        {form.tbRecordVolume, "Master"}, {form.tbWaveVolume, "Volume"},     {form.TimeSlider, "Countdown"},
+        {form.LeftMeter, "Pegel links"}, {form.rightMeter, "Pegel rechts"}, {form.btnCdBack, "Zurück"},
+        {form.btnCdPlay, "Abspielen"},   {form.btnCdStop, "Stopp"},         {form.btnCdForward, "Vor"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SpokenName(c.control), c.name) << c.control->objectName().toStdString();
+}
+
+TEST_F(AccessibleWindow, HintsBecomeDescriptionsAndFollowChanges) {
+    EXPECT_EQ(form.cbWaveSoundInput->accessibleDescription(),
+              "Aufnahme über die Wave-In \nSchnittstelle (Standard).");
+    form.cbRecordSource->setToolTip("Aufnahmequelle:\r\nMikrofon");
+    EXPECT_EQ(form.cbRecordSource->accessibleDescription(), "Aufnahmequelle:\nMikrofon");
+}
+
+TEST_F(AccessibleWindow, AnOpenWindowMenuIsAmongTheApplicationsWindows) {
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    ASSERT_NE(application, nullptr);
+    const int closed = application->childCount();
+    form.PopupMenu1->popup(form.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(PumpUntil([&] { return form.PopupMenu1->isVisible(); }, 10000));
+    ASSERT_EQ(application->childCount(), closed + 1);
+    QAccessibleInterface* menu = application->child(closed);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->object(), form.PopupMenu1);
+    EXPECT_EQ(application->indexOfChild(menu), closed);
+    QStringList entries;
+    for (int i = 0; i < menu->childCount(); ++i) entries << menu->child(i)->text(QAccessible::Name);
+    EXPECT_TRUE(entries.contains("Full-Duplex Check")) << entries.join(", ").toStdString();
+    form.PopupMenu1->hide();
+    EXPECT_EQ(application->childCount(), closed);
+}
+
+TEST_F(AccessibleWindow, MetersTellTheirLevel) {
+    form.LeftMeter->SetPosition(40);
+    QAccessibleInterface* meter = QAccessible::queryAccessibleInterface(form.LeftMeter);
+    ASSERT_NE(meter, nullptr);
+    ASSERT_NE(meter->valueInterface(), nullptr);
+    EXPECT_EQ(meter->valueInterface()->currentValue().toInt(), 40);
+    EXPECT_EQ(meter->valueInterface()->maximumValue().toInt(), 128);
+    EXPECT_EQ(meter->text(QAccessible::Value), "40");
+}
+
+}  // namespace
+}  // namespace rova

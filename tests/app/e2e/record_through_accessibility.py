@@ -1,0 +1,252 @@
+#!/usr/bin/python3
+"""The built window program driven as a screen reader drives it: under Xvfb, on a private D-Bus
+session bus with the accessibility bus, against a private PulseAudio playing a tone. Sets the
+folder and the title, presses Record, lets it run, presses Stop, and checks the file; then records
+again and ends the program with SIGTERM, which must still leave a complete file.
+
+Usage: record_through_accessibility.py PROGRAM
+"""
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+DEADLINE = 60.0
+
+
+def wait_for(condition, what, timeout=DEADLINE):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise AssertionError("timed out waiting for " + what)
+
+
+class Session:
+    """Xvfb, a session bus and a PulseAudio daemon, all in one temporary folder."""
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="rova-e2e-")
+        self.processes = []
+        self.env = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "ALSA_CONFIG_PATH", "SESSION_MANAGER"):
+            self.env.pop(name, None)
+        self.env["HOME"] = self.make("home")
+        self.env["XDG_RUNTIME_DIR"] = self.make("runtime", mode=0o700)
+        self.env["XDG_CONFIG_HOME"] = self.make("config")
+        self.env["DISPLAY"] = ":" + self.start_display()
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.start_bus()
+        self.env["PULSE_SERVER"] = self.start_pulse()
+
+    def make(self, name, mode=0o755):
+        path = os.path.join(self.folder, name)
+        os.makedirs(path, mode=mode, exist_ok=True)
+        return path
+
+    def spawn(self, argv, env=None, **kwargs):
+        process = subprocess.Popen(argv, env=env or self.env, stdin=subprocess.DEVNULL, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def start_display(self):
+        read_end, write_end = os.pipe()
+        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                   pass_fds=[write_end], stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise AssertionError("Xvfb did not start")
+        return number
+
+    def start_bus(self):
+        bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+                         stdout=subprocess.PIPE, text=True)
+        address = bus.stdout.readline().strip()
+        if not address:
+            raise AssertionError("no session bus")
+        return address
+
+    def start_pulse(self):
+        run = self.make("pulse-run", mode=0o700)
+        socket = os.path.join(run, "native")
+        env = dict(self.env, XDG_RUNTIME_DIR=run, PULSE_RUNTIME_PATH=run, PULSE_STATE_PATH=self.make("pulse-state"),
+                   DBUS_SESSION_BUS_ADDRESS="disabled:", DISPLAY="")
+        env.pop("PULSE_SERVER", None)
+        self.spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                    "--disable-shm=yes", "--no-cpu-limit", "--log-target=stderr",
+                    "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket,
+                    "--load=module-null-sink sink_name=rova_null"],
+                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: os.path.exists(socket), "PulseAudio")
+        return "unix:" + socket
+
+    def play_tone(self):
+        tone = os.path.join(self.folder, "tone.wav")
+        subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", "-b", "16", tone, "synth", "600", "sine", "1000",
+                        "vol", "0.5"], check=True)
+        self.spawn(["paplay", "-d", "rova_null", tone])
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+
+def find(node, role, name, depth=0):
+    """The first object below `node` with this role name and accessible name."""
+    if node is None or depth > 40:
+        return None
+    try:
+        if node.getRoleName() == role and node.name == name:
+            return node
+        for child in node:
+            found = find(child, role, name, depth + 1)
+            if found is not None:
+                return found
+    except Exception:  # objects vanish while the tree is walked
+        return None
+    return None
+
+
+def sensitive(node):
+    import pyatspi
+    return node.getState().contains(pyatspi.STATE_SENSITIVE)
+
+
+def press(node):
+    action = node.queryAction()
+    for index in range(action.nActions):
+        if action.getName(index) in ("Press", "press", "click", "Toggle"):
+            action.doAction(index)
+            return
+    action.doAction(0)
+
+
+def type_into(node, text):
+    node.queryEditableText().setTextContents(text)
+
+
+def dismiss_message_boxes(app, log):
+    """Start-up warnings (a device BASS refuses) are answered as a user would, and recorded."""
+    for _ in range(5):
+        ok = find(app, "push button", "OK")
+        if ok is None:
+            return
+        log.append("message box answered")
+        press(ok)
+        time.sleep(0.3)
+
+
+def run_program(session, program, target):
+    env = dict(session.env, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    process = session.spawn([program], env=env, cwd=session.folder,
+                            stdout=open(os.path.join(session.folder, "program.log"), "ab"), stderr=subprocess.STDOUT)
+    import pyatspi
+    desktop = pyatspi.Registry.getDesktop(0)
+    app = wait_for(lambda: next((a for a in desktop if a is not None and a.name == "rova-recorder"), None),
+                   "the program on the accessibility bus")
+    record = wait_for(lambda: find(app, "push button", "Record"), "the Record button")
+    # The caption once, as the window manager shows it, and the window as a frame.
+    tree = subprocess.run(["xwininfo", "-root", "-children"], env=session.env, capture_output=True, text=True).stdout
+    if '" Rova Recorder 2.1 ": ("rova-recorder"' not in tree:
+        raise AssertionError("window title not shown as \" Rova Recorder 2.1 \":\n" + tree)
+    if find(app, "frame", " Rova Recorder 2.1 ") is None:
+        raise AssertionError("the main window is no frame on the bus")
+    log = []
+    dismiss_message_boxes(app, log)
+    type_into(wait_for(lambda: find(app, "text", "Zielverzeichnis"), "the folder field"), target + "/")
+    return process, app, record, log
+
+
+def check_window_menu_readable(app):
+    """A click on the menu button opens the window menu; its entries must be on the bus."""
+    import pyatspi
+    button = find(app, "push button", "Menü")
+    extents = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2),
+                    str(extents.y + extents.height // 2), "click", "1"], check=True)
+    entry = wait_for(lambda: find(app, "menu item", "Full-Duplex Check"), "the open menu on the bus")
+    subprocess.run(["xdotool", "key", "Escape"], check=True)
+    wait_for(lambda: find(app, "menu item", "Full-Duplex Check") is None, "the menu to close")
+    return entry.parent.childCount
+
+
+def record(app, record_button, target, file_name):
+    type_into(find(app, "text", "Titel"), os.path.splitext(file_name)[0].split(" - ")[-1])
+    press(record_button)
+    stop = find(app, "push button", "Stop")
+    wait_for(lambda: sensitive(stop), "Stop to become available")
+    path = os.path.join(target, file_name)
+    # Two seconds of audio at least (PCM, or MP3 at 128 kbit/s): the tone comes in real time.
+    two_seconds = 2 * (176400 if path.endswith(".wav") else 16000)
+    wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > two_seconds, "the file to grow")
+    return stop, path
+
+
+def check_tone(path):
+    stats = subprocess.run(["sox", path, "-n", "stat"], capture_output=True, text=True)
+    amplitude = next(float(line.split(":")[1]) for line in stats.stderr.splitlines()
+                     if line.startswith("Maximum amplitude"))
+    length = next(float(line.split(":")[1]) for line in stats.stderr.splitlines()
+                  if line.startswith("Length (seconds)"))
+    if amplitude < 0.3:
+        raise AssertionError("%s holds no tone (maximum amplitude %.3f)" % (path, amplitude))
+    if length < 1.9:
+        raise AssertionError("%s is only %.2f s long" % (path, length))
+    return length
+
+
+def check_complete_wav(path):
+    samples = int(subprocess.run(["soxi", "-s", path], capture_output=True, text=True, check=True).stdout)
+    if samples * 4 + 44 != os.path.getsize(path):
+        raise AssertionError("%s: header says %d samples, file has %d bytes" % (path, samples, os.path.getsize(path)))
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    session = Session()
+    try:
+        os.environ.update({k: session.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
+        session.play_tone()
+        target = session.make("recordings")
+
+        # Record and Stop through the buttons, MP3 as the window starts.
+        process, app, record_button, log = run_program(session, program, target)
+        print("window menu readable: %d entries" % check_window_menu_readable(app))
+        stop, path = record(app, record_button, target, "01 -  - Ton.mp3")
+        press(stop)
+        wait_for(lambda: sensitive(record_button), "Record to become available again")
+        print("mp3: %.2f s of tone" % check_tone(path), *log)
+        process.terminate()
+        if process.wait(DEADLINE) != 0:
+            raise AssertionError("the program ended with status %d" % process.returncode)
+
+        # The session ends during a recording: SIGTERM closes the window, which finishes the file.
+        process, app, record_button, log = run_program(session, program, target)
+        press(find(app, "radio button", "WAVE"))
+        stop, path = record(app, record_button, target, "01 -  - Abbruch.wav")
+        process.send_signal(signal.SIGTERM)
+        if process.wait(DEADLINE) != 0:
+            raise AssertionError("the program ended with status %d after SIGTERM" % process.returncode)
+        check_complete_wav(path)
+        print("wav after SIGTERM: %.2f s of tone, header complete" % check_tone(path), *log)
+    finally:
+        session.close()
+        log_file = os.path.join(session.folder, "program.log")
+        if os.path.exists(log_file):
+            sys.stdout.write(open(log_file, errors="replace").read()[-4000:])
+        subprocess.run(["rm", "-rf", session.folder])
+
+
+if __name__ == "__main__":
+    main()
