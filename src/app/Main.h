@@ -24,10 +24,12 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/ButtonEdit.h"
 #include "app/DirectoryDialog.h"
+#include "app/FormStorage.h"
 #include "app/HintDisplay.h"
 #include "app/NeedleMeter.h"
 #include "app/NotificationPopup.h"
@@ -35,6 +37,7 @@
 #include "app/RollUpGroupBox.h"
 #include "app/ScrollingLabel.h"
 #include "app/SevenSegmentDisplay.h"
+#include "app/StoredPassword.h"
 #include "app/TimePanel.h"
 #include "app/TrayGauge.h"
 #include "app/UStopwatchLabel.h"
@@ -49,6 +52,7 @@
 #include "cddb/CDDBConnect.h"
 #include "platform/Component.h"
 #include "platform/ErrorRouting.h"
+#include "platform/XmlFileStorage.h"
 
 namespace rova {
 
@@ -175,7 +179,7 @@ public:
     QToolButton* btnCdForward;
     // ---- CD page: FreeDB
     QGroupBox* FreeDbPanel;
-    QLabel* Image1;
+    QToolButton* Image1;  // the FreeDB logo; opens the web site
     QComboBox* cbFreeDbServer;
     QCheckBox* cbUseProxy;
     QLineEdit* txtProxyServer;
@@ -282,10 +286,69 @@ public:
     void tbRecordVolumeChange();
     void tbWaveVolumeChange();
 
-    // ---- CD page (MainCdRipping.cpp)
+    // ---- CD page (MainCdTracks.cpp: drives, rows, page state; MainCdRipping.cpp: the rip)
+    void CdPageShow();
     void FillCdTrackGrid();
+    void cbShowCdDrivesChange();
+    void RipFormatGroupClick();
+    void txtCdAusgabeOrdnerButtonClick();
+    void checkAllClick();
+    void CheckAllClearClick();
     void EnableRipControls();
     void DisableRipControls();
+    bool AnyTrackChecked();
+    void btnStartRipClick();
+    void btnStopRipClick();
+    void RipCheckedTracks();
+    void WriteRipPlaylist();
+    void MP3Out1Progress(TComponent* Sender);
+    void VorbisOut1Progress(TComponent* Sender);
+    void WaveOut1Progress(TComponent* Sender);
+    // Adds the row of `track` (1-based) with its playing time; raises "Track out of range." for a
+    // track the disc does not have.
+    void AddTrackRow(const QString& title, int track);
+    // Shows mark `mark` (TrackMark) on row `row` of CdTracksGrid.
+    void MarkTrackRow(int row, int mark);
+    void BindCdPageHandlers();
+    // The shared progress step of the three sinks.
+    void RipProgress(TACSOutput* sink);
+    // Waits until the track ripped last has been reported (its row marked) and tells the user
+    // when sectors of it could not be read.
+    void SettleRippedTrack(int row);
+    bool RipLoopRunning = false;  // RipCheckedTracks is between its first and its last track
+
+    // ---- FreeDB lookup (MainFreeDb.cpp)
+    void SetupFreeDbConnection();
+    void btnFreeDBRequestClick();
+    void AlbumsListBox();
+    void ShowFreeDbProgressBar();
+    void TimerFreeDbTimer();
+    void cbUseProxyClick();
+    void txtProxyPortKeyPress(QChar& key);
+    void txtCdYearKeyPress(QChar& key);
+    void Image1Click();
+    void cbFreeDbServerDropDown();
+    void cbFreeDbServerCloseUp();
+    void BindFreeDbHandlers();
+    // Row of the track the CD player plays, -1 when none plays.
+    int PlayingTrackRow();
+    // Marks the playing row again after the rows were rebuilt (if the new grid still has it).
+    void RemarkPlayingRow(int row);
+    // One row per title ("/" becomes "-"); raises for a title beyond the disc's tracks.
+    void AddTitleRows(const std::vector<std::string>& titles, bool dropQuotesAndQuestionMarks);
+    bool FreeDbLookupRunning = false;  // a second GO during a lookup does nothing
+    QString FreeDbServerHint;         // the server list's hint while its list is open
+
+    // ---- Settings file (MainSettings.cpp)
+    // Declared last, so destroyed first, while the controls still exist: the form storage saves
+    // them if no close did, then the file storage writes RecConfig.xml.
+    std::unique_ptr<TXmlFileStorage> XmlStore;
+    std::unique_ptr<TStoredPassword> ProxyPassword;  // the stored value "kljuc"
+    std::unique_ptr<TFormStorage> MasterStore;
+    // Puts the restored proxy password into its field.
+    void MasterStoreStoredValues0Restore(const QString& value);
+    // The user changed the proxy password: the next save keeps it.
+    void txtProxyPasswortKeyUp();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -307,6 +370,7 @@ private:
     void BuildWindowMenu();
     void BindRecordPageHelpers();
     void CreateComponents();
+    void CreateSettingsStorage();
     void BindInputSelection();
     void BindRecording();
     void BindMeters();

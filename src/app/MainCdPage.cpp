@@ -3,9 +3,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
+#include <QProgressBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/FreeDbServers.h"
 #include "app/Main.h"
 #include "app/StepSpinBox.h"
 #include "bass/TrackMarkIcons.h"
@@ -13,26 +15,6 @@
 namespace rova {
 
 namespace {
-
-struct FreeDbMirror {
-    const char* host;
-    const char* location;
-};
-
-// Row 0 lets the service pick a server; rows 1 to 10 are mirrors.
-constexpr FreeDbMirror FreeDbMirrors[] = {
-    {"freedb.freedb.org", "(Random freedb Server)"},
-    {"at.freedb.org", "(Vienna, Austria)"},
-    {"au.freedb.org", "(Sydney, Australia)"},
-    {"ca.freedb.org", "(Winnipeg, Manitoba, Canada)"},
-    {"ca2.freedb.org", "(Montreal, Quebec, Canada)"},
-    {"de.freedb.org", "(Berlin, Germany)"},
-    {"es.freedb.org", "(Madrid, Spain)"},
-    {"fi.freedb.org", "(Tampere, Finland)"},
-    {"ru.freedb.org", "(Saint-Petersburg, Russia)"},
-    {"uk.freedb.org", "(London, UK)"},
-    {"us.freedb.org", "(San Jose, California, USA)"},
-};
 
 QLineEdit* LimitedEdit(QWidget* parent, int maxLength) {
     auto* edit = new QLineEdit(parent);
@@ -70,6 +52,7 @@ QToolButton* PlayerButton(QWidget* parent, QStyle::StandardPixmap icon, const QS
     button->setIconSize(QSize(20, 20));
     button->setMinimumSize(40, 32);
     button->setToolTip(hint);
+    button->setAccessibleName(hint);
     return button;
 }
 
@@ -112,6 +95,7 @@ QWidget* TForm1::BuildCdPage() {
     layout->addLayout(columns, 1);
     layout->addLayout(target);
     layout->addLayout(run);
+    BindCdPageHandlers();
     return page;
 }
 
@@ -121,12 +105,14 @@ QWidget* TForm1::BuildDriveAndTrackColumn() {
     CdDrivePanel = Named(new QGroupBox(QStringLiteral("CD/DVD Laufwerk(e)"), column), "CdDrivePanel");
     CdDrivePanel->setToolTip(QStringLiteral("Zuerst CD/DVD Laufwerk auswählen."));
     cbShowCdDrives = Named(new QComboBox(CdDrivePanel), "cbShowCdDrives");
+    cbShowCdDrives->setAccessibleName(CdDrivePanel->title());
     (new QVBoxLayout(CdDrivePanel))->addWidget(cbShowCdDrives);
 
     PanelCdTracks = Named(new QGroupBox(QStringLiteral("CD Titel"), column), "PanelCdTracks");
     PanelCdTracks->setEnabled(false);
     CdTrackGridImageList = MakeTrackMarkIcons();
     CdTracksGrid = Named(new QTreeWidget(PanelCdTracks), "CdTracksGrid");
+    CdTracksGrid->setAccessibleName(PanelCdTracks->title());
     CdTracksGrid->setColumnCount(3);
     CdTracksGrid->setHeaderLabels({QStringLiteral("Titel"), QStringLiteral("Nr."), QStringLiteral("Spieldauer")});
     CdTracksGrid->headerItem()->setIcon(0, CdTrackGridImageList[tmNone]);
@@ -182,16 +168,18 @@ QWidget* TForm1::BuildFreeDbGroup() {
     FreeDbPanel->setChecked(true);
     FreeDbPanel->setEnabled(false);
 
-    Image1 = Named(new QLabel(FreeDbPanel), "Image1");
-    Image1->setPixmap(FreeDbLogo());
+    Image1 = Named(new QToolButton(FreeDbPanel), "Image1");
+    Image1->setIcon(FreeDbLogo());
+    Image1->setIconSize(QSize(64, 40));
+    Image1->setAutoRaise(true);
     Image1->setCursor(Qt::PointingHandCursor);
+    Image1->setAccessibleName(QStringLiteral("FreeDB Webseite"));
     Image1->setToolTip(QStringLiteral(
         "Rova Recorder bezieht Daten von Musik CDs durch das Internet von FreeDB, der freien Internet Musik "
         "Datenbank.\r\nHier klicken um die FreeDB Webseite zu öffnen."));
     cbFreeDbServer = Named(new QComboBox(FreeDbPanel), "cbFreeDbServer");
-    for (int row = 0; row < int(std::size(FreeDbMirrors)); ++row)
-        cbFreeDbServer->addItem(QString::fromLatin1(FreeDbMirrors[row].host) + QLatin1Char(' ') +
-                                QString::fromLatin1(FreeDbMirrors[row].location) + (row > 0 ? QStringLiteral(" ") : QString()));
+    cbFreeDbServer->setAccessibleName(QStringLiteral("FreeDB Server"));
+    for (int row = 0; row < FreeDbServerCount(); ++row) cbFreeDbServer->addItem(FreeDbServerRowText(row));
     cbFreeDbServer->setCurrentIndex(0);
     // Wide enough for the longest row; the list itself opens as wide as its rows.
     cbFreeDbServer->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -217,6 +205,9 @@ QWidget* TForm1::BuildFreeDbGroup() {
     FreeDbProgressDialog = Named(new QProgressDialog(QStringLiteral("FreeDB Abfrage:"), QStringLiteral("Abbrechen"), 0, 100, this),
                                  "FreeDbProgressDialog");
     FreeDbProgressDialog->setWindowTitle(QStringLiteral("FreeDB"));
+    auto* freeDbBar = new QProgressBar(FreeDbProgressDialog);
+    freeDbBar->setAccessibleName(QStringLiteral("FreeDB Fortschritt"));
+    FreeDbProgressDialog->setBar(freeDbBar);
     FreeDbProgressDialog->setWindowModality(Qt::WindowModal);
     // Shown only when a lookup asks for it, never by the dialog's own timer.
     FreeDbProgressDialog->reset();
@@ -265,10 +256,12 @@ QWidget* TForm1::BuildRipFormatGroup() {
     RipFormatGroup->SetItemIndex(0);
     RipFormatGroup->setEnabled(false);
     CdRipMp3BitRate = Named(new QComboBox(RipFormatGroup), "CdRipMp3BitRate");
+    CdRipMp3BitRate->setAccessibleName(QStringLiteral("MP3 Bitrate"));
     CdRipMp3BitRate->addItems(Mp3BitRateItems());
     CdRipMp3BitRate->setCurrentIndex(11);
     CdRipMp3BitRate->setToolTip(QStringLiteral("MP3 Bitrate. Je höher um so besser\r\ndie Qualität und größer die Datei."));
     CdRipOggBitRate = Named(new TStepSpinBox(10, 100, 10, 40, RipFormatGroup), "CdRipOggBitRate");
+    CdRipOggBitRate->setAccessibleName(QStringLiteral("OGG Qualität"));
     CdRipOggBitRate->setVisible(false);
     CdRipOggBitRate->setToolTip(
         QStringLiteral("OGG Kompression. Je höher um so \r\nbesser die Qualität und größer die Datei."));

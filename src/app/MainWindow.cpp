@@ -62,6 +62,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     // One fixed size: the pages are laid out for it and nothing may be cut off.
     setFixedSize(sizeHint().expandedTo(QSize(760, 560)));
     NameForScreenReaders(this);
+    CreateSettingsStorage();
 }
 
 TForm1::~TForm1() {

@@ -1,11 +1,16 @@
 #include "app/ModalUnit.h"
 
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QVBoxLayout>
+
+#include "app/Main.h"
+#include "platform/ErrorRouting.h"
+#include "platform/MessageService.h"
 
 namespace rova {
 
-TForm2::TForm2(QWidget* owner) : QDialog(owner) {
+TForm2::TForm2(TForm1* owner) : QDialog(owner), FForm1(owner) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral(" CD Ripper "));
     lblFormModal = new QLabel(QStringLiteral("Ripp: "), this);
@@ -14,16 +19,27 @@ TForm2::TForm2(QWidget* owner) : QDialog(owner) {
     lblFormModal->setTextFormat(Qt::PlainText);
     CdRippProgress = new QProgressBar(this);
     CdRippProgress->setObjectName(QStringLiteral("CdRippProgress"));
+    CdRippProgress->setAccessibleName(QStringLiteral("Fortschritt"));
     CdRippProgress->setRange(0, 100);
     CdRippProgress->setValue(0);
     CdRippProgress->setTextVisible(false);
     btnCencelModal = new QPushButton(QStringLiteral("Abbrechen"), this);
     btnCencelModal->setObjectName(QStringLiteral("btnCencelModal"));
+    btnCencelModal->setDefault(true);
+    connect(btnCencelModal, &QPushButton::clicked, this,
+            Guarded(btnCencelModal, [this] { btnCencelModalClick(); }));
 
     // Lies over the progress controls and covers the whole dialog while shown.
     lbFreeDbAlbum = new QListWidget(this);
     lbFreeDbAlbum->setObjectName(QStringLiteral("lbFreeDbAlbum"));
     lbFreeDbAlbum->setVisible(false);
+    connect(lbFreeDbAlbum, &QListWidget::itemDoubleClicked, this,
+            Guarded(lbFreeDbAlbum, [this] { lbFreeDbAlbumListBoxDblClick(); }));
+    // Enter chooses the line as a double click does.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(key, lbFreeDbAlbum, nullptr, nullptr, Qt::WidgetShortcut),
+                &QShortcut::activated, this,
+                Guarded(lbFreeDbAlbum, [this] { lbFreeDbAlbumListBoxDblClick(); }));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -35,6 +51,39 @@ TForm2::TForm2(QWidget* owner) : QDialog(owner) {
     layout->addLayout(buttons);
     setMinimumSize(340, 140);
     resize(380, 150);
+}
+
+void TForm2::ShowRipProgress() {
+    lbFreeDbAlbum->hide();
+    // A match list still open as a modeless window cannot become modal in place.
+    hide();
+    btnCencelModal->setFocus();
+    exec();
+}
+
+void TForm2::btnCencelModalClick() {
+    FForm1->RipDialogLocked = false;
+    close();
+    FForm1->btnStopRipClick();
+}
+
+void TForm2::lbFreeDbAlbumListBoxDblClick() {
+    QListWidgetItem* line = lbFreeDbAlbum->currentItem();
+    if (!line || !line->isSelected()) return;
+    if (line->text().size() > 1) {
+        hide();
+        close();
+        lbFreeDbAlbum->hide();
+        FForm1->AlbumsListBox();
+    } else {
+        ShowMessage(MessageKind::Warning,
+                    QStringLiteral("Die Auswahl ist nicht korrekt!\r\nVersuchen Sie es noch einmal."));
+    }
+}
+
+void TForm2::reject() {
+    if (FForm1->RipDialogLocked) return;
+    QDialog::reject();
 }
 
 void TForm2::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,6 @@
 #pragma once
 // The small dialog " CD Ripper ": the progress of the track being ripped (modal) or, in its
-// FreeDB role, the list of matches covering the whole dialog (modeless).
+// FreeDB role, the list of matches covering the whole dialog (modeless). Main thread only.
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -9,17 +9,30 @@
 
 namespace rova {
 
+class TForm1;
+
 class TForm2 : public QDialog {
 public:
-    explicit TForm2(QWidget* owner);
+    explicit TForm2(TForm1* owner);
 
     QLabel* lblFormModal;
     QProgressBar* CdRippProgress;
     QPushButton* btnCencelModal;
     QListWidget* lbFreeDbAlbum;
 
+    // Shows the dialog in its progress role and returns when it closes.
+    void ShowRipProgress();
+    void btnCencelModalClick();
+    void lbFreeDbAlbumListBoxDblClick();
+
+    // Closing is refused while the owner's rip dialog is locked (frame close, Escape).
+    void reject() override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    TForm1* FForm1;
 };
 
 }  // namespace rova

@@ -22,7 +22,6 @@ namespace {
 constexpr int kPlaybackDevice = 1;
 constexpr DWORD kRate = 44100;
 constexpr DWORD kCdStreamFlags = 0x10000;
-constexpr int kMarkRole = Qt::UserRole;  // the row's mark index beside its icon
 
 int SelectedRow(const TBassControls& Controls) {
     const auto selected = Controls.CdTracksGrid->selectedItems();
@@ -39,8 +38,7 @@ HSTREAM StreamOf(int drive) {
 }
 
 void SetMark(const TBassControls& Controls, QTreeWidgetItem* row, int mark) {
-    row->setIcon(0, Controls.CdTrackGridImageList->value(mark));
-    row->setData(0, kMarkRole, mark);
+    SetTrackMark(row, *Controls.CdTrackGridImageList, mark);
 }
 
 // Clears every row's mark and, when `playing` names a row, marks it as playing; one repaint.

@@ -1,5 +1,8 @@
 #include "cddb/CDDBConnect.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QEventLoop>
 #include <QLocale>
 #include <QNetworkAccessManager>
@@ -23,6 +26,13 @@ std::string HostOf(const QUrl& url) {
 }  // namespace
 
 std::string DefaultHelloHostName() { return QSysInfo::machineHostName().toStdString(); }
+
+std::string DefaultHelloUserName() {
+    if (const passwd* account = getpwuid(getuid()); account && account->pw_name && *account->pw_name)
+        return account->pw_name;
+    const QString user = qEnvironmentVariable("USER");
+    return user.isEmpty() ? "Unknown" : user.toStdString();
+}
 
 TCDDBConnect::TCDDBConnect(TComponent* owner)
     : TComponent(owner), FHttpClient(std::make_unique<QNetworkAccessManager>()) {}

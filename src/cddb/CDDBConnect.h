@@ -31,6 +31,8 @@ public:
 
 // The host name a hello carries unless the user gives one: this machine's.
 std::string DefaultHelloHostName();
+// The user name a hello carries unless the user gives one: the login name.
+std::string DefaultHelloUserName();
 
 // AData: the request URL.
 using TDataEvent = std::function<void(TComponent* Sender, const std::string& AData)>;

@@ -14,7 +14,7 @@ struct CddbOptions {
     std::string proxyHost;  // empty: no proxy
     int proxyPort = 8080;
     std::string proxyUser;
-    std::string helloUser = "Kelt";
+    std::string helloUser = DefaultHelloUserName();
     std::string helloHost = DefaultHelloHostName();
 };
 

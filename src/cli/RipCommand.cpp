@@ -6,13 +6,13 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <mutex>
 
 #include "audio/ACS_CDROM.h"
 #include "audio/RipNaming.h"
+#include "audio/RipTrackSetup.h"
 #include "cli/Command.h"
 #include "cli/InterruptWatch.h"
 #include "cli/ParallelRip.h"
@@ -91,11 +91,9 @@ bool WritePlaylist(const RipOptions& options, const std::vector<std::string>& ri
     const std::string extension = RipExtension(options);
     const auto path =
         std::filesystem::path(options.outDir) / RipPlaylistFileName(extension, options.album, options.artist);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << RipPlaylistText(rippedFiles);
-    out.close();
-    if (!out) std::cerr << "rova: Die Playlist " << path.string() << " konnte nicht geschrieben werden.\n";
-    return static_cast<bool>(out);
+    const bool written = WriteRipPlaylistFile(path.string(), rippedFiles);
+    if (!written) std::cerr << "rova: Die Playlist " << path.string() << " konnte nicht geschrieben werden.\n";
+    return written;
 }
 
 std::string DataTrackMessage(int track) {

@@ -6,11 +6,6 @@
 #include "audio/ACS_Classes.h"
 #include "cli/RipOptions.h"
 
-namespace rova {
-class TMP3Out;
-class TVorbisOut;
-}  // namespace rova
-
 namespace rova::cli {
 
 class RipSink {
@@ -23,8 +18,6 @@ public:
 private:
     const RipOptions& FOptions;
     TACSFileOut* FSink = nullptr;
-    TMP3Out* FMp3 = nullptr;
-    TVorbisOut* FVorbis = nullptr;
 };
 
 std::string RipExtension(const RipOptions& options);

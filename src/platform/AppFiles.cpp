@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "platform/DynamicLibrary.h"
 
@@ -33,8 +34,8 @@ std::string ConfigFolder() {
 
 }  // namespace
 
-void SetAppFileFolderOverride(const std::string& folder) {
-    FolderOverride() = folder;
+std::string SetAppFileFolderOverride(const std::string& folder) {
+    return std::exchange(FolderOverride(), folder);
 }
 
 std::string AppFilePath(const std::string& fileName) {

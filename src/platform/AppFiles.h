@@ -9,7 +9,7 @@ namespace rova {
 std::string AppFilePath(const std::string& fileName);
 
 // Tests: keep these files in `folder` instead (empty: back to normal), so that parallel test
-// programs sharing one binary folder do not touch each other's files.
-void SetAppFileFolderOverride(const std::string& folder);
+// programs sharing one binary folder do not touch each other's files. Returns the previous one.
+std::string SetAppFileFolderOverride(const std::string& folder);
 
 }  // namespace rova

@@ -3,12 +3,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
-#include <QTemporaryFile>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
-#include "platform/Exception.h"
+#include "platform/FileReplace.h"
 
 namespace rova {
 
@@ -67,25 +63,9 @@ void WriteIniString(const std::string& path, const std::string& section, const s
         }
     }
 
-    // A new file renamed over the old one: readers never see half a file. No fsync (QSaveFile
-    // would do one): waiting for the disk costs up to a second while a rip has filled the cache.
-    QTemporaryFile file(QString::fromStdString(path) + ".XXXXXX");
     QByteArray text;
     for (const QByteArray& line : lines) text += line + "\r\n";
-    if (!file.open() || file.write(text) != text.size() || !file.flush())
-        throw Exception("Die Datei " + path +
-                        " kann nicht geschrieben werden: " + file.errorString().toStdString());
-    // A temporary file is private to its owner; the settings file keeps the rights it had.
-    file.setPermissions(existing.exists() ? existing.permissions()
-                                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    file.setAutoRemove(false);
-    file.close();
-    if (std::rename(file.fileName().toStdString().c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        file.remove();
-        throw Exception("Die Datei " + path + " kann nicht geschrieben werden: " + reason);
-    }
+    ReplaceFileContents(path, text);
 }
 
 }  // namespace rova

@@ -2,6 +2,8 @@
 // the real main window.
 #include <gtest/gtest.h>
 
+#include <QSignalBlocker>
+
 #include "BassWindowFixture.h"
 #include "bass/TrackMarkIcons.h"
 #include "bass/bassCD_Dynamic.h"
@@ -14,6 +16,8 @@ using Calls = std::vector<std::string>;
 class CdPlayerTest : public BassWindowTest {
 protected:
     CdPlayerTest() {
+        // Listed as the page lists drives: no drive choice of the user's.
+        const QSignalBlocker quiet(Form1.cbShowCdDrives);
         Form1.cbShowCdDrives->addItems({QStringLiteral("Laufwerk A"), QStringLiteral("Laufwerk B")});
         Form1.cbShowCdDrives->setCurrentIndex(1);
         for (const char* title : {"Eins", "Zwei", "Titel", "Vier"}) {
@@ -131,6 +135,7 @@ TEST_F(CdPlayerTest, StreamThatWillNotPlayWarnsAndStopsThePlayer) {
 }
 
 TEST_F(CdPlayerTest, DriveWithoutStreamEntryIsReported) {
+    const QSignalBlocker quiet(Form1.cbShowCdDrives);
     for (int drive = 2; drive <= 10; ++drive) Form1.cbShowCdDrives->addItem(QString::number(drive));
     Form1.cbShowCdDrives->setCurrentIndex(10);
     Select(0);

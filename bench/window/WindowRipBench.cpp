@@ -1,0 +1,130 @@
+// Rips five tracks (ten minutes of music-like audio from a disc image) to MP3 through the window's
+// rip loop, and the same tracks with `rova rip --jobs 1` (track after track, as the window does),
+// taking turns. Prints the medians of wall-clock and
+// CPU seconds of each, the ratio, and the fixed cost per track of the window's loop (its pause
+// before each track and the waits for the sink), i.e. (window − rova rip) / 5 in wall-clock time.
+//
+// Usage: bench_window_rip [ROUNDS]   (default 3; run from the build's bin folder or anywhere)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/DirectoryDialog.h"
+#include "app/Main.h"
+#include "app/ModalUnit.h"
+#include "app/ProgramEntry.h"
+#include "platform/DynamicLibrary.h"
+
+namespace {
+
+constexpr int kTracks = 5;
+constexpr int kTrackSeconds = 120;
+
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double CpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Two tones and pink noise, split into five tracks of two minutes.
+QString WriteImage(const QString& folder) {
+    const QString bin = folder + "/disc.bin";
+    const int status = QProcess::execute(
+        "sox", {"-n",   "-r",  "44100",     "-c",     "2",
+                "-b",   "16",  "-e",        "signed", "-L",
+                "-t",   "raw", bin,         "synth",  QString::number(kTracks * kTrackSeconds),
+                "sine", "440", "pinknoise", "vol",    "0.4"});
+    if (status != 0) qFatal("sox failed");
+    QString cue = "FILE \"disc.bin\" BINARY\n";
+    for (int track = 0; track < kTracks; ++track)
+        cue += QString::asprintf("  TRACK %02d AUDIO\n    INDEX 01 %02d:00:00\n", track + 1,
+                                 track * kTrackSeconds / 60);
+    QFile file(folder + "/disc.cue");
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the cue sheet");
+    file.write(cue.toUtf8());
+    return file.fileName();
+}
+
+void EmptyFolder(const QString& folder) {
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+}
+
+Timing WindowRip(rova::TForm1& form, const QString& out) {
+    EmptyFolder(out);
+    form.txtCdAusgabeOrdner->setText(rova::IncludeTrailingPathDelimiter(out));
+    form.checkAll->trigger();
+    const double cpuBefore = CpuSeconds(RUSAGE_SELF);
+    QElapsedTimer clock;
+    clock.start();
+    form.btnStartRip->click();
+    return {clock.elapsed() / 1000.0, CpuSeconds(RUSAGE_SELF) - cpuBefore};
+}
+
+Timing RovaRip(const QString& rova, const QString& out) {
+    EmptyFolder(out);
+    const double cpuBefore = CpuSeconds(RUSAGE_CHILDREN);
+    QElapsedTimer clock;
+    clock.start();
+    const int status = QProcess::execute(
+        rova, {"rip", "--tracks", "1-5", "--jobs", "1", "--out", out, "--format", "mp3", "--bitrate", "128"});
+    if (status != 0) qFatal("rova rip failed");
+    return {clock.elapsed() / 1000.0, CpuSeconds(RUSAGE_CHILDREN) - cpuBefore};
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    QTemporaryDir work;
+    const QString cue = WriteImage(work.path());
+    qputenv("ROVA_CD_IMAGES", cue.toUtf8());
+    const QString rova = QString::fromStdString(rova::DynamicLibrary::ExecutableFolder()) + "/rova";
+
+    rova::TForm1 form;
+    form.FormCreate({});
+    rova::CreateForm2(&form);
+    form.PageControl1->setCurrentWidget(form.CdPage);
+    if (form.CdTracksGrid->topLevelItemCount() != kTracks) qFatal("the image's tracks are not listed");
+
+    std::vector<double> windowWall, windowCpu, rovaWall, rovaCpu;
+    for (int round = 0; round < rounds; ++round) {
+        const Timing window = WindowRip(form, work.path() + "/window");
+        const Timing cli = RovaRip(rova, work.path() + "/rova");
+        windowWall.push_back(window.wall);
+        windowCpu.push_back(window.cpu);
+        rovaWall.push_back(cli.wall);
+        rovaCpu.push_back(cli.cpu);
+        std::printf("round %d: window %.2f s (%.2f s CPU), rova rip %.2f s (%.2f s CPU)\n", round + 1,
+                    window.wall, window.cpu, cli.wall, cli.cpu);
+    }
+    const double ww = Median(windowWall), wc = Median(windowCpu), rw = Median(rovaWall), rc = Median(rovaCpu);
+    std::printf(
+        "median of %d: window %.2f s (%.2f s CPU), rova rip %.2f s (%.2f s CPU); ratio %.3f wall, %.3f CPU\n",
+        rounds, ww, wc, rw, rc, ww / rw, wc / rc);
+    std::printf("fixed cost per track of the window's loop: %.2f s wall (%.3f s CPU)\n", (ww - rw) / kTracks,
+                (wc - rc) / kTracks);
+    return 0;
+}

@@ -1,0 +1,197 @@
+// The CD page's drives, track rows and page state.
+#include <QSignalBlocker>
+
+#include "app/EventWatch.h"
+#include "app/IsUserAdmin.h"
+#include "app/Main.h"
+#include "app/ModalUnit.h"
+#include "bass/TrackMarkIcons.h"
+#include "bass/bass_funktions.h"
+
+namespace rova {
+
+namespace {
+
+// "0:59", "4:07", "10:05".
+QString TrackTime(int minutes, int seconds) {
+    return QString::asprintf(seconds <= 9 ? "%d:0%d" : "%d:%d", minutes, seconds);
+}
+
+QString TrackNumber(int track) {
+    return QString::asprintf(track <= 9 ? "0%d" : "%d", track);
+}
+
+void SetEnabled(std::initializer_list<QWidget*> controls, bool enabled) {
+    for (QWidget* control : controls) control->setEnabled(enabled);
+}
+
+}  // namespace
+
+void TForm1::AddTrackRow(const QString& title, int track) {
+    const TCDTrackInfo info = CDRippIn->TrackInfo(track);
+    auto* row =
+        new QTreeWidgetItem(CdTracksGrid, {title, TrackNumber(track), TrackTime(info.Minutes, info.Seconds)});
+    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+    row->setCheckState(0, Qt::Unchecked);
+    SetTrackMark(row, CdTrackGridImageList, tmNone);
+}
+
+void TForm1::BindCdPageHandlers() {
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (PageControl1->widget(index) == CdPage) RunGuarded(CdPage, [this] { CdPageShow(); });
+    });
+    connect(cbShowCdDrives, &QComboBox::currentIndexChanged, this,
+            Guarded(cbShowCdDrives, [this] { cbShowCdDrivesChange(); }));
+    connect(RipFormatGroup, &TRadioGroup::Clicked, this,
+            Guarded(RipFormatGroup, [this] { RipFormatGroupClick(); }));
+    connect(txtCdAusgabeOrdner, &TButtonEdit::ButtonClicked, this,
+            Guarded(txtCdAusgabeOrdner, [this] { txtCdAusgabeOrdnerButtonClick(); }));
+    connect(checkAll, &QAction::triggered, this, Guarded(CdTracksGrid, [this] { checkAllClick(); }));
+    connect(CheckAllClear, &QAction::triggered, this,
+            Guarded(CdTracksGrid, [this] { CheckAllClearClick(); }));
+    connect(btnStartRip, &QPushButton::clicked, this, Guarded(btnStartRip, [this] { btnStartRipClick(); }));
+    connect(btnStopRip, &QPushButton::clicked, this, Guarded(btnStopRip, [this] { btnStopRipClick(); }));
+    MP3Out1->OnProgress = [this](TComponent* sender) { MP3Out1Progress(sender); };
+    VorbisOut1->OnProgress = [this](TComponent* sender) { VorbisOut1Progress(sender); };
+    WaveOut1->OnProgress = [this](TComponent* sender) { WaveOut1Progress(sender); };
+    // Closing the window ends a rip as "Abbrechen" does; the close then finishes the track's file.
+    new EventWatch(this, QEvent::Close, [this] {
+        if (!RipLoopRunning) return;
+        if (Form2 && RipDialogLocked)
+            Form2->btnCencelModalClick();
+        else
+            btnStopRipClick();
+    });
+    BindFreeDbHandlers();
+}
+
+void TForm1::CdPageShow() {
+    for (TACSOutput* sink : {static_cast<TACSOutput*>(MP3Out1), static_cast<TACSOutput*>(VorbisOut1),
+                             static_cast<TACSOutput*>(WaveOut1)})
+        sink->SetInput(CDRippIn);
+    {
+        // Listing the drives is no choice of the user's.
+        const QSignalBlocker quiet(cbShowCdDrives);
+        cbShowCdDrives->clear();
+        const int drives = CDRippIn->DriveCount();
+        for (int drive = 0; drive < drives; ++drive) {
+            CDRippIn->SetCurrentDrive(drive);
+            cbShowCdDrives->addItem(QString::fromStdString(CDRippIn->DriveName()).trimmed());
+        }
+        if (cbShowCdDrives->count() > 0) {
+            cbShowCdDrives->setCurrentIndex(0);
+            CDRippIn->SetCurrentDrive(0);
+        }
+    }
+    // The FreeDB lookup asks the listed drive, not the start-up default letter.
+    if (cbShowCdDrives->count() > 0) bass::CD_LOAD(BassControls());
+    if (!IsUserAdmin() && cbShowCdDrives->count() == 0)
+        PopupInfo->ShowNotice(
+            QStringLiteral(" Warnung!"),
+            QStringLiteral("Sie besitzen auf diesem System keine Admin- Rechte. Möglicherweise wird "
+                           "Ihr CD/DVD Laufwerk nicht richtig erkannt.Was Sie dagegen tun können, "
+                           "erfahren Sie in der FAQ auf rova-recorder.de"),
+            15);
+    FillCdTrackGrid();
+}
+
+void TForm1::FillCdTrackGrid() {
+    if (bass::CdPlaying) bass::CdPlayerStop(BassControls());
+    CdTracksGrid->clear();
+    txtCdAlbum->clear();
+    txtCdArtist->clear();
+    txtCdYear->clear();
+    if (Form2) Form2->lbFreeDbAlbum->clear();
+    CdTracksGrid->setUpdatesEnabled(false);
+    const int tracks = CDRippIn->TrackCount();
+    for (int track = 1; track <= tracks; ++track) AddTrackRow(QStringLiteral("Titel"), track);
+    CdTracksGrid->setUpdatesEnabled(true);
+    if (tracks > 0) {
+        if (!cbRecordTest->isChecked()) btnStartRip->setEnabled(true);
+        SetEnabled({txtCdAlbum, txtCdArtist, txtCdYear, txtCdAusgabeOrdner, cbTempStringList, FreeDbPanel},
+                   true);
+        if (!cbUseProxy->isChecked())
+            SetEnabled({txtProxyServer, txtProxyUserName, txtProxyPort, txtProxyPasswort}, false);
+        SetEnabled({RipFormatGroup, CdRipMp3BitRate, CdRipOggBitRate, PanelCdTracks}, true);
+    } else {
+        SetEnabled(
+            {btnStartRip, btnStopRip, CdPlayerPanel, txtCdAlbum, txtCdArtist, txtCdYear, txtCdAusgabeOrdner,
+             cbTempStringList, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate, CdRipOggBitRate, PanelCdTracks},
+            false);
+    }
+}
+
+void TForm1::cbShowCdDrivesChange() {
+    CDRippIn->SetCurrentDrive(cbShowCdDrives->currentIndex());
+    bass::CD_LOAD(BassControls());
+    FillCdTrackGrid();
+}
+
+void TForm1::RipFormatGroupClick() {
+    switch (RipFormatGroup->ItemIndex()) {
+        case 0:
+            CdRipMp3BitRate->setVisible(true);
+            CdRipOggBitRate->setVisible(false);
+            RipFormatGroup->setTitle(QStringLiteral("Ripp- Format: MP3"));
+            RipFormatGroup->setToolTip(QString());
+            break;
+        case 1:
+            CdRipMp3BitRate->setVisible(false);
+            CdRipOggBitRate->setVisible(true);
+            RipFormatGroup->setTitle(QStringLiteral("Ripp- Format: OGG"));
+            RipFormatGroup->setToolTip(QString());
+            break;
+        case 2:
+            CdRipMp3BitRate->setVisible(false);
+            CdRipOggBitRate->setVisible(false);
+            RipFormatGroup->setTitle(QStringLiteral("16 Bit - 44100Hz - Stereo"));
+            RipFormatGroup->setToolTip(QStringLiteral("WAVE Aufnahme in:\r\n16 Bit - 44100hz - Stereo"));
+            break;
+        default:
+            break;
+    }
+}
+
+void TForm1::txtCdAusgabeOrdnerButtonClick() {
+    if (SelectDirectoryDialog->Execute(this))
+        txtCdAusgabeOrdner->setText(IncludeTrailingPathDelimiter(SelectDirectoryDialog->Directory()));
+}
+
+void TForm1::checkAllClick() {
+    for (int row = 0; row < CdTracksGrid->topLevelItemCount(); ++row)
+        CdTracksGrid->topLevelItem(row)->setCheckState(0, Qt::Checked);
+}
+
+void TForm1::CheckAllClearClick() {
+    for (int row = 0; row < CdTracksGrid->topLevelItemCount(); ++row)
+        CdTracksGrid->topLevelItem(row)->setCheckState(0, Qt::Unchecked);
+}
+
+void TForm1::DisableRipControls() {
+    btnStartRip->setEnabled(false);
+    btnStopRip->setEnabled(true);
+    SetEnabled({CdPlayerPanel, txtCdAlbum, txtCdArtist, txtCdYear, FreeDbPanel, RipFormatGroup,
+                CdRipMp3BitRate, CdRipOggBitRate, cbShowCdDrives, txtCdAusgabeOrdner},
+               false);
+}
+
+void TForm1::EnableRipControls() {
+    btnStartRip->setEnabled(true);
+    btnStopRip->setEnabled(false);
+    SetEnabled({txtCdAlbum, txtCdArtist, txtCdYear, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate,
+                CdRipOggBitRate, cbShowCdDrives, txtCdAusgabeOrdner},
+               true);
+}
+
+bool TForm1::AnyTrackChecked() {
+    for (int row = 0; row < CdTracksGrid->topLevelItemCount(); ++row)
+        if (CdTracksGrid->topLevelItem(row)->checkState(0) == Qt::Checked) return true;
+    return false;
+}
+
+void TForm1::MarkTrackRow(int row, int mark) {
+    if (QTreeWidgetItem* item = CdTracksGrid->topLevelItem(row))
+        SetTrackMark(item, CdTrackGridImageList, mark);
+}
+
+}  // namespace rova

@@ -1,0 +1,57 @@
+// The settings file: which controls it keeps, and the proxy password beside it.
+#include "app/Main.h"
+#include "platform/AppFiles.h"
+
+namespace rova {
+
+void TForm1::CreateSettingsStorage() {
+    XmlStore = std::make_unique<TXmlFileStorage>(AppFilePath("RecConfig.xml"));
+    ProxyPassword = std::make_unique<TStoredPassword>(XmlStore->FileName());
+    MasterStore = std::make_unique<TFormStorage>(this, *XmlStore, "RovaRecorder\\");
+    MasterStore->setObjectName(QStringLiteral("MasterStore"));
+    // In this order: restoring a later one may rely on an earlier one's handler having run.
+    // clang-format off
+    MasterStore->StoredProps = {
+        StoredItemIndex(cbBitRate),
+        StoredItemIndex(cbHerz),
+        StoredValue(OggCompression),
+        StoredText(txtSaveFile),
+        StoredText(txtCdAusgabeOrdner),
+        StoredItemIndex(RipFormatGroup),
+        StoredItemIndex(cbRecordSource),
+        StoredItemIndex(rgFormat),
+        StoredItemIndex(CdRipMp3BitRate),
+        StoredValue(CdRipOggBitRate),
+        StoredChecked(cbUseProxy),
+        StoredText(txtProxyUserName),
+        StoredText(txtProxyServer),
+        StoredText(txtProxyPort),
+        StoredChecked(cbTempStringList),
+        StoredItemIndex(cbFreeDbServer),
+        StoredItemIndex(cbShowCdDrives),
+        StoredChecked(cbDirectSoundInput),
+        StoredChecked(cbWaveSoundInput),
+    };
+    // clang-format on
+    MasterStore->OnRestored = [this](const TXmlSettingsDocument& document) {
+        if (const auto password = ProxyPassword->Restore(document, MasterStore->AppStoragePath()))
+            MasterStoreStoredValues0Restore(*password);
+    };
+    MasterStore->OnSaved = [this](TXmlSettingsDocument& document) {
+        ProxyPassword->Save(document, MasterStore->AppStoragePath());
+    };
+    // Every edit by the user (keys, paste, cut), not key releases alone: a password pasted with the
+    // mouse is kept too.
+    connect(txtProxyPasswort, &QLineEdit::textEdited, this,
+            Guarded(txtProxyPasswort, [this] { txtProxyPasswortKeyUp(); }));
+}
+
+void TForm1::MasterStoreStoredValues0Restore(const QString& value) {
+    txtProxyPasswort->setText(value);
+}
+
+void TForm1::txtProxyPasswortKeyUp() {
+    ProxyPassword->Value = txtProxyPasswort->text();
+}
+
+}  // namespace rova

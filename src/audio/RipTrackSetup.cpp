@@ -1,0 +1,42 @@
+#include "audio/RipTrackSetup.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "audio/ACS_LAME.h"
+#include "audio/ACS_Vorbis.h"
+#include "audio/Mp3BitRates.h"
+#include "audio/RipNaming.h"
+
+namespace rova {
+
+void SetUpRipSink(TACSFileOut& sink, const std::string& path, int track, const std::string& title,
+                  const RipTags& tags) {
+    sink.SetFileName(path);
+    if (auto* mp3 = dynamic_cast<TMP3Out*>(&sink)) {
+        TMP3BitRate bitRate = mybr128;  // for a rate the lists do not offer
+        OfferedMp3BitRate(tags.mp3Kbps, bitRate);
+        mp3->SetBitRate(bitRate);
+        mp3->SetId3TagTitle(title);
+        mp3->SetId3TagArtist(tags.artist);
+        mp3->SetId3TagAlbum(tags.album);
+        mp3->SetId3TagComment(kRipComment);
+        mp3->SetId3TagYear(tags.year);
+        mp3->SetId3TagTrack(RipTrackPrefix(track));
+    }
+    if (auto* vorbis = dynamic_cast<TVorbisOut*>(&sink)) {
+        vorbis->SetCompression(RipVorbisQuality(tags.vorbisQuality));
+        vorbis->SetComments(RipVorbisComments(track, title, tags.artist, tags.album, tags.year));
+    }
+    sink.SetThreadPriority(tpHigher);
+    sink.SetDelay(5);
+}
+
+bool WriteRipPlaylistFile(const std::string& path, const std::vector<std::string>& fileNames) {
+    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+    out << RipPlaylistText(fileNames);
+    out.close();
+    return static_cast<bool>(out);
+}
+
+}  // namespace rova

@@ -1,0 +1,58 @@
+#include "CdPageFixture.h"
+
+#include <filesystem>
+
+#include "app/DirectoryDialog.h"
+#include "app/ProgramEntry.h"
+
+namespace rova::test {
+
+void CdPageTest::Open(const std::vector<DiscTrack>& disc) {
+    // A second disc in one test replaces the first window and image.
+    Close();
+    images.reset();
+    tracks = disc;
+    std::filesystem::create_directory(dir.File("image"));
+    std::filesystem::create_directory(out);
+    cue = WriteDiscImage(dir.File("image"), tracks);
+    images = std::make_unique<ScopedCdImages>(std::vector<std::string>{cue});
+    form = std::make_unique<TForm1>();
+    form->FormCreate({});
+    CreateForm2(form.get());
+    form->PageControl1->setCurrentWidget(form->CdPage);
+}
+
+void CdPageTest::Close() {
+    if (form) form->close();
+    form.reset();
+}
+
+void CdPageTest::Tick(std::initializer_list<int> rows) {
+    for (int row : rows) Row(row)->setCheckState(0, Qt::Checked);
+}
+
+QStringList CdPageTest::Texts() const {
+    QStringList texts;
+    for (const auto& shown : messages.Shown()) texts << shown.text;
+    return texts;
+}
+
+void CdPageTest::ChooseFolder(const std::string& folder) {
+    TSelectDirectoryDialog::SetChooser(
+        [folder](QWidget*, const QString&, const QString&) { return QString::fromStdString(folder); });
+    form->txtCdAusgabeOrdner->Button()->click();
+    TSelectDirectoryDialog::SetChooser(nullptr);
+}
+
+void CdPageTest::While(const std::function<void()>& blocking, const std::function<bool()>& step) {
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (step()) poll.stop();
+    });
+    poll.start();
+    blocking();
+    poll.stop();
+}
+
+}  // namespace rova::test

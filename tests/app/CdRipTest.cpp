@@ -1,0 +1,360 @@
+// The CD Ripper page on the real window: drives and rows from generated disc images, the checks
+// before a rip, ripping through the real sinks (files read back by ffprobe, vorbiscomment,
+// ogginfo and compared with cd-paranoia), the rip dialog, stopping and the playlist.
+#include <QElapsedTimer>
+#include <QSignalBlocker>
+#include <filesystem>
+
+#include "CdPageFixture.h"
+#include "bass/bass_funktions.h"
+
+namespace rova::test {
+namespace {
+
+std::string ProbeTag(const std::string& file, const std::string& tag) {
+    const auto r =
+        RunCommand({"ffprobe", "-v", "error", "-show_entries", "format_tags=" + tag, "-of", "csv=p=0", file});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.out.substr(0, r.out.find_last_not_of("\r\n") + 1);
+}
+
+double ProbeSeconds(const std::string& file) {
+    const auto r =
+        RunCommand({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.exitCode == 0 ? std::stod(r.out) : -1;
+}
+
+bool Exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
+
+class CdRipTest : public CdPageTest {
+protected:
+    // Three short tracks of tones.
+    void OpenShortDisc() {
+        Open({DiscTrack::Seconds(2, 440, 880), DiscTrack::Frames(151, 1000, 0),
+              DiscTrack::Seconds(1.5, 300, 600)});
+    }
+    void StartRip() { form->btnStartRip->click(); }
+};
+
+TEST_F(CdRipTest, ThePageListsTheDriveAndTheTracksWithTheirTimes) {
+    Open({DiscTrack::Seconds(59, 0, 0), DiscTrack::Seconds(605, 0, 0), DiscTrack::Seconds(247, 0, 0)});
+    for (TACSOutput* sink :
+         {static_cast<TACSOutput*>(form->MP3Out1), static_cast<TACSOutput*>(form->VorbisOut1),
+          static_cast<TACSOutput*>(form->WaveOut1)})
+        EXPECT_EQ(sink->Input(), form->CDRippIn);
+    ASSERT_GE(form->cbShowCdDrives->count(), 1);
+    EXPECT_EQ(form->cbShowCdDrives->itemText(form->cbShowCdDrives->count() - 1).toStdString(), cue);
+    EXPECT_EQ(form->cbShowCdDrives->currentIndex(), 0);
+    ASSERT_EQ(form->CdTracksGrid->topLevelItemCount(), 3);
+    const QStringList expected[] = {
+        {"Titel", "01", "0:59"}, {"Titel", "02", "10:05"}, {"Titel", "03", "4:07"}};
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ((QStringList{Row(row)->text(0), Row(row)->text(1), Row(row)->text(2)}), expected[row]);
+        EXPECT_FALSE(Ticked(row));
+        EXPECT_EQ(Mark(row), tmNone);
+    }
+    for (QWidget* enabled :
+         {static_cast<QWidget*>(form->btnStartRip), static_cast<QWidget*>(form->txtCdAlbum),
+          static_cast<QWidget*>(form->FreeDbPanel), static_cast<QWidget*>(form->RipFormatGroup),
+          static_cast<QWidget*>(form->PanelCdTracks), static_cast<QWidget*>(form->cbTempStringList)})
+        EXPECT_TRUE(enabled->isEnabled()) << enabled->objectName().toStdString();
+    EXPECT_FALSE(form->btnStopRip->isEnabled());
+    // The proxy fields follow their check box even though the panel is enabled.
+    EXPECT_FALSE(form->txtProxyServer->isEnabled());
+
+    // Odd rows are tinted.
+    EXPECT_TRUE(form->CdTracksGrid->alternatingRowColors());
+    EXPECT_EQ(form->CdTracksGrid->palette().color(QPalette::AlternateBase), QColor(238, 244, 253));
+
+    // Tick all and untick all from the row menu.
+    form->checkAll->trigger();
+    EXPECT_TRUE(Ticked(0) && Ticked(1) && Ticked(2));
+    form->CheckAllClear->trigger();
+    EXPECT_FALSE(Ticked(0) || Ticked(1) || Ticked(2));
+    EXPECT_FALSE(form->AnyTrackChecked());
+    Tick({2});
+    EXPECT_TRUE(form->AnyTrackChecked());
+}
+
+TEST_F(CdRipTest, WithoutADiscThePageIsLocked) {
+    Open({DiscTrack::Seconds(1), DiscTrack::Seconds(1)});
+    // Another disc in the drive, shorter than its second track: no table of contents can be read.
+    std::filesystem::resize_file(dir.File("image/disc.bin"), 10 * kBytesPerFrame);
+    WriteFileBytes(cue, ReadFileBytes(cue) + "REM another disc\n");
+    form->FillCdTrackGrid();
+    EXPECT_EQ(form->CdTracksGrid->topLevelItemCount(), 0);
+    for (QWidget* control :
+         {static_cast<QWidget*>(form->btnStartRip), static_cast<QWidget*>(form->btnStopRip),
+          static_cast<QWidget*>(form->txtCdAlbum), static_cast<QWidget*>(form->FreeDbPanel),
+          static_cast<QWidget*>(form->RipFormatGroup), static_cast<QWidget*>(form->PanelCdTracks),
+          static_cast<QWidget*>(form->txtCdAusgabeOrdner), static_cast<QWidget*>(form->cbTempStringList)})
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+}
+
+TEST_F(CdRipTest, TheFormatChoiceShowsItsQualityControl) {
+    OpenShortDisc();
+    struct Case {
+        int item;
+        bool mp3Shown, oggShown;
+        QString caption, hint;
+    };
+    for (const Case& c : {Case{1, false, true, "Ripp- Format: OGG", ""},
+                          Case{2, false, false, "16 Bit - 44100Hz - Stereo",
+                               "WAVE Aufnahme in:\r\n16 Bit - 44100hz - Stereo"},
+                          Case{0, true, false, "Ripp- Format: MP3", ""}}) {
+        form->RipFormatGroup->Button(c.item)->click();
+        EXPECT_EQ(form->CdRipMp3BitRate->isVisibleTo(form->RipFormatGroup), c.mp3Shown) << c.item;
+        EXPECT_EQ(form->CdRipOggBitRate->isVisibleTo(form->RipFormatGroup), c.oggShown) << c.item;
+        EXPECT_EQ(form->RipFormatGroup->title(), c.caption);
+        EXPECT_EQ(form->RipFormatGroup->toolTip(), c.hint);
+    }
+}
+
+TEST_F(CdRipTest, TheChecksComeInOrderAndRipNothing) {
+    OpenShortDisc();
+    struct Case {
+        std::function<void()> prepare;
+        MessageKind kind;
+        QString text;
+    };
+    const Case cases[] = {
+        {[] {}, MessageKind::Information, "Bitte das Zielverzeichnis angeben!"},
+        {[this] { form->txtCdAusgabeOrdner->setText(QString::fromStdString(dir.File("gone/"))); },
+         MessageKind::Error,
+         "Das angegebene Zielverzeichnis existiert nicht.\r\nVielleicht wurde es zwischenzeitlich gelöscht "
+         "oder "
+         "umbenannt."},
+        {[this] { ChooseFolder(out); }, MessageKind::Information, "Sie haben nichts ausgewählt!"},
+        {[this] {
+             Tick({0});
+             bass::CdPlaying = true;
+         },
+         MessageKind::Warning, "Bitte stoppen Sie zuerst den CD Player!"},
+        // The title check looks at unticked rows too.
+        {[this] {
+             bass::CdPlaying = false;
+             Row(2)->setText(0, QStringLiteral("Wer?"));
+         },
+         MessageKind::Error, ""},
+    };
+    for (const Case& c : cases) {
+        messages.Clear();
+        c.prepare();
+        StartRip();
+        ASSERT_EQ(messages.Shown().size(), 1u) << c.text.toStdString();
+        EXPECT_EQ(messages.Last().kind, c.kind);
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(messages.Last().text, c.text);
+        }
+    }
+    EXPECT_EQ(Mark(2), tmBadTitle);
+    EXPECT_EQ(Mark(0), tmNone);
+    EXPECT_EQ(form->txtCdAusgabeOrdner->text().toStdString(), out + "/");
+    EXPECT_TRUE(std::filesystem::is_empty(out));
+}
+
+TEST_F(CdRipTest, TickedRowsBecomeTaggedMp3FilesAndAPlaylist) {
+    OpenShortDisc();
+    ChooseFolder(out);
+    form->txtCdAlbum->setText(QStringLiteral("Live/Best"));
+    form->txtCdArtist->setText(QStringLiteral("A:B"));
+    form->txtCdYear->setText(QStringLiteral("1999"));
+    form->CdRipMp3BitRate->setCurrentText(QStringLiteral("192"));
+    form->cbTempStringList->setChecked(true);
+    Row(2)->setText(0, QStringLiteral("Dritter"));
+    Tick({0, 2});
+    QStringList labels;
+    While([this] { StartRip(); },
+          [&] {
+              if (form->Form2->isVisible() && !labels.contains(form->Form2->lblFormModal->text()))
+                  labels << form->Form2->lblFormModal->text();
+              return false;
+          });
+    EXPECT_EQ(labels, (QStringList{"Ripp: Titel", "Ripp: Dritter"}));
+    EXPECT_TRUE(messages.Shown().empty()) << Texts().join('|').toStdString();
+    EXPECT_NEAR(ProbeSeconds(Out("01 Titel.mp3")), 2.0, 0.06);
+    EXPECT_NEAR(ProbeSeconds(Out("03 Dritter.mp3")), 1.5, 0.06);
+    EXPECT_FALSE(Exists(Out("02 Titel.mp3")));
+    EXPECT_EQ(ProbeTag(Out("03 Dritter.mp3"), "title"), "Dritter");
+    EXPECT_EQ(ProbeTag(Out("03 Dritter.mp3"), "artist"), "A:B");
+    EXPECT_EQ(ProbeTag(Out("03 Dritter.mp3"), "album"), "Live/Best");
+    EXPECT_EQ(ProbeTag(Out("03 Dritter.mp3"), "date"), "1999");
+    EXPECT_EQ(ProbeTag(Out("03 Dritter.mp3"), "comment"), "Ripped with Rova Recorder");
+    EXPECT_EQ(std::atoi(ProbeTag(Out("03 Dritter.mp3"), "track").c_str()), 3);
+    const auto bitRate = RunCommand({"ffprobe", "-v", "error", "-show_entries", "stream=bit_rate", "-of",
+                                     "csv=p=0", Out("01 Titel.mp3")});
+    EXPECT_EQ(bitRate.out.substr(0, 6), "192000");
+    EXPECT_EQ(ReadFileBytes(Out("MP3 Playlist Live-Best A-B.m3u")), "01 Titel.mp3\r\n03 Dritter.mp3\r\n");
+    EXPECT_EQ((std::vector<int>{Mark(0), Mark(1), Mark(2)}), (std::vector<int>{tmRipped, tmNone, tmRipped}));
+    EXPECT_FALSE(Ticked(0) || Ticked(2));
+    EXPECT_TRUE(form->btnStartRip->isEnabled());
+    EXPECT_FALSE(form->btnStopRip->isEnabled());
+    EXPECT_TRUE(form->cbShowCdDrives->isEnabled());
+}
+
+TEST_F(CdRipTest, OggCarriesTheTrackNumberWithItsBlankAndQualityHundredIsNinety) {
+    OpenShortDisc();
+    ChooseFolder(out);
+    form->RipFormatGroup->Button(1)->click();
+    for (const int quality : {100, 90}) {
+        form->CdRipOggBitRate->setValue(quality);
+        Tick({1});
+        StartRip();
+        EXPECT_FLOAT_EQ(form->VorbisOut1->Compression(), 0.9f) << quality;
+        const auto comments = RunCommand({"vorbiscomment", "-l", Out("02 Titel.ogg")});
+        EXPECT_EQ(
+            comments.out,
+            "ARTIST=\nTITLE=Titel\nALBUM=\nTRACKNUMBER=02 \nDESCRIPTION=Ripped with Rova Recorder\nDATE=\n");
+        // libvorbis announces quality 0.9 as 320 kbit/s (1.0 would be 500).
+        const auto info = RunCommand({"ogginfo", Out("02 Titel.ogg")});
+        EXPECT_NE(info.out.find("Nominal bitrate: 320.0"), std::string::npos) << info.out;
+    }
+}
+
+TEST_F(CdRipTest, ADataTrackIsRefusedOnAbortAndRippedOnIgnore) {
+    Open({DiscTrack::Frames(80), DiscTrack::Data(120), DiscTrack::Frames(90)});
+    ChooseFolder(out);
+    form->RipFormatGroup->Button(2)->click();
+    form->cbTempStringList->setChecked(true);
+    form->checkAll->trigger();
+    messages.Answer(MessageAnswer::Abort);
+    StartRip();
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Last().buttons, MessageButtons::AbortIgnore);
+    EXPECT_EQ(messages.Last().kind, MessageKind::Warning);
+    EXPECT_EQ(messages.Last().text,
+              "Track Nr. 2 als Daten- und nicht als Audio- Spur erkannt!\r\nEs kann sein das es sich um eine "
+              "selbstgebrannte CD handelt. In dem Fall klicken Sei auf Ignorieren\r\num mit dem rippen "
+              "fortzufahren, andernfalls brechen Sie den Vorgang ab.");
+    EXPECT_TRUE(Exists(Out("01 Titel.wav")));
+    EXPECT_FALSE(Exists(Out("03 Titel.wav")));
+    EXPECT_FALSE(Exists(Out("WAVE Playlist  .m3u")));
+    EXPECT_EQ(Mark(1), tmStopped);
+    EXPECT_FALSE(Ticked(1));
+    EXPECT_TRUE(Ticked(2));
+
+    messages.Clear();
+    messages.Answer(MessageAnswer::Ignore);
+    Tick({1});
+    StartRip();
+    ASSERT_EQ(messages.Shown().size(), 1u) << Texts().join('|').toStdString();
+    EXPECT_EQ(std::filesystem::file_size(Out("02 Titel.wav")), 44u + 120u * kBytesPerFrame);
+    EXPECT_EQ(ReadFileBytes(Out("02 Titel.wav")).substr(44), TrackBytes(tracks, 2));
+    EXPECT_EQ((std::vector<int>{Mark(1), Mark(2)}), (std::vector<int>{tmRipped, tmRipped}));
+    EXPECT_EQ(ReadFileBytes(Out("WAVE Playlist  .m3u")), "01 Titel.wav\r\n02 Titel.wav\r\n03 Titel.wav\r\n");
+}
+
+TEST_F(CdRipTest, AbbrechenDuringTheSecondRowStopsItAtOnceAndSkipsTheRest) {
+    Open({DiscTrack::Seconds(1), DiscTrack::Seconds(120), DiscTrack::Seconds(1), DiscTrack::Seconds(1)});
+    ChooseFolder(out);
+    form->cbTempStringList->setChecked(true);
+    form->checkAll->trigger();
+    bool closeRefused = false;
+    int progressSeen = 0;
+    QElapsedTimer sinceCancel;
+    qint64 stoppedAfterMs = -1;
+    While([this] { StartRip(); },
+          [&] {
+              if (sinceCancel.isValid()) {
+                  if (form->MP3Out1->Status() != ssIdle) return false;
+                  stoppedAfterMs = sinceCancel.elapsed();
+                  return true;
+              }
+              if (form->CurrentTrack != 1 || !form->Form2->isVisible()) return false;
+              // The gauge moves while the window's loop runs.
+              progressSeen = form->Form2->CdRippProgress->value();
+              if (progressSeen < 3) return false;
+              form->Form2->close();
+              closeRefused = form->Form2->isVisible();
+              sinceCancel.start();
+              form->Form2->btnCencelModal->click();
+              return false;
+          });
+    EXPECT_TRUE(closeRefused);
+    EXPECT_GE(progressSeen, 3);
+    ASSERT_GE(stoppedAfterMs, 0);
+    RecordProperty("StoppedAfterMilliseconds", static_cast<int>(stoppedAfterMs));
+    EXPECT_LT(stoppedAfterMs, 1000);
+    EXPECT_EQ((std::vector<int>{Mark(0), Mark(1), Mark(2), Mark(3)}),
+              (std::vector<int>{tmRipped, tmStopped, tmNone, tmNone}));
+    EXPECT_TRUE(Ticked(2) && Ticked(3));
+    EXPECT_FALSE(Exists(Out("03 Titel.mp3")));
+    EXPECT_EQ(ReadFileBytes(Out("MP3 Playlist  .m3u")), "01 Titel.mp3\r\n");
+    EXPECT_TRUE(form->btnStartRip->isEnabled());
+}
+
+TEST_F(CdRipTest, ClosingTheWindowDuringARipEndsItAndFinishesTheFile) {
+    Open({DiscTrack::Seconds(1), DiscTrack::Seconds(120), DiscTrack::Seconds(1)});
+    ChooseFolder(out);
+    form->checkAll->trigger();
+    While([this] { StartRip(); },
+          [this] {
+              if (form->CurrentTrack != 1 || !form->Form2->isVisible() ||
+                  form->Form2->CdRippProgress->value() < 3)
+                  return false;
+              form->close();
+              return true;
+          });
+    EXPECT_FALSE(form->Form2->isVisible());
+    EXPECT_EQ((std::vector<int>{Mark(0), Mark(1), Mark(2)}), (std::vector<int>{tmRipped, tmStopped, tmNone}));
+    EXPECT_TRUE(Ticked(2));
+    EXPECT_FALSE(Exists(Out("03 Titel.mp3")));
+    // The stopped track's file is complete up to where it stopped.
+    const double seconds = ProbeSeconds(Out("02 Titel.mp3"));
+    EXPECT_GT(seconds, 1.0);
+    EXPECT_LT(seconds, 120.0);
+}
+
+TEST_F(CdRipTest, ATrackWhoseFileCannotBeCreatedIsMarkedAndTheNextIsRipped) {
+    OpenShortDisc();
+    ChooseFolder(out);
+    form->RipFormatGroup->Button(2)->click();
+    form->cbTempStringList->setChecked(true);
+    // A folder where the file should go: no user, not even root, can create the file.
+    std::filesystem::create_directory(Out("01 Titel.wav"));
+    Tick({0, 1});
+    StartRip();
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Last().kind, MessageKind::Warning);
+    EXPECT_EQ((std::vector<int>{Mark(0), Mark(1)}), (std::vector<int>{tmStopped, tmRipped}));
+    EXPECT_TRUE(Ticked(0));
+    EXPECT_EQ(ReadFileBytes(Out("WAVE Playlist  .m3u")), "02 Titel.wav\r\n");
+
+    // The window's WAV file holds exactly what cd-paranoia reads from the same image.
+    const auto reference = RunCommand({"cd-paranoia", "-q", "-d", cue, "2", "-w", dir.File("theirs.wav")});
+    ASSERT_EQ(reference.exitCode, 0) << reference.err;
+    const std::string ours = ReadFileBytes(Out("02 Titel.wav"));
+    const std::string theirs = ReadFileBytes(dir.File("theirs.wav"));
+    ASSERT_EQ(ours.size(), 44 + 151u * kBytesPerFrame);
+    EXPECT_TRUE(ours.substr(44) == theirs.substr(44));
+}
+
+TEST_F(CdRipTest, SectorsThatCannotBeReadMarkTheRowAndAreReported) {
+    Open({DiscTrack::Seconds(1), DiscTrack::Seconds(30, 0, 0)});
+    ChooseFolder(out);
+    form->RipFormatGroup->Button(2)->click();
+    Tick({1});
+    // Once the track's run has started, its last ten seconds become unreadable.
+    While([this] { StartRip(); },
+          [this] {
+              if (!form->Form2->isVisible()) return false;
+              std::filesystem::resize_file(dir.File("image/disc.bin"), (75 + 20 * 75) * kBytesPerFrame);
+              return true;
+          });
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    const int unreadable = form->CDRippIn->UnreadableSectors();
+    EXPECT_GT(unreadable, 0);
+    EXPECT_EQ(messages.Last().kind, MessageKind::Warning);
+    EXPECT_EQ(messages.Last().text, QStringLiteral("Track Nr. 2: %1 Sektoren konnten auch nach mehreren "
+                                                   "Leseversuchen nicht gelesen werden.\r\nDie Datei ist "
+                                                   "unvollständig.")
+                                        .arg(unreadable));
+    EXPECT_EQ(Mark(1), tmStopped);
+    EXPECT_TRUE(Ticked(1));
+}
+
+}  // namespace
+}  // namespace rova::test

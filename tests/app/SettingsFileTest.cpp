@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QScreen>
+
+#include "SettingsRun.h"
+#include "support/PulseFixture.h"
+
+namespace rova {
+namespace {
+
+// The window starts as on a machine with one capture device.
+class SettingsFile : public testing::Test {
+protected:
+    test::CaptureDevices devices;
+};
+
+// The values of the nineteen stored controls, in the file's order.
+QStringList StoredValues(const TForm1& form) {
+    return {QString::number(form.cbBitRate->currentIndex()),
+            QString::number(form.cbHerz->currentIndex()),
+            QString::number(form.OggCompression->value()),
+            form.txtSaveFile->text(),
+            form.txtCdAusgabeOrdner->text(),
+            QString::number(form.RipFormatGroup->ItemIndex()),
+            QString::number(form.cbRecordSource->currentIndex()),
+            QString::number(form.rgFormat->ItemIndex()),
+            QString::number(form.CdRipMp3BitRate->currentIndex()),
+            QString::number(form.CdRipOggBitRate->value()),
+            QString::number(form.cbUseProxy->isChecked()),
+            form.txtProxyUserName->text(),
+            form.txtProxyServer->text(),
+            form.txtProxyPort->text(),
+            QString::number(form.cbTempStringList->isChecked()),
+            QString::number(form.cbFreeDbServer->currentIndex()),
+            QString::number(form.cbShowCdDrives->currentIndex()),
+            QString::number(form.cbDirectSoundInput->isChecked()),
+            QString::number(form.cbWaveSoundInput->isChecked())};
+}
+
+bool ProxyFieldsEnabled(const TForm1& form) {
+    for (const QLineEdit* edit :
+         {form.txtProxyServer, form.txtProxyUserName, form.txtProxyPort, form.txtProxyPasswort})
+        if (!edit->isEnabledTo(form.FreeDbPanel)) return false;
+    return true;
+}
+
+// What the rest of the start-up would find on a machine with input lines and CD drives.
+void LinesAndDrives(TForm1& form) {
+    form.cbRecordSource->addItems({"Mikrofon", "Line-In", "Stereomix"});
+    form.cbShowCdDrives->addItems({"A: Laufwerk 1", "B: Laufwerk 2"});
+}
+
+// "{W}", "{H}", "{PPI}" and "{NormPos}" stand for what the screen and the window give.
+std::string Expand(std::string text, const TForm1& form) {
+    const QRect frame = form.frameGeometry();
+    const QSize screen = form.screen()->geometry().size();
+    const std::pair<std::string, QString> fields[] = {
+        {"{W}", QString::number(screen.width())},
+        {"{H}", QString::number(screen.height())},
+        {"{PPI}", QString::number(qRound(form.screen()->logicalDotsPerInch()))},
+        {"{NormPos}", QStringLiteral("%1,%2,%3,%4")
+                          .arg(frame.left())
+                          .arg(frame.top())
+                          .arg(frame.left() + frame.width())
+                          .arg(frame.top() + frame.height())},
+    };
+    for (const auto& [field, value] : fields)
+        for (size_t at; (at = text.find(field)) != std::string::npos;)
+            text.replace(at, field.size(), value.toStdString());
+    return text;
+}
+
+std::string SettingsWith(const std::string& values) {
+    return "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Configuration>\r\n  <RovaRecorder>\r\n" +
+           values + "  </RovaRecorder>\r\n</Configuration>\r\n";
+}
+
+TEST_F(SettingsFile, FirstStartWritesEveryValueInOrder) {
+    test::SettingsRun run;
+    auto form = run.Start();
+    const std::string expected = Expand(test::ReadFileBytes(std::string(std::getenv("ROVA_SOURCE_DIR")) +
+                                                            "/tests/app/fixtures/RecConfig-first-start.xml"),
+                                        *form);
+    test::SettingsRun::Exit(std::move(form));
+    EXPECT_EQ(run.Settings(), expected);
+}
+
+TEST_F(SettingsFile, EveryStoredValueAndThePositionComeBack) {
+    test::PulseFixture pulse;  // for DirectSound capture
+    ASSERT_TRUE(pulse.Started()) << pulse.Log();
+    test::SettingsRun run;
+    auto form = run.Start(LinesAndDrives);
+    const QStringList design = StoredValues(*form);
+    form->cbBitRate->setCurrentIndex(5);
+    form->cbHerz->setCurrentIndex(1);
+    form->OggCompression->setValue(70);
+    form->txtSaveFile->setText(QString::fromUtf8("/home/jürgen/Записи/録音"));
+    form->txtCdAusgabeOrdner->setText("/musik/R&B <live>");
+    form->RipFormatGroup->SetItemIndex(2);
+    form->cbRecordSource->setCurrentIndex(1);
+    form->rgFormat->SetItemIndex(1);
+    form->CdRipMp3BitRate->setCurrentIndex(3);
+    form->CdRipOggBitRate->setValue(80);
+    form->cbUseProxy->setChecked(true);
+    form->txtProxyUserName->setText("anna");
+    form->txtProxyServer->setText("proxy.example.org");
+    form->txtProxyPort->setText("3128");
+    form->cbTempStringList->setChecked(true);
+    form->cbFreeDbServer->setCurrentIndex(5);
+    form->cbShowCdDrives->setCurrentIndex(1);
+    form->cbDirectSoundInput->setChecked(true);
+    form->move(123, 77);
+    const QStringList changed = StoredValues(*form);
+    for (int i = 0; i < design.size(); ++i) EXPECT_NE(changed[i], design[i]) << "value " << i << " unchanged";
+    test::SettingsRun::Exit(std::move(form));
+
+    form = run.Start(LinesAndDrives);
+    EXPECT_EQ(StoredValues(*form), changed);
+    EXPECT_EQ(form->pos(), QPoint(123, 77));
+    // Restored through the setters, so the handlers ran: the Ogg quality shows for OGG, the
+    // proxy fields are enabled, the DirectSound source exists.
+    EXPECT_FALSE(form->OggCompression->isHidden());
+    EXPECT_TRUE(ProxyFieldsEnabled(*form));
+    EXPECT_NE(form->DXSource, nullptr);
+    EXPECT_EQ(form->WaveInSource, nullptr);
+    EXPECT_TRUE(run.Messages.Shown().empty()) << run.Messages.Last().text.toStdString();
+}
+
+TEST_F(SettingsFile, PositionByResolutionAndPixelsPerInch) {
+    struct Case {
+        const char* name;
+        std::string values;
+        bool moved;
+        QPoint position;
+    };
+    const Case cases[] = {
+        {"another resolution: the plain one",
+         "    <PixelsPerInch>{PPI}</PixelsPerInch>\r\n"
+         "    <NormPos_1280x1024_>300,200,1000,800</NormPos_1280x1024_>\r\n"
+         "    <NormPos>40,50,800,600</NormPos>\r\n",
+         true,
+         {40, 50}},
+        {"this resolution: its own",
+         "    <NormPos>40,50,800,600</NormPos>\r\n"
+         "    <NormPos_{W}x{H}_>60,70,800,600</NormPos_{W}x{H}_>\r\n",
+         true,
+         {60, 70}},
+        {"numbers that do not convert: where it is", "    <NormPos>x,y,800,600</NormPos>\r\n", true, {0, 0}},
+        {"off every screen: not moved", "    <NormPos>-5000,-5000,-4000,-4000</NormPos>\r\n", false, {}},
+        {"other pixels per inch: not moved",
+         "    <PixelsPerInch>144</PixelsPerInch>\r\n"
+         "    <NormPos>40,50,800,600</NormPos>\r\n",
+         false,
+         {}},
+    };
+    for (const Case& c : cases) {
+        test::SettingsRun run;
+        QPoint before;
+        auto form = run.Start([&](TForm1& created) {
+            created.move(0, 0);
+            run.WriteSettings(
+                Expand(SettingsWith(c.values + "    <cbHerz_ItemIndex>1</cbHerz_ItemIndex>\r\n"), created));
+            before = created.pos();
+        });
+        EXPECT_EQ(form->pos(), c.moved ? c.position : before) << c.name;
+        EXPECT_EQ(form->cbHerz->currentIndex(), 1) << c.name << ": the values are restored in any case";
+        const std::string current = Expand("<NormPos_{W}x{H}_>{NormPos}</NormPos_{W}x{H}_>", *form);
+        test::SettingsRun::Exit(std::move(form));
+        const std::string written = run.Settings();
+        EXPECT_NE(written.find(current), std::string::npos) << c.name << "\n" << written;
+        if (c.values.find("1280x1024") != std::string::npos) {
+            EXPECT_NE(written.find("<NormPos_1280x1024_>300,200,1000,800</NormPos_1280x1024_>"),
+                      std::string::npos)
+                << "another resolution's position stays";
+        }
+    }
+}
+
+TEST_F(SettingsFile, ValuesAsEarlierVersionsAndHandsWroteThem) {
+    struct Case {
+        const char* values;
+        bool proxy;
+        bool playlist;
+        int oggQuality;
+        int sampleRate;
+        const char* port;
+    };
+    const Case cases[] = {
+        {"<cbUseProxy_Checked>yes</cbUseProxy_Checked>"
+         "<cbTempStringList_Checked>YES</cbTempStringList_Checked>",
+         true, true, 40, 0, "8080"},
+        {"<cbUseProxy_Checked>TRUE</cbUseProxy_Checked>"
+         "<cbTempStringList_Checked>Y</cbTempStringList_Checked>"
+         "<OggCompression_Value>00000000000000C80540</OggCompression_Value>",
+         true, true, 100, 0, "8080"},
+        {"<cbTempStringList_Checked>1</cbTempStringList_Checked>"
+         "<OggCompression_Value>zz</OggCompression_Value>"
+         "<txtProxyPort_Text/>",
+         false, true, 40, 0, ""},
+        {"<cbUseProxy_Checked>ja</cbUseProxy_Checked>"
+         "<cbTempStringList_Checked>no</cbTempStringList_Checked>"
+         "<OggCompression_Value>00000000000000C805</OggCompression_Value>"
+         "<cbHerz_ItemIndex>1</cbHerz_ItemIndex>",
+         false, false, 40, 1, "8080"},
+        // A newer form layout than this one: nothing restored.
+        {"<FormVersion>-1</FormVersion>"
+         "<cbUseProxy_Checked>TRUE</cbUseProxy_Checked>"
+         "<cbHerz_ItemIndex>1</cbHerz_ItemIndex>",
+         false, false, 40, 0, "8080"},
+    };
+    for (const Case& c : cases) {
+        test::SettingsRun run;
+        run.WriteSettings(SettingsWith(c.values));
+        auto form = run.Start();
+        EXPECT_EQ(form->cbUseProxy->isChecked(), c.proxy) << c.values;
+        EXPECT_EQ(ProxyFieldsEnabled(*form), c.proxy) << c.values << ": the switch's handler ran";
+        EXPECT_EQ(form->cbTempStringList->isChecked(), c.playlist) << c.values;
+        EXPECT_EQ(form->OggCompression->value(), c.oggQuality) << c.values;
+        EXPECT_EQ(form->cbHerz->currentIndex(), c.sampleRate) << c.values;
+        EXPECT_EQ(form->txtProxyPort->text(), c.port) << c.values;
+    }
+}
+
+TEST_F(SettingsFile, AnUnreadableFileIsReportedAndReplaced) {
+    test::SettingsRun run;
+    run.WriteSettings(SettingsWith("    <cbHerz_ItemIndex>1</cbHerz"));
+    auto form = run.Start();
+    ASSERT_EQ(run.Messages.Shown().size(), 1u);
+    EXPECT_EQ(run.Messages.Last().kind, MessageKind::Error);
+    EXPECT_TRUE(run.Messages.Last().text.contains(QString::fromStdString(run.SettingsFile()) +
+                                                  ":\r\nDie Einstellungsdatei ist fehlerhaft"))
+        << run.Messages.Last().text.toStdString();
+    EXPECT_EQ(form->cbHerz->currentIndex(), 0);
+    test::SettingsRun::Exit(std::move(form));
+    EXPECT_NE(run.Settings().find("    <cbHerz_ItemIndex>0</cbHerz_ItemIndex>\r\n"), std::string::npos)
+        << run.Settings();
+}
+
+TEST_F(SettingsFile, AReadOnlyFileIsReadButNeverWritten) {
+    test::SettingsRun run;
+    const std::string file = SettingsWith("    <cbHerz_ItemIndex>1</cbHerz_ItemIndex>\r\n");
+    run.WriteSettings(file);
+    chmod(run.SettingsFile().c_str(), 0444);
+    auto form = run.Start();
+    EXPECT_EQ(form->cbHerz->currentIndex(), 1);
+    form->cbHerz->setCurrentIndex(0);
+    test::SettingsRun::Exit(std::move(form));
+    EXPECT_EQ(run.Settings(), file);
+}
+
+TEST_F(SettingsFile, ADestroyedWindowSavesWithoutAClose) {
+    test::SettingsRun run;
+    auto form = run.Start();
+    form->cbHerz->setCurrentIndex(1);
+    form.reset();
+    EXPECT_NE(run.Settings().find("<cbHerz_ItemIndex>1</cbHerz_ItemIndex>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rova

@@ -1,0 +1,139 @@
+#include "support/SecretServiceFixture.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "platform/ProxyPasswordSecret.h"
+
+namespace rova::test {
+
+namespace {
+
+bool SocketAccepts(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path)) return false;
+    std::strcpy(address.sun_path, path.c_str());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    close(fd);
+    return ok;
+}
+
+// Sets the variables and records what they were, for putting them back.
+void SetEnvironment(const std::vector<std::pair<std::string, std::string>>& variables,
+                    SavedEnvironment& saved) {
+    for (const auto& [name, value] : variables) {
+        const char* old = std::getenv(name.c_str());
+        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+}
+
+void RestoreEnvironment(const SavedEnvironment& saved) {
+    for (const auto& [name, old] : saved) {
+        if (old)
+            setenv(name.c_str(), old->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+}
+
+bool sessionBusUsed = false;
+
+}  // namespace
+
+SecretServiceFixture::SecretServiceFixture() {
+    const std::string run = FFolder.File("run");
+    const std::string services = FFolder.File("services");
+    std::filesystem::create_directories(run);
+    std::filesystem::create_directories(services);
+    std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+    const std::string socket = run + "/bus";
+    WriteFileBytes(FFolder.File("bus.conf"),
+                   "<busconfig>\n"
+                   "  <type>session</type>\n"
+                   "  <listen>unix:path=" +
+                       socket +
+                       "</listen>\n"
+                       "  <servicedir>" +
+                       services +
+                       "</servicedir>\n"
+                       "  <policy context=\"default\">\n"
+                       "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                       "    <allow eavesdrop=\"true\"/>\n"
+                       "    <allow own=\"*\"/>\n"
+                       "  </policy>\n"
+                       "</busconfig>\n");
+    // Started by the bus on the first request, so the request waits for it. "--unlock" reads the
+    // login keyring's password as a line from stdin (at the end of input without one it makes no
+    // keyring): an empty line.
+    WriteFileBytes(services + "/org.freedesktop.secrets.service",
+                   "[D-BUS Service]\n"
+                   "Name=org.freedesktop.secrets\n"
+                   "Exec=/bin/sh -c 'echo | gnome-keyring-daemon --foreground --components=secrets --unlock "
+                   ">>" +
+                       FFolder.File("keyring.log") + " 2>&1'\n");
+    const std::string address = "unix:path=" + socket;
+    FBus = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"dbus-daemon", "--nofork", "--nopidfile",
+                                 "--config-file=" + FFolder.File("bus.conf")},
+        std::vector<std::string>{"HOME=" + FFolder.Path(), "XDG_RUNTIME_DIR=" + run,
+                                 "XDG_DATA_HOME=" + FFolder.File(".local/share"),
+                                 "XDG_CONFIG_HOME=" + FFolder.File(".config"),
+                                 "DBUS_SESSION_BUS_ADDRESS=" + address, "DISPLAY="},
+        FFolder.File("bus.log"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!SocketAccepts(socket) && FBus->Running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    FStarted = SocketAccepts(socket);
+    SetEnvironment({{"DBUS_SESSION_BUS_ADDRESS", address}}, FOldEnvironment);
+    sessionBusUsed = true;
+}
+
+SecretServiceFixture::~SecretServiceFixture() {
+    DisconnectSecretService();
+    // The keyring ends itself when its bus goes away.
+    FBus->Terminate();
+    RestoreEnvironment(FOldEnvironment);
+}
+
+std::string SecretServiceFixture::Log() const {
+    std::string log;
+    for (const char* name : {"bus.log", "keyring.log"})
+        if (std::filesystem::exists(FFolder.File(name))) log += ReadFileBytes(FFolder.File(name));
+    return log;
+}
+
+bool RanInOwnProcess() {
+    if (!sessionBusUsed) return false;
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    const CommandResult result =
+        RunCommand({std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=" + name});
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    return true;
+}
+
+NoSecretService::NoSecretService() {
+    SetEnvironment({{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + FFolder.File("no-bus")},
+                    {"HOME", FFolder.Path()},
+                    {"XDG_DATA_HOME", FFolder.File(".local/share")},
+                    {"XDG_CONFIG_HOME", FFolder.File(".config")}},
+                   FOldEnvironment);
+}
+
+NoSecretService::~NoSecretService() {
+    RestoreEnvironment(FOldEnvironment);
+}
+
+}  // namespace rova::test
