@@ -12,6 +12,7 @@ constexpr int kDefaultDevice = -1;  // callers may ask for "the default" instead
 constexpr int kPlaybackDevice = 1;
 
 bool ready = false;
+bool noOutputReady = false;
 snd_pcm_t* playback = nullptr;
 
 }  // namespace
@@ -29,10 +30,15 @@ extern "C" {
 
 BOOL BASS_Init(int device, DWORD, DWORD, void*, void*) {
     using namespace rova::basslib;
-    if (ready) return RovaBass_Fail(BASS_ERROR_ALREADY);
     if (device == kDefaultDevice) device = kPlaybackDevice;
     if (device != kNoOutputDevice && device != kPlaybackDevice) return RovaBass_Fail(BASS_ERROR_DEVICE);
-    if (device == kPlaybackDevice) {
+    // Each device is set up once; the input-line work sets up device 0 at start-up and the CD
+    // player device 1 later, so the two live side by side.
+    if (device == kNoOutputDevice ? noOutputReady : playback != nullptr)
+        return RovaBass_Fail(BASS_ERROR_ALREADY);
+    if (device == kNoOutputDevice) {
+        noOutputReady = true;
+    } else {
         // Non-blocking open, so a device held by another player fails at once instead of waiting.
         if (snd_pcm_open(&playback, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
             playback = nullptr;
@@ -51,6 +57,7 @@ BOOL BASS_Free(void) {
     FreeAllStreams();
     if (playback) snd_pcm_close(playback);
     playback = nullptr;
+    noOutputReady = false;
     ready = false;
     RovaBass_Succeed();
     return 1;

@@ -51,6 +51,7 @@
 #include "bass/BassControls.h"
 #include "cddb/CDDBConnect.h"
 #include "platform/Component.h"
+#include "platform/DeviceWatch.h"
 #include "platform/ErrorRouting.h"
 #include "platform/XmlFileStorage.h"
 
@@ -252,7 +253,7 @@ public:
     // ---- Start-up and shutdown (MainStartup.cpp)
     // Stops what runs so its file is complete, then releases BASS, tmp.rova and the capture source.
     void FormClose();
-    // Where LoadBassLibraries looks for libbass.so: the executable's folder.
+    // Where LoadBassLibraries looks for libbass.so: where our own libraries lie (DynamicLibrary).
     std::string BassFolder;
     // Set when there is nothing to record from; the program then ends.
     bool ApplicationEnding = false;
@@ -339,6 +340,18 @@ public:
     bool FreeDbLookupRunning = false;  // a second GO during a lookup does nothing
     QString FreeDbServerHint;         // the server list's hint while its list is open
 
+    // ---- Window menu, tray and device change (MainTray.cpp, MainDeviceChange.cpp)
+    void PopMinToTrayClick();
+    void StayonTop1Click();
+    void NoHintShowClick();
+    void xBtnTrayRecordClick();
+    void xBtnTrayStopClick();
+    void xBtnTrayPauseClick();
+    void About1Click();
+    // A drive or disc came or went: re-reads the CD's tracks.
+    void WMDeviceChange();
+    TDeviceWatch* DeviceWatch;
+
     // ---- Settings file (MainSettings.cpp)
     // Declared last, so destroyed first, while the controls still exist: the form storage saves
     // them if no close did, then the file storage writes RecConfig.xml.
@@ -368,6 +381,9 @@ private:
     QWidget* BuildAlbumFields();
     QWidget* BuildRipFormatGroup();
     void BuildWindowMenu();
+    void BindWindowMenu();
+    void WatchDevices();
+    bool NoTrayNoticeShown = false;  // a desktop without a tray is mentioned once
     void BindRecordPageHelpers();
     void CreateComponents();
     void CreateSettingsStorage();

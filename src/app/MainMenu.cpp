@@ -3,6 +3,7 @@
 #include <QTabBar>
 
 #include "app/Main.h"
+#include "app/MessageBoxService.h"
 
 namespace rova {
 
@@ -31,24 +32,31 @@ void TForm1::BuildWindowMenu() {
     N5 = Named(PopupMenu1->addSeparator(), "N5");
     FullDuplexCheck = Named(PopupMenu1->addAction(QStringLiteral("Full-Duplex Check")), "FullDuplexCheck");
     N1 = Named(PopupMenu1->addSeparator(), "N1");
-    About1 = Named(PopupMenu1->addAction(style()->standardIcon(QStyle::SP_MessageBoxInformation), QStringLiteral("Info")),
+    About1 = Named(PopupMenu1->addAction(style()->standardIcon(QStyle::SP_MessageBoxInformation),
+                                         QStringLiteral("Info")),
                    "About1");
     N2 = Named(PopupMenu1->addSeparator(), "N2");
 
     // The menu opens from a button beside the tabs, from a right click on the window's free
     // space, and from the tray icon.
     btnWindowMenu = Named(new QToolButton(PageControl1), "btnWindowMenu");
-    btnWindowMenu->setText(QStringLiteral("Menü"));
+    btnWindowMenu->setText(QStringLiteral("&Menü"));
+    btnWindowMenu->setToolTip(QStringLiteral("Tray, Vordergrund, Hinweise,\r\nAufnahme und Info."));
+    btnWindowMenu->setAccessibleName(QStringLiteral("Menü"));
+    btnWindowMenu->setAccessibleDescription(DisplayText(btnWindowMenu->toolTip()));
+    btnWindowMenu->setFocusPolicy(Qt::StrongFocus);
     btnWindowMenu->setMenu(PopupMenu1);
     btnWindowMenu->setPopupMode(QToolButton::InstantPopup);
     btnWindowMenu->setAutoRaise(true);
     PageControl1->setCornerWidget(btnWindowMenu, Qt::TopRightCorner);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
 
     TrayPeak = Named(new TTrayPeak(this), "TrayPeak");
     TrayPeak->SetMenu(PopupMenu1);
     PopupInfo = Named(new TPopupInfo(this), "PopupInfo");
+    BindWindowMenu();
 }
 
 }  // namespace rova

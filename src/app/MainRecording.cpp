@@ -1,6 +1,7 @@
 // The recording controller: start, pause, stop, the record test, completion and failure.
 #include <QFileInfo>
 #include <QTime>
+#include <QTimer>
 
 #include "app/Main.h"
 #include "app/ModalUnit.h"
@@ -242,7 +243,7 @@ void TForm1::ResetSelectedInput() {
     if (TACSInput* source = SelectedSource()) source->ResetInput();
 }
 
-void TForm1::VorbisOut1Done(TComponent*) {
+void TForm1::VorbisOut1Done(TComponent* Sender) {
     if (WindowGoing) return;
     ++FileRunsHandled;
     if (!RipRunning) {
@@ -273,6 +274,14 @@ void TForm1::VorbisOut1Done(TComponent*) {
         PropertyGroup->RollOut();
         cbRecordTest->setEnabled(true);
         PageControl1->setTabVisible(1, true);
+        // A WAV recording too long for one file went on in numbered next files. Told once the
+        // sink's worker is released, not while it waits for this handler.
+        if (Sender == WaveOut1) {
+            if (const std::string notice = WaveOut1->ContinuationNotice(); !notice.empty())
+                QTimer::singleShot(0, this, [text = QString::fromStdString(notice)] {
+                    ShowMessage(MessageKind::Information, text);
+                });
+        }
     } else {
         if (Form2) Form2->CdRippProgress->setValue(0);
         if (QTreeWidgetItem* row = CdTracksGrid->topLevelItem(CurrentTrack)) {

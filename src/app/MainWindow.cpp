@@ -39,7 +39,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     PrepareAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" Rova Recorder 2.1 "));
-    BassFolder = DynamicLibrary::ExecutableFolder();
+    BassFolder = DynamicLibrary::LibraryFolder();
     FullDuplexProbe = [] { return rova::FullDuplexProbe(); };
     CreateComponents();
     PageControl1 = Named(new QTabWidget(this), "PageControl1");
@@ -48,6 +48,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     PageControl1->addTab(RecordPage, QStringLiteral(" Record "));
     PageControl1->addTab(CdPage, QStringLiteral(" CD Ripper"));
     BuildWindowMenu();
+    WatchDevices();
     BindRecordPageHelpers();
     BindInputSelection();
     BindRecording();

@@ -75,6 +75,8 @@ int RunProgram(int argc, char** argv) {
     }
 
     QApplication application(argc, argv);
+    // Ties the window to its menu entry and icon (the application id on Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral(ROVA_APP_ID));
     PrepareAccessibility();
     LoadGermanTranslations(application);
     const MessageBoxesInstalled messageBoxes;

@@ -6,36 +6,76 @@
 #include <algorithm>
 
 #include "app/AccentColor.h"
+#include "app/MessageBoxService.h"
 
 namespace rova {
 
-TTrayPeak::TTrayPeak(QObject* parent) : QObject(parent), FIcon(new QSystemTrayIcon(this)) { Redraw(); }
+namespace {
 
-void TTrayPeak::SetPosition(int position) {
-    position = std::clamp(position, 0, FMaximum);
-    if (position == FPosition) return;
-    FPosition = position;
+constexpr int kIconSize = 32;
+
+// Green up to three quarters, then amber, the top segment red: where a recording clips.
+QColor SegmentColor(int segment) {
+    if (segment == TTrayPeak::Segments - 1) return QColor(230, 50, 40);
+    if (segment >= TTrayPeak::Segments * 3 / 4 - 1) return QColor(245, 180, 0);
+    return QColor(60, 200, 80);
+}
+
+}  // namespace
+
+TTrayPeak::TTrayPeak(QObject* parent)
+    : QObject(parent),
+      FIcon(new QSystemTrayIcon(this)),
+      FTrayAvailable(&QSystemTrayIcon::isSystemTrayAvailable) {
     Redraw();
 }
 
-bool TTrayPeak::Visible() const { return FIcon->isVisible(); }
+int TTrayPeak::LitSegments(int position) const {
+    // Any sound lights the first segment, full scale all of them.
+    return position <= 0 ? 0 : 1 + (position - 1) * Segments / FMaximum;
+}
 
-void TTrayPeak::SetVisible(bool visible) { FIcon->setVisible(visible); }
+void TTrayPeak::SetPosition(int position) {
+    position = std::clamp(position, 0, FMaximum);
+    const bool redraw = LitSegments(position) != LitSegments(FPosition);
+    FPosition = position;
+    if (redraw) Redraw();
+}
 
-QString TTrayPeak::Hint() const { return FIcon->toolTip(); }
+bool TTrayPeak::Visible() const {
+    return FIcon->isVisible();
+}
 
-void TTrayPeak::SetHint(const QString& hint) { FIcon->setToolTip(hint); }
+void TTrayPeak::SetVisible(bool visible) {
+    FIcon->setVisible(visible);
+}
 
-void TTrayPeak::SetMenu(QMenu* menu) { FIcon->setContextMenu(menu); }
+void TTrayPeak::SetHint(const QString& hint) {
+    FHint = hint;
+    FIcon->setToolTip(DisplayText(hint));
+}
+
+void TTrayPeak::SetMenu(QMenu* menu) {
+    FIcon->setContextMenu(menu);
+}
 
 void TTrayPeak::Redraw() {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(QColor(24, 28, 36));
+    QPixmap pixmap(kIconSize, kIconSize);
+    pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    const int height = 28 * FPosition / FMaximum;
-    painter.fillRect(QRect(6, 30 - height, 20, height), AccentColor());
-    painter.setPen(QColor(120, 130, 150));
-    painter.drawRect(QRect(5, 1, 21, 29));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(AccentColor(), 2));
+    painter.setBrush(QColor(24, 28, 36));
+    painter.drawRoundedRect(QRectF(1, 1, kIconSize - 2, kIconSize - 2), 4, 4);
+    painter.setPen(Qt::NoPen);
+    // Segments from the bottom up, a pixel of gap between them.
+    const int lit = LitSegments(FPosition);
+    const int step = (kIconSize - 6) / Segments;
+    for (int segment = 0; segment < Segments; ++segment) {
+        const QRect area(7, kIconSize - 4 - (segment + 1) * step, kIconSize - 14, step - 1);
+        painter.setBrush(segment < lit ? SegmentColor(segment) : QColor(55, 60, 70));
+        painter.drawRect(area);
+    }
     painter.end();
     FIcon->setIcon(QIcon(pixmap));
 }

@@ -54,7 +54,7 @@ void MarkRows(const TBassControls& Controls, int playing) {
 }
 
 bool LoadCdLibraries() {
-    return BassCDLoaded || LoadBassLibraries(DynamicLibrary::ExecutableFolder(), 0, true, false) != 0;
+    return BassCDLoaded || LoadBassLibraries(DynamicLibrary::LibraryFolder(), 0, true, false) != 0;
 }
 
 // Selects `row`, scrolls it into view and plays it.

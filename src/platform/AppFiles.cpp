@@ -40,9 +40,11 @@ std::string SetAppFileFolderOverride(const std::string& folder) {
 
 std::string AppFilePath(const std::string& fileName) {
     if (!FolderOverride().empty()) return FolderOverride() + "/" + fileName;
+    // An installed program never writes beside its executable, not even when run as root.
+    const bool installed = !DynamicLibrary::PrivateLibraryFolder().empty();
     const std::string executableFolder = DynamicLibrary::ExecutableFolder();
     const std::string folder =
-        access(executableFolder.c_str(), W_OK) == 0 ? executableFolder : ConfigFolder();
+        !installed && access(executableFolder.c_str(), W_OK) == 0 ? executableFolder : ConfigFolder();
     return folder + "/" + fileName;
 }
 

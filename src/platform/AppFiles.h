@@ -1,6 +1,7 @@
 #pragma once
 // Where the program keeps the files that belong beside the executable (RecConfig.xml, tmp.rova):
-// the executable's folder when it is writable, else $XDG_CONFIG_HOME/rova-recorder.
+// the executable's folder when it is writable and the program is not installed, else
+// $XDG_CONFIG_HOME/rova-recorder.
 #include <string>
 
 namespace rova {

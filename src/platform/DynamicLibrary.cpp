@@ -4,6 +4,7 @@
 #include <link.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <mutex>
 #include <optional>
 
@@ -32,11 +33,25 @@ std::string DynamicLibrary::ExecutableFolder() {
     return slash == std::string::npos ? "." : exe.substr(0, slash);
 }
 
+std::string DynamicLibrary::PrivateLibraryFolder() {
+    const auto folder =
+        (std::filesystem::path(ExecutableFolder()) / ROVA_PRIVATE_LIBDIR_FROM_BINDIR).lexically_normal();
+    std::error_code error;
+    return std::filesystem::is_directory(folder, error) ? folder.string() : std::string();
+}
+
+std::string DynamicLibrary::LibraryFolder() {
+    std::string folder = PrivateLibraryFolder();
+    return folder.empty() ? ExecutableFolder() : folder;
+}
+
 void* DynamicLibrary::Open(const std::string& fileName) {
     if (fileName.empty()) return nullptr;
     if (fileName.find('/') != std::string::npos) return OpenPath(fileName);
 
     std::vector<std::string> folders{ExecutableFolder()};
+    if (std::string privateFolder = PrivateLibraryFolder(); !privateFolder.empty())
+        folders.push_back(std::move(privateFolder));
     bool systemFallback = true;
     {
         std::lock_guard lock(overrideMutex);

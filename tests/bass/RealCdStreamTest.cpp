@@ -110,6 +110,26 @@ TEST_F(RealCdStreamTest, StreamsThatCannotBeMadeCarryTheirCodes) {
     EXPECT_EQ(bass.Error(), BASS_ERROR_START);
 }
 
+// The input lines set up device 0 at start-up; the CD player's device 1 comes beside it.
+TEST_F(RealCdStreamTest, PlaybackDeviceBesideTheNoOutputDevice) {
+    const auto init = bass.Entry<BASS_Init_t>("BASS_Init");
+    ASSERT_TRUE(init(0, 44100, 0, nullptr, nullptr));
+    EXPECT_FALSE(init(0, 44100, 0, nullptr, nullptr));
+    EXPECT_EQ(bass.Error(), BASS_ERROR_ALREADY);
+    ASSERT_TRUE(init(1, 44100, 0, nullptr, nullptr)) << bass.Error();
+    EXPECT_FALSE(init(1, 44100, 0, nullptr, nullptr));
+    EXPECT_EQ(bass.Error(), BASS_ERROR_ALREADY);
+
+    const HSTREAM stream = bass.Entry<BASS_CD_StreamCreate_t>("BASS_CD_StreamCreate")(drive, 0, 0x10000);
+    ASSERT_NE(stream, 0u);
+    EXPECT_TRUE(bass.Entry<BASS_StreamPlay_t>("BASS_StreamPlay")(stream, 0, 0)) << bass.Error();
+    EXPECT_TRUE(bass.Entry<BASS_ChannelStop_t>("BASS_ChannelStop")(stream));
+    EXPECT_TRUE(bass.Entry<BASS_Free_t>("BASS_Free")());
+    // Freed: both devices can be set up again.
+    EXPECT_TRUE(init(1, 44100, 0, nullptr, nullptr));
+    EXPECT_TRUE(init(0, 44100, 0, nullptr, nullptr));
+}
+
 TEST_F(RealCdStreamTest, UnloadingTheAddOnFreesItsStreams) {
     ASSERT_TRUE(bass.Entry<BASS_Init_t>("BASS_Init")(0, 44100, 0, nullptr, nullptr));
     const HSTREAM stream = bass.Entry<BASS_CD_StreamCreate_t>("BASS_CD_StreamCreate")(drive, 0, 0x10000);

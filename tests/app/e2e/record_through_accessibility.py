@@ -7,6 +7,7 @@ again and ends the program with SIGTERM, which must still leave a complete file.
 Usage: record_through_accessibility.py PROGRAM
 """
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -41,6 +42,15 @@ class Session:
         self.env["DISPLAY"] = ":" + self.start_display()
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self.start_bus()
         self.env["PULSE_SERVER"] = self.start_pulse()
+
+    def private_copy(self, program):
+        """The program with the libraries it loads from its own folder, copied into this session, so
+        that the settings it keeps beside itself start fresh and no other run shares them."""
+        folder = self.make("bin")
+        source = os.path.dirname(program)
+        for name in [os.path.basename(program)] + [n for n in os.listdir(source) if n.endswith(".so")]:
+            shutil.copy2(os.path.join(source, name), folder)
+        return os.path.join(folder, os.path.basename(program))
 
     def make(self, name, mode=0o755):
         path = os.path.join(self.folder, name)
@@ -213,9 +223,9 @@ def check_complete_wav(path):
 
 
 def main():
-    program = os.path.abspath(sys.argv[1])
     session = Session()
     try:
+        program = session.private_copy(os.path.abspath(sys.argv[1]))
         os.environ.update({k: session.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
         session.play_tone()
         target = session.make("recordings")
