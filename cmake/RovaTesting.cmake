@@ -9,7 +9,8 @@ set(ROVA_TEST_ENVIRONMENT
   "ROVA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
   "ROVA_BINARY_DIR=${CMAKE_BINARY_DIR}"
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
-  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
 
 # rova_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [TIMEOUT seconds])
 function(rova_add_test name)
@@ -28,7 +29,7 @@ function(rova_add_test name)
   set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(WRITE ${environment_file}
     "if(${name}_TESTS)
-  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${ROVA_TEST_ENVIRONMENT}\")
+  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${ROVA_TEST_ENVIRONMENT}\" LABELS ${name})
 endif()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})

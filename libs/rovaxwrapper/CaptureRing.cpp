@@ -6,7 +6,7 @@
 namespace rovaxwrapper {
 
 size_t CaptureRing::Write(const void* data, size_t count) {
-    std::lock_guard lock(FMutex);
+    std::unique_lock lock(FMutex);
     const size_t kept = std::min(count, FBytes.size() - FFilled);
     if (kept == 0) return 0;
     size_t at = (FStart + FFilled) % FBytes.size();
@@ -21,6 +21,8 @@ size_t CaptureRing::Write(const void* data, size_t count) {
         at = (at + run) % FBytes.size();
     }
     FFilled += kept;
+    lock.unlock();
+    FWritten.notify_all();
     return kept;
 }
 
@@ -36,6 +38,12 @@ size_t CaptureRing::Read(void* destination, size_t count) {
     }
     FFilled -= taken;
     return taken;
+}
+
+size_t CaptureRing::WaitFilled(size_t atLeast, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(FMutex);
+    FWritten.wait_for(lock, timeout, [&] { return FFilled >= std::min(atLeast, FBytes.size()); });
+    return FFilled;
 }
 
 size_t CaptureRing::Filled() const {

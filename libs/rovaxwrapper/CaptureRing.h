@@ -2,6 +2,8 @@
 // The circular capture buffer: the capture thread writes, the reader takes the oldest bytes.
 // What does not fit while the reader lags is dropped (the newest bytes), so what is read stays
 // in order. Safe for one writer and one reader thread.
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <mutex>
 #include <vector>
@@ -16,9 +18,12 @@ public:
     size_t Write(const void* data, size_t count);
     size_t Read(void* destination, size_t count);
     size_t Filled() const;
+    // Blocks until at least `atLeast` bytes are there or `timeout` passed; returns the bytes there.
+    size_t WaitFilled(size_t atLeast, std::chrono::milliseconds timeout) const;
 
 private:
     mutable std::mutex FMutex;
+    mutable std::condition_variable FWritten;
     std::vector<uint8_t> FBytes;
     size_t FStart = 0;
     size_t FFilled = 0;

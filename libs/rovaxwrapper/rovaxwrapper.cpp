@@ -3,6 +3,7 @@
 #include "rovaxwrapper/rovaxwrapper.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -146,6 +147,16 @@ int32_t DSW_QueryInputFilled(DSW_Context* context, int32_t* bytes) {
     if (!bytes) return DSW_ERR_NOT_OPEN;
     *bytes = pulse ? static_cast<int32_t>(pulse->Ring()->Filled()) : 0;
     if (!pulse) return DSW_ERR_NOT_OPEN;
+    return 0;
+}
+
+int32_t DSW_WaitInputFilled(DSW_Context* context, int32_t atLeast, int32_t timeoutMs, int32_t* bytes) {
+    PulseCapture* pulse = StreamOf(context);
+    if (!bytes) return DSW_ERR_NOT_OPEN;
+    *bytes = 0;
+    if (!pulse) return DSW_ERR_NOT_OPEN;
+    *bytes = static_cast<int32_t>(pulse->Ring()->WaitFilled(static_cast<size_t>(std::max(atLeast, 0)),
+                                                            std::chrono::milliseconds(std::max(timeoutMs, 0))));
     return 0;
 }
 

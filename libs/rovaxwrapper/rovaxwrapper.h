@@ -42,6 +42,9 @@ DSW_API int32_t DSW_StartInput(DSW_Context* context);
 DSW_API int32_t DSW_StopInput(DSW_Context* context);
 /* Bytes captured and not yet read. */
 DSW_API int32_t DSW_QueryInputFilled(DSW_Context* context, int32_t* bytes);
+/* Sleeps until at least `atLeast` bytes are captured and not yet read, or `timeoutMs` passed;
+   `bytes` receives what is there then. */
+DSW_API int32_t DSW_WaitInputFilled(DSW_Context* context, int32_t atLeast, int32_t timeoutMs, int32_t* bytes);
 /* Copies `count` captured bytes, oldest first, and frees them in the buffer. */
 DSW_API int32_t DSW_ReadBlock(DSW_Context* context, void* destination, int32_t count);
 

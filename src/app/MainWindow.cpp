@@ -5,6 +5,7 @@
 #include "app/Accessibility.h"
 #include "app/ErrorReport.h"
 #include "app/Main.h"
+#include "audio/Mp3BitRates.h"
 #include "bass/bass_funktions.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/Exception.h"
@@ -17,8 +18,11 @@ namespace rova {
 char CdDriveLetter = 'C';
 
 const QStringList& Mp3BitRateItems() {
-    static const QStringList items = {"8",  "16",  "24",  "32",  "40",  "48",  "56",  "64",  "80",
-                                      "96", "112", "128", "160", "192", "224", "256", "320"};
+    static const QStringList items = [] {
+        QStringList kbps;
+        for (int rate : OfferedMp3BitRatesKbps()) kbps << QString::number(rate);
+        return kbps;
+    }();
     return items;
 }
 

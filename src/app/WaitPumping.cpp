@@ -8,17 +8,9 @@ bool CountDownCancelled = false;
 
 void WaitPumping(int milliseconds) {
     if (milliseconds <= 0) return;
-    // Messages are processed at least once, so a flag left set cannot starve the callers' loops.
-    bool pumped = false;
-    PumpUntil(
-        [&pumped] {
-            if (!pumped) {
-                pumped = true;
-                return false;
-            }
-            return CountDownCancelled;
-        },
-        milliseconds);
+    // The flag is looked at only after messages were processed, so a flag left set cannot
+    // starve the callers' loops.
+    PumpUntilNotified([] { return CountDownCancelled; }, milliseconds);
 }
 
 }  // namespace rova

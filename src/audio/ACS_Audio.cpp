@@ -1,10 +1,9 @@
 #include "audio/ACS_Audio.h"
 
 #include <algorithm>
-#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 #include "audio/CaptureLimit.h"
 
@@ -18,13 +17,17 @@ std::mutex& QueueLock() {
     return lock;
 }
 
+// Signalled under QueueLock whenever a capture thread hands a buffer back.
+std::condition_variable& BufferReturned() {
+    static std::condition_variable returned;
+    return returned;
+}
+
 // The number of wave-in devices when capture was first used; device numbers are checked against it.
 int StartupDeviceCount() {
     static const int count = WaveInDeviceCount();
     return count;
 }
-
-constexpr auto kPollInterval = std::chrono::milliseconds(10);
 
 std::string DeviceLabel(int device) {
     std::string name;
@@ -34,12 +37,13 @@ std::string DeviceLabel(int device) {
 
 }  // namespace
 
-TAudioIn::TAudioIn(TComponent* owner) : TACSInput(owner) {
+TAudioIn::TAudioIn(TComponent* owner) : TACSCaptureInput(owner) {
     FSize = -1;
     StartupDeviceCount();
 }
 
 TAudioIn::~TAudioIn() {
+    NotifyRemoval();  // a sink reading from this source ends its run while the source is whole
     if (Busy()) ResetInput();
 }
 
@@ -54,11 +58,14 @@ void TAudioIn::CaptureCallback(HWAVEIN, unsigned message, uintptr_t instance, ui
     if (message != WIM_DATA) return;
     auto* self = reinterpret_cast<TAudioIn*>(instance);
     auto* header = reinterpret_cast<TWaveHeader*>(param1);
-    std::lock_guard lock(QueueLock());
-    header->Next = nullptr;
-    *self->FQueueTail = header;
-    self->FQueueTail = &header->Next;
-    --self->QueuedCount;
+    {
+        std::lock_guard lock(QueueLock());
+        header->Next = nullptr;
+        *self->FQueueTail = header;
+        self->FQueueTail = &header->Next;
+        --self->QueuedCount;
+    }
+    BufferReturned().notify_all();
 }
 
 void TAudioIn::OpenDevice() {
@@ -133,17 +140,12 @@ void TAudioIn::QueueCaptureBuffer() {
 }
 
 TWaveHeader* TAudioIn::TakeFilledBuffer() {
-    for (;;) {
-        {
-            std::lock_guard lock(QueueLock());
-            if (TWaveHeader* header = FQueueHead) {
-                FQueueHead = header->Next;
-                if (!FQueueHead) FQueueTail = &FQueueHead;
-                return header;
-            }
-        }
-        std::this_thread::sleep_for(kPollInterval);
-    }
+    std::unique_lock lock(QueueLock());
+    BufferReturned().wait(lock, [this] { return FQueueHead != nullptr; });
+    TWaveHeader* header = FQueueHead;
+    FQueueHead = header->Next;
+    if (!FQueueHead) FQueueTail = &FQueueHead;
+    return header;
 }
 
 void TAudioIn::FreeCaptureBuffer(TWaveHeader* header) {
@@ -182,15 +184,11 @@ int TAudioIn::ReadData(void* buffer, int bufferSize) {
 }
 
 void TAudioIn::CloseInput() {
-    for (;;) {
-        {
-            std::lock_guard lock(QueueLock());
-            if (QueuedCount <= 0) break;
-        }
-        std::this_thread::sleep_for(kPollInterval);
+    {
+        std::unique_lock lock(QueueLock());
+        BufferReturned().wait(lock, [this] { return QueuedCount <= 0; });
     }
     WaveInReset(FHandle);
-    std::this_thread::sleep_for(kPollInterval);
     for (;;) {
         TWaveHeader* header = nullptr;
         {

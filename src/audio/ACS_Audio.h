@@ -5,12 +5,12 @@
 #include <array>
 #include <cstdint>
 
-#include "audio/ACS_Classes.h"
+#include "audio/ACS_CaptureInput.h"
 #include "platform/WaveIn.h"
 
 namespace rova {
 
-class TAudioIn : public TACSInput {
+class TAudioIn : public TACSCaptureInput {
 public:
     explicit TAudioIn(TComponent* owner = nullptr);
     ~TAudioIn() override;
@@ -18,19 +18,10 @@ public:
     int BaseChannel() const { return FBaseChannel; }
     // Refused while open, and for devices beyond those counted when capture was first used.
     void SetBaseChannel(int channel);
-    int InBitsPerSample() const { return FInBitsPerSample; }
-    void SetInBitsPerSample(int bits) { FInBitsPerSample = bits; }
-    int InChannels() const { return FInChannels; }
-    void SetInChannels(int channels) { FInChannels = channels; }
-    int InSampleRate() const { return FInSampleRate; }
-    void SetInSampleRate(int rate) { FInSampleRate = rate; }
     // Seconds; negative: no limit; 0: a run ends at once.
     int RecTime() const { return FRecTime; }
     void SetRecTime(int seconds) { FRecTime = seconds; }
 
-    int GetBitsPerSample() override { return FInBitsPerSample; }
-    int GetChannels() override { return FInChannels; }
-    int GetSampleRate() override { return FInSampleRate; }
     int GetTotalTime() override { return FRecTime; }
     int ReadData(void* buffer, int bufferSize) override;
     void OpenInput() override;
@@ -54,9 +45,6 @@ private:
     int QueuedCount = 0;  // at the device, not yet returned; under the shared lock
     int FBaseChannel = 0;
     HWAVEIN FHandle = nullptr;
-    int FInBitsPerSample = 8;
-    int FInChannels = 1;
-    int FInSampleRate = 8000;
     std::array<uint8_t, kCaptureBufferSize> CaptureChunk{};
     int OpenCount = 0;
     int FRecTime = 600;

@@ -47,6 +47,7 @@ TCDIn::TCDIn(TComponent* owner) : TACSInput(owner) {
 }
 
 TCDIn::~TCDIn() {
+    NotifyRemoval();  // a sink reading from this source ends its run while the source is whole
     if (Busy()) ResetInput();
 }
 

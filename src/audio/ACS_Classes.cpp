@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "audio/ACS_Thread.h"
+#include "platform/MainThread.h"
 
 namespace rova {
 
@@ -13,17 +14,14 @@ namespace {
 
 // While data flows, the new source is opened first and takes over between two reads, then the
 // old one is closed; otherwise only the reference changes. `owner` hears when the source goes.
-void SwapInput(bool running, TInputLock& lock, TACSInput*& current, TACSInput* input, TComponent* owner) {
+template <typename Store>
+void SwapSource(bool running, TACSInput* current, TACSInput* input, TComponent* owner, Store store) {
     if (running && input) {
         input->OpenInput();
-        TACSInput* old = current;
-        {
-            TInputLockGuard guard(lock);
-            current = input;
-        }
-        if (old) old->CloseInput();
+        store(input);
+        if (current) current->CloseInput();
     } else {
-        current = input;
+        store(input);
     }
     if (input) input->FreeNotification(owner);
 }
@@ -43,16 +41,18 @@ void TACSInput::ResetInput() {
 // ---- TACSConverter ----
 
 void TACSConverter::SetInput(TACSInput* input) {
-    if (input != this) SwapInput(Busy(), InputLock, FInput, input, this);
-}
-
-void TACSConverter::UnlockInputChain() {
-    InputLock.Release();
-    if (auto* next = dynamic_cast<TACSConverter*>(FInput)) next->UnlockInputChain();
+    if (input == this) return;
+    SwapSource(Busy(), FInput.load(), input, this, [this](TACSInput* next) {
+        std::lock_guard lock(InputLock);
+        FInput = next;
+    });
 }
 
 void TACSConverter::Notification(TComponent* component, TOperation operation) {
-    if (operation == opRemove && component == FInput) FInput = nullptr;
+    if (operation == opRemove && component == FInput.load()) {
+        std::lock_guard lock(InputLock);
+        FInput = nullptr;
+    }
     TACSInput::Notification(component, operation);
 }
 
@@ -76,21 +76,21 @@ void TACSOutput::ShutdownWorker() {
             FinishOutput();
         } catch (...) {
         }
-        FBusy = false;
+        SetBusy(false);
     }
 }
 
 void TACSOutput::Run() {
     if (FBusy.load()) throw EACSException("Component is Busy");
-    if (!FInput) throw EACSException("Input is not assigned");
-    InputLock.Release();
+    if (!Input()) throw EACSException("Input is not assigned");
+    FInputRemoved = false;
     try {
         PrepareOutput();
     } catch (const std::exception& e) {
         HandleThreadException(e);
         return;
     }
-    FBusy = true;
+    SetBusy(true);
     FThread->StopRequested = false;
     FCanOutput = true;
     FThread->StartRun();
@@ -112,7 +112,8 @@ TSinkStatus TACSOutput::Status() const {
 }
 
 int TACSOutput::Progress() const {
-    TACSInput* input = FInput;
+    std::lock_guard lock(FInputReference);
+    TACSInput* input = FInput.load();
     if (!input) return 0;
     const int64_t size = input->Size();
     if (size == 0) return 0;
@@ -131,43 +132,63 @@ bool TACSOutput::SuspendWhenIdle() const { return FThread->SuspendWhenIdle.load(
 
 void TACSOutput::SetSuspendWhenIdle(bool value) { FThread->SuspendWhenIdle = value; }
 
-void TACSOutput::SetInput(TACSInput* input) { SwapInput(FBusy.load(), InputLock, FInput, input, this); }
+void TACSOutput::SetInput(TACSInput* input) {
+    SwapSource(FBusy.load(), FInput.load(), input, this, [this](TACSInput* next) { SwapInput(next); });
+}
+
+void TACSOutput::SwapInput(TACSInput* input) {
+    std::scoped_lock lock(InputLock, FInputReference);
+    FInput = input;
+}
 
 void TACSOutput::Notification(TComponent* component, TOperation operation) {
-    // The source is being destroyed: only the reference goes, nothing is called on it.
-    if (operation == opRemove && component == FInput) FInput = nullptr;
+    if (operation == opRemove && component == FInput.load()) {
+        if (FBusy.load()) {
+            FInputRemoved = true;
+            // The worker ends the run at its next look, with the source still there to be closed.
+            // A handler that the worker is blocked on cannot be waited for: the worker finds the
+            // input gone when the handler returns.
+            if (!FThread->InMainThreadCall()) {
+                Resume();
+                WaitRunningMainThreadCalls([this] { return !FBusy.load(); });
+            }
+        }
+        SwapInput(nullptr);
+    }
     TComponent::Notification(component, operation);
 }
 
+void TACSOutput::CheckInputPresent() const {
+    if (FBusy.load() && FInputRemoved.load()) throw EACSException("Input was removed during the run");
+}
+
 int TACSOutput::ReadInputLocked(void* buffer, int bufferSize) {
-    TInputLockGuard lock(InputLock);
-    return FInput->ReadData(buffer, bufferSize);
+    std::lock_guard lock(InputLock);
+    return FInput.load()->ReadData(buffer, bufferSize);
+}
+
+void TACSOutput::SetBusy(bool busy) {
+    FBusy = busy;
+    if (!busy) WakeMainThread();
 }
 
 void TACSOutput::CompleteRun() {
     if (FBusy.load()) {
         FCanOutput = false;
         FinishOutput();
-        FBusy = false;
+        SetBusy(false);
     }
 }
 
 void TACSOutput::HandleThreadException(const std::exception& e) {
-    InputLock.Release();
     if (Status() != ssIdle) {
-        if (auto* converter = dynamic_cast<TACSConverter*>(FInput)) {
-            try {
-                converter->UnlockInputChain();
-            } catch (...) {
-            }
-        }
         try {
             FinishOutput();
         } catch (...) {
         }
     }
     FCanOutput = false;
-    FBusy = false;
+    SetBusy(false);
     if (OnThreadException) OnThreadException(this, e);
 }
 
@@ -206,7 +227,7 @@ bool TACSFileOut::AppendsToExistingFile() const {
 void TACSFileOut::OpenStreamAndInput(TFileStream::Mode mode) {
     OpenStream(FFileName, mode);
     try {
-        FInput->OpenInput();
+        Input()->OpenInput();
     } catch (...) {
         CloseStream();
         // A file made for this run would stay behind empty.

@@ -56,46 +56,18 @@ protected:
     int32_t BufEnd = 0;
 };
 
-// A spin flag that keeps one ReadData call and a swap of the source apart.
-class TInputLock {
-public:
-    void Acquire() {
-        while (FFlag.test_and_set(std::memory_order_acquire)) FFlag.wait(true, std::memory_order_relaxed);
-    }
-    void Release() {
-        FFlag.clear(std::memory_order_release);
-        FFlag.notify_all();
-    }
-    bool IsSet() const { return FFlag.test(std::memory_order_acquire); }
-
-private:
-    std::atomic_flag FFlag;
-};
-
-// Holds an input lock for a scope, released also when a read throws.
-class TInputLockGuard {
-public:
-    explicit TInputLockGuard(TInputLock& lock) : FLock(lock) { FLock.Acquire(); }
-    ~TInputLockGuard() { FLock.Release(); }
-    TInputLockGuard(const TInputLockGuard&) = delete;
-    TInputLockGuard& operator=(const TInputLockGuard&) = delete;
-
-private:
-    TInputLock& FLock;
-};
-
 // A filter between a source and a sink; none exists yet, the hooks are kept for them.
 class TACSConverter : public TACSInput {
 public:
     using TACSInput::TACSInput;
-    TACSInput* Input() const { return FInput; }
+    TACSInput* Input() const { return FInput.load(); }
     virtual void SetInput(TACSInput* input);
-    void UnlockInputChain();
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
-    TInputLock InputLock;
-    TACSInput* FInput = nullptr;
+    // Keeps one ReadData call and a swap of the source apart.
+    std::mutex InputLock;
+    std::atomic<TACSInput*> FInput{nullptr};
 };
 
 class TACSThread;
@@ -118,7 +90,9 @@ public:
     bool SuspendWhenIdle() const;
     void SetSuspendWhenIdle(bool value);
 
-    TACSInput* Input() const { return FInput; }
+    TACSInput* Input() const { return FInput.load(); }
+    // During a run the new source is opened, takes over between two reads, and the old one is
+    // closed.
     virtual void SetInput(TACSInput* input);
 
     TOutputDoneEvent OnDone;
@@ -133,6 +107,7 @@ protected:
     // Caller's thread inside Run: open the output and OpenInput the source.
     virtual void PrepareOutput() = 0;
 
+    // A source that a run reads from is going: the run ends with an error first.
     void Notification(TComponent* component, TOperation operation) override;
     // Stops and joins the worker; finishes a run still in progress so that no file is left open.
     void ShutdownWorker();
@@ -141,13 +116,23 @@ protected:
 
     std::atomic<bool> FCanOutput{false};
     std::atomic<bool> FBusy{false};
-    TInputLock InputLock;
-    TACSInput* FInput = nullptr;
+    // Held for each ReadData and for a swap of the source, so that they never overlap.
+    std::mutex InputLock;
 
 private:
     friend class TACSThread;
     void HandleThreadException(const std::exception& e);
     void CompleteRun();
+    void SetBusy(bool busy);
+    void SwapInput(TACSInput* input);
+    // Worker: raises when the source was removed during the run.
+    void CheckInputPresent() const;
+
+    // Written under both locks, so that holding either keeps the source alive while it is used;
+    // read without a lock only by the main thread, which is the one that removes sources.
+    std::atomic<TACSInput*> FInput{nullptr};
+    mutable std::mutex FInputReference;
+    std::atomic<bool> FInputRemoved{false};
 
     int FLastProgress = 0;
     std::unique_ptr<TACSThread> FThread;

@@ -1,10 +1,8 @@
 #include "audio/ACS_DXAudio.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 #include "audio/CaptureLimit.h"
 #include "audio/RovaxWrapperLibrary.h"
@@ -13,10 +11,11 @@ namespace rova {
 
 namespace {
 
-constexpr auto kRefillPause = std::chrono::milliseconds(50);
+// The worker wakes this often while capturing.
+constexpr int kRefillsPerSecond = 20;
 constexpr int kBlockGranule = 1024;
 // A device that delivers nothing for this long has gone away.
-constexpr auto kSilentDeviceLimit = std::chrono::seconds(5);
+constexpr int kSilentDeviceLimitMs = 5000;
 
 const RovaxWrapperFunctions& Dsw() {
     return RovaxWrapperLibrary::Functions();
@@ -24,7 +23,7 @@ const RovaxWrapperFunctions& Dsw() {
 
 }  // namespace
 
-TDXAudioIn::TDXAudioIn(TComponent* owner) : TACSInput(owner), CaptureBlock(kCaptureBlockSize) {
+TDXAudioIn::TDXAudioIn(TComponent* owner) : TACSCaptureInput(owner), CaptureBlock(kCaptureBlockSize) {
     FSize = -1;
     if (!RovaxWrapperLibrary::Load())
         throw EACSException(std::string("Library ") + RovaxWrapperLibrary::FileName + " nicht gefunden!");
@@ -33,6 +32,7 @@ TDXAudioIn::TDXAudioIn(TComponent* owner) : TACSInput(owner), CaptureBlock(kCapt
 }
 
 TDXAudioIn::~TDXAudioIn() {
+    NotifyRemoval();  // a sink reading from this source ends its run while the source is whole
     if (Dsw().DSW_Term) Dsw().DSW_Term(&WrapperContext);
 }
 
@@ -103,26 +103,22 @@ void TDXAudioIn::OpenInput() {
     if (Dsw().DSW_StartInput) Dsw().DSW_StartInput(&WrapperContext);
 }
 
-// Waits until at least one kilobyte is ready and takes everything ready in whole kilobytes.
-// At low data rates (8000 Hz, 8 bit, mono) one pause is not enough, so it waits again rather
-// than hand out 0 bytes, which would end the run.
+// Sleeps until a refill's worth is captured (never less than one kilobyte) and takes everything
+// ready in whole kilobytes. Handing out 0 bytes would end the run, so a device that stays
+// silent is an error.
 void TDXAudioIn::RefillCaptureBlock() {
-    const auto giveUp = std::chrono::steady_clock::now() + kSilentDeviceLimit;
-    for (;;) {
-        std::this_thread::sleep_for(kRefillPause);
-        int32_t ready = 0;
-        if (Dsw().DSW_QueryInputFilled) Dsw().DSW_QueryInputFilled(&WrapperContext, &ready);
-        ready = std::min(ready, kCaptureBlockSize);
-        ready -= ready % kBlockGranule;
-        if (ready > 0) {
-            if (Dsw().DSW_ReadBlock) Dsw().DSW_ReadBlock(&WrapperContext, CaptureBlock.data(), ready);
-            BufEnd = ready;
-            return;
-        }
-        if (std::chrono::steady_clock::now() >= giveUp)
-            throw EACSException("Das Aufnahmegerät \"" + DeviceName(FDeviceNumber) +
-                                "\" liefert keine Daten.");
-    }
+    const int32_t bytesPerRefill = FInSampleRate * FInChannels * (FInBitsPerSample / 8) / kRefillsPerSecond;
+    const int32_t wanted = std::clamp(bytesPerRefill - bytesPerRefill % kBlockGranule, kBlockGranule,
+                                      kCaptureBlockSize);
+    int32_t ready = 0;
+    if (Dsw().DSW_WaitInputFilled)
+        Dsw().DSW_WaitInputFilled(&WrapperContext, wanted, kSilentDeviceLimitMs, &ready);
+    ready = std::min(ready, kCaptureBlockSize);
+    ready -= ready % kBlockGranule;
+    if (ready <= 0)
+        throw EACSException("Das Aufnahmegerät \"" + DeviceName(FDeviceNumber) + "\" liefert keine Daten.");
+    if (Dsw().DSW_ReadBlock) Dsw().DSW_ReadBlock(&WrapperContext, CaptureBlock.data(), ready);
+    BufEnd = ready;
 }
 
 int TDXAudioIn::ReadData(void* buffer, int bufferSize) {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "audio/ACS_Classes.h"
+#include "audio/ACS_CaptureInput.h"
 #include "rovaxwrapper/rovaxwrapper.h"
 
 namespace rova {
 
-class TDXAudioIn : public TACSInput {
+class TDXAudioIn : public TACSCaptureInput {
 public:
     // Raises "Library librovaxwrapper.so nicht gefunden!" when the wrapper cannot be loaded.
     explicit TDXAudioIn(TComponent* owner = nullptr);
@@ -22,12 +22,6 @@ public:
     // Checked in OpenInput.
     int DeviceNumber() const { return FDeviceNumber; }
     void SetDeviceNumber(int device) { FDeviceNumber = device; }
-    int InBitsPerSample() const { return FInBitsPerSample; }
-    void SetInBitsPerSample(int bits) { FInBitsPerSample = bits; }
-    int InChannels() const { return FInChannels; }
-    void SetInChannels(int channels) { FInChannels = channels; }
-    int InSampleRate() const { return FInSampleRate; }
-    void SetInSampleRate(int rate) { FInSampleRate = rate; }
     // Seconds; sets BytesToRead from the format in force (set the format first); 0 or less: no limit.
     int RecTime() const { return FRecTime; }
     void SetRecTime(int seconds);
@@ -37,9 +31,6 @@ public:
     // Empty for an index outside 0 .. DeviceCount - 1.
     std::string DeviceName(int index) const;
 
-    int GetBitsPerSample() override { return FInBitsPerSample; }
-    int GetChannels() override { return FInChannels; }
-    int GetSampleRate() override { return FInSampleRate; }
     int GetTotalTime() override;
     int ReadData(void* buffer, int bufferSize) override;
     void OpenInput() override;
@@ -58,9 +49,6 @@ private:
     std::vector<uint8_t> CaptureBlock;
     int FDeviceNumber = 0;
     int FDeviceCount = 0;
-    int FInBitsPerSample = 8;
-    int FInChannels = 1;
-    int FInSampleRate = 8000;
     int OpenCount = 0;
     int64_t FBytesToRead = 0;
     int FRecTime = 0;

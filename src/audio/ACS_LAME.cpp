@@ -68,7 +68,7 @@ void TMP3Out::PrepareOutput() {
         ConfigureEncoder();
     } catch (...) {
         ReleaseEncoder();
-        FInput->CloseInput();
+        Input()->CloseInput();
         CloseStream();
         throw;
     }
@@ -78,12 +78,12 @@ void TMP3Out::ConfigureEncoder() {
     const LameFunctions& lame = LameLibrary::Functions();
     FEncoder = lame.lame_init();
     if (!FEncoder) throw EACSException("The MP3 encoder could not be created.");
-    const int64_t size = FInput->Size();
+    const int64_t size = Input()->Size();
     if (size > 0) {
-        const int frameBytes = FInput->GetBitsPerSample() / 8 * FInput->GetChannels();
+        const int frameBytes = Input()->GetBitsPerSample() / 8 * Input()->GetChannels();
         lame.lame_set_num_samples(FEncoder, static_cast<unsigned long>(size / frameBytes));
     }
-    lame.lame_set_in_samplerate(FEncoder, FInput->GetSampleRate());
+    lame.lame_set_in_samplerate(FEncoder, Input()->GetSampleRate());
     // Mono is fed as two identical channels.
     lame.lame_set_num_channels(FEncoder, 2);
     lame.lame_set_out_samplerate(FEncoder, kOutputSampleRates[FSampleRate]);
@@ -102,13 +102,13 @@ void TMP3Out::ConfigureEncoder() {
         lame.lame_set_VBR_min_bitrate_kbps(FEncoder, FVBRMinBitrate);
         lame.lame_set_VBR_max_bitrate_kbps(FEncoder, FVBRMaxBitrate);
     }
-    SetWideTagBeforeStart();
+    SetId3v2TagBeforeStart();
     // An encoder that refused its settings would fail every chunk and leave an empty file.
     if (lame.lame_init_params(FEncoder) < 0)
         throw EACSException("The MP3 encoder does not accept these settings.");
     // An ID3v2 tag leaves the encoder together with the first chunk's frames.
     size_t tagRoom = 0;
-    if (FWideTagWritten) {
+    if (FId3v2Written) {
         for (const std::string* text : {&FId3TagTitle, &FId3TagArtist, &FId3TagAlbum, &FId3TagYear,
                                         &FId3TagTrack, &FId3TagComment, &FId3TagGenre})
             tagRoom += 2 * text->size();
@@ -117,25 +117,39 @@ void TMP3Out::ConfigureEncoder() {
     FOutputBuffer.assign(kOutputBufferSize + tagRoom, 0);
 }
 
-void TMP3Out::SetWideTagBeforeStart() {
+// Every text in full in an ID3v2.3 tag before the audio: ISO-8859-1 where the text fits, UTF-16
+// otherwise (the ID3v1 tag at the end holds only 30 single-byte characters per field).
+void TMP3Out::SetId3v2TagBeforeStart() {
     const LameFunctions& lame = LameLibrary::Functions();
     const std::pair<const std::string*, const char*> textFrames[] = {
         {&FId3TagTitle, "TIT2"}, {&FId3TagArtist, "TPE1"}, {&FId3TagAlbum, "TALB"},
         {&FId3TagYear, "TYER"},  {&FId3TagTrack, "TRCK"},  {&FId3TagGenre, "TCON"}};
-    bool anyWide = !ConvertTagText(FId3TagComment).SingleByte;
-    for (const auto& field : textFrames) anyWide = anyWide || !ConvertTagText(*field.first).SingleByte;
-    FWideTagWritten = anyWide && lame.id3tag_set_textinfo_utf16 && lame.id3tag_set_comment_utf16;
-    if (!FWideTagWritten) return;
+    bool anyText = !FId3TagComment.empty();
+    for (const auto& field : textFrames) anyText = anyText || !field.first->empty();
+    FId3v2Written = anyText && lame.id3tag_add_v2 && lame.id3tag_set_textinfo_latin1 &&
+                    lame.id3tag_set_comment_latin1 && lame.id3tag_set_textinfo_utf16 &&
+                    lame.id3tag_set_comment_utf16;
+    if (!FId3v2Written) return;
 
     lame.id3tag_init(FEncoder);
+    lame.id3tag_add_v2(FEncoder);
     for (const auto& [text, frame] : textFrames) {
-        if (!text->empty())
-            lame.id3tag_set_textinfo_utf16(FEncoder, frame, Utf16Pointer(ConvertTagText(*text).Utf16));
+        if (text->empty()) continue;
+        const TagText converted = ConvertTagText(*text);
+        if (converted.SingleByte)
+            lame.id3tag_set_textinfo_latin1(FEncoder, frame, converted.Latin1.c_str());
+        else
+            lame.id3tag_set_textinfo_utf16(FEncoder, frame, Utf16Pointer(converted.Utf16));
     }
     if (!FId3TagComment.empty()) {
-        const std::u16string noDescription = u"\uFEFF";
-        lame.id3tag_set_comment_utf16(FEncoder, nullptr, Utf16Pointer(noDescription),
-                                      Utf16Pointer(ConvertTagText(FId3TagComment).Utf16));
+        const TagText converted = ConvertTagText(FId3TagComment);
+        if (converted.SingleByte) {
+            lame.id3tag_set_comment_latin1(FEncoder, nullptr, "", converted.Latin1.c_str());
+        } else {
+            const std::u16string noDescription = u"\uFEFF";
+            lame.id3tag_set_comment_utf16(FEncoder, nullptr, Utf16Pointer(noDescription),
+                                          Utf16Pointer(converted.Utf16));
+        }
     }
 }
 
@@ -147,7 +161,7 @@ bool TMP3Out::OutputChunk(bool abort) {
     const LameFunctions& lame = LameLibrary::Functions();
     const int outputSize = static_cast<int>(FOutputBuffer.size());
     int encoded;
-    if (FInput->GetChannels() == 2) {
+    if (Input()->GetChannels() == 2) {
         encoded = lame.lame_encode_buffer_interleaved(FEncoder, ChunkBuffer, bytes / 4, FOutputBuffer.data(),
                                                       outputSize);
     } else {
@@ -163,7 +177,7 @@ void TMP3Out::SetSingleByteTag() {
     const LameFunctions& lame = LameLibrary::Functions();
     const auto v1Text = [this](const std::string& text) {
         TagText converted = ConvertTagText(text);
-        return converted.SingleByte || !FWideTagWritten ? converted.Latin1 : std::string();
+        return converted.SingleByte || !FId3v2Written ? converted.Latin1 : std::string();
     };
     lame.id3tag_init(FEncoder);
     lame.id3tag_set_title(FEncoder, v1Text(FId3TagTitle).c_str());
@@ -191,7 +205,7 @@ void TMP3Out::FinishOutput() {
     }
     CloseStream();
     ReleaseEncoder();
-    if (FInput) FInput->CloseInput();
+    if (TACSInput* input = Input()) input->CloseInput();
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -227,7 +241,7 @@ void TMP3Out::ReleaseEncoder() {
     if (FEncoder) LameLibrary::Functions().lame_close(FEncoder);
     FEncoder = nullptr;
     FOutputBuffer = {};
-    FWideTagWritten = false;
+    FId3v2Written = false;
 }
 
 }  // namespace rova

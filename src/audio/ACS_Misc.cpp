@@ -2,16 +2,16 @@
 
 namespace rova {
 
-void TNULLOut::PrepareOutput() { FInput->OpenInput(); }
+void TNULLOut::PrepareOutput() { Input()->OpenInput(); }
 
 bool TNULLOut::OutputChunk(bool abort) {
     if (!FBusy.load()) return true;
     if (abort || !FCanOutput.load()) return false;
-    return FInput->ReadData(ChunkBuffer, sizeof ChunkBuffer) > 0;
+    return ReadInputLocked(ChunkBuffer, sizeof ChunkBuffer) > 0;
 }
 
 void TNULLOut::FinishOutput() {
-    if (FInput) FInput->CloseInput();
+    if (TACSInput* input = Input()) input->CloseInput();
 }
 
 }  // namespace rova

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
 
 #include "platform/MainThread.h"
 
@@ -29,11 +30,7 @@ TACSThread::~TACSThread() {
     FWake.notify_all();
     // The worker may be waiting for a main-thread call (OnProgress, OnDone): serve those while
     // it winds down, without re-entering the window's event loop.
-    const bool onMain = IsMainThread();
-    while (!FFinished.load()) {
-        if (onMain) ProcessPendingMainThreadCalls();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (IsMainThread()) WaitRunningMainThreadCalls([this] { return FFinished.load(); });
     FThread.join();
 }
 
@@ -103,8 +100,9 @@ void TACSThread::Execute() {
             const int progress = Sink->Progress();
             if (progress != Sink->FLastProgress) {
                 Sink->FLastProgress = progress;
-                if (Sink->OnProgress) RunOnMainThread([this] { Sink->OnProgress(Sink); });
+                if (Sink->OnProgress) CallOnMainThread(Sink->OnProgress);
             }
+            Sink->CheckInputPresent();
             const bool more = Sink->OutputChunk(StopRequested.load());
             // A thread suspended from outside stops where it is: a Pause that arrived during
             // the chunk parks the worker before it looks at a Stop.
@@ -113,7 +111,7 @@ void TACSThread::Execute() {
                 StopRequested = false;
                 Sink->CompleteRun();
                 // The done-event carrier: a synchronous call of OnDone on the main thread.
-                if (Sink->OnDone) RunOnMainThread([this] { Sink->OnDone(Sink); });
+                if (Sink->OnDone) CallOnMainThread(Sink->OnDone);
                 if (SuspendWhenIdle.load()) SuspendAfterRun(runNumber);
             }
         } catch (const std::exception& e) {
@@ -124,6 +122,18 @@ void TACSThread::Execute() {
     }
     EndRequested = false;
     FFinished = true;
+    WakeMainThread();
+}
+
+void TACSThread::CallOnMainThread(const std::function<void(TComponent*)>& handler) {
+    FInMainThreadCall = true;
+    try {
+        RunOnMainThread([&] { handler(Sink); });
+    } catch (...) {
+        FInMainThreadCall = false;
+        throw;
+    }
+    FInMainThreadCall = false;
 }
 
 }  // namespace rova

@@ -22,6 +22,8 @@ public:
     // Run: a new run begins; wakes the worker if it is suspended.
     void StartRun();
     void SetPriority(TThreadPriority priority);
+    // True while the worker is blocked on a handler it called on the main thread.
+    bool InMainThreadCall() const { return FInMainThreadCall.load(); }
 
     TACSOutput* const Sink;
     std::atomic<bool> SuspendWhenIdle{true};
@@ -36,6 +38,8 @@ private:
     // Suspends at the end of a run unless another run began since `runNumber`.
     void SuspendAfterRun(uint64_t runNumber);
     void ApplyPriority();
+    // Calls the sink's OnProgress or OnDone on the main thread and waits for it.
+    void CallOnMainThread(const std::function<void(TComponent*)>& handler);
 
     mutable std::mutex FStateMutex;
     std::condition_variable FWake;
@@ -45,6 +49,7 @@ private:
     std::atomic<int> FPriority{tpNormal};
     std::atomic<int> FThreadId{0};
     std::atomic<bool> FFinished{false};
+    std::atomic<bool> FInMainThreadCall{false};
     std::thread FThread;
 };
 

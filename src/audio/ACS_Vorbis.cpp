@@ -96,7 +96,7 @@ void TVorbisOut::PrepareOutput() {
         WriteHeaders(static_cast<int>(serial));
     } catch (...) {
         ReleaseEncoder();
-        FInput->CloseInput();
+        Input()->CloseInput();
         CloseStream();
         throw;
     }
@@ -109,8 +109,8 @@ void TVorbisOut::SetUpEncoder() {
     EndOfStream = false;
     vorbis.vorbis_info_init(&FEncoder->Info);
     FEncoder->InfoReady = true;
-    const int channels = FInput->GetChannels();
-    const int sampleRate = FInput->GetSampleRate();
+    const int channels = Input()->GetChannels();
+    const int sampleRate = Input()->GetSampleRate();
     int result;
     if (FDesiredNominalBitrate == brAutoSelect) {
         result = encoder.vorbis_encode_setup_vbr(&FEncoder->Info, channels, sampleRate, FCompression);
@@ -176,7 +176,7 @@ bool TVorbisOut::OutputChunk(bool abort) {
         EncodeBlocks();
         return true;
     }
-    const int channels = FInput->GetChannels() == 2 ? 2 : 1;
+    const int channels = Input()->GetChannels() == 2 ? 2 : 1;
     const int frames = bytes / (2 * channels);
     // The encoder moves all its pending input after every block it takes, so it gets the chunk
     // in slices of about one long block rather than all at once.
@@ -229,7 +229,7 @@ void TVorbisOut::FinishOutput() {
     CloseStream();
     FComments.clear();
     ReleaseEncoder();
-    if (FInput) FInput->CloseInput();
+    if (TACSInput* input = Input()) input->CloseInput();
     if (failure) std::rethrow_exception(failure);
 }
 

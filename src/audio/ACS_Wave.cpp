@@ -93,9 +93,9 @@ void TWaveOut::PrepareOutput() {
             FAppending = true;
         }
         if (FWavType == wtDVIADPCM) {
-            if (FInput->GetBitsPerSample() != 16) throw EACSException("Cannot encode 8 bit sound into ADPCM.");
+            if (Input()->GetBitsPerSample() != 16) throw EACSException("Cannot encode 8 bit sound into ADPCM.");
             // An append to a PCM file leaves its frame size as BlockSize; no ADPCM block fits in it.
-            if (FBlockSize <= 4 * FInput->GetChannels() + 4)
+            if (FBlockSize <= 4 * Input()->GetChannels() + 4)
                 throw EACSException("Cannot encode ADPCM blocks of " + std::to_string(FBlockSize) + " bytes.");
         }
         if (FAppending) {
@@ -114,25 +114,25 @@ void TWaveOut::PrepareOutput() {
             FAdpcmState[1].StepIndex = 0;
         }
     } catch (...) {
-        FInput->CloseInput();
+        Input()->CloseInput();
         CloseStream();
         throw;
     }
 }
 
 void TWaveOut::CheckAppendFormat(bool compareBits) {
-    const bool same = static_cast<uint32_t>(FInput->GetSampleRate()) == FScan.SampleRate &&
-                      static_cast<uint32_t>(FInput->GetChannels()) == FScan.Channels &&
-                      (!compareBits || static_cast<uint32_t>(FInput->GetBitsPerSample()) == FScan.BitsPerSample);
+    const bool same = static_cast<uint32_t>(Input()->GetSampleRate()) == FScan.SampleRate &&
+                      static_cast<uint32_t>(Input()->GetChannels()) == FScan.Channels &&
+                      (!compareBits || static_cast<uint32_t>(Input()->GetBitsPerSample()) == FScan.BitsPerSample);
     if (!same) throw EACSException("Cannot append data in different audio format.");
 }
 
 void TWaveOut::WritePcmHeader() {
-    const uint32_t channels = FInput->GetChannels();
-    const uint32_t rate = FInput->GetSampleRate();
-    const uint32_t bits = FInput->GetBitsPerSample();
+    const uint32_t channels = Input()->GetChannels();
+    const uint32_t rate = Input()->GetSampleRate();
+    const uint32_t bits = Input()->GetBitsPerSample();
     const uint32_t align = bits * channels / 8;
-    const uint32_t dataSize = StartSize(FInput->Size(), 36);
+    const uint32_t dataSize = StartSize(Input()->Size(), 36);
     uint8_t h[44];
     std::memcpy(h, "RIFF", 4);
     Put32(h + 4, dataSize + 36);
@@ -150,10 +150,10 @@ void TWaveOut::WritePcmHeader() {
 }
 
 void TWaveOut::WriteAdpcmHeader() {
-    const int channels = FInput->GetChannels();
-    const uint32_t rate = FInput->GetSampleRate();
+    const int channels = Input()->GetChannels();
+    const uint32_t rate = Input()->GetSampleRate();
     const int samplesPerBlock = ImaSamplesPerBlock(FBlockSize, channels);
-    const int64_t sampleCount = FInput->Size() / (FInput->GetBitsPerSample() / 8) / channels;
+    const int64_t sampleCount = Input()->Size() / (Input()->GetBitsPerSample() / 8) / channels;
     const auto blocks = static_cast<int64_t>(std::lrint(static_cast<double>(sampleCount) / samplesPerBlock));
     const uint32_t dataSize = StartSize(blocks * FBlockSize, 52);
     uint8_t h[60];
@@ -221,15 +221,15 @@ void TWaveOut::WritePending() {
 }
 
 bool TWaveOut::OutputAdpcmBlock() {
-    const int channels = FInput->GetChannels();
+    const int channels = Input()->GetChannels();
     const int pcmBytes = (FBlockSize - 4 * channels) * 4 + 2 * channels;
     std::vector<uint8_t> pcm(static_cast<size_t>(pcmBytes), 0);
     std::vector<uint8_t> block(FBlockSize);
     try {
         int filled = 0;
-        TInputLockGuard lock(InputLock);
+        std::lock_guard lock(InputLock);
         while (filled < pcmBytes) {
-            const int got = FInput->ReadData(pcm.data() + filled, pcmBytes - filled);
+            const int got = Input()->ReadData(pcm.data() + filled, pcmBytes - filled);
             if (got <= 0) {
                 EndOfInput = true;
                 break;
@@ -267,18 +267,18 @@ void TWaveOut::FinishOutput() {
         CloseStream();
     }
     FPending = 0;
-    if (FInput) FInput->CloseInput();
+    if (TACSInput* input = Input()) input->CloseInput();
     if (failure) std::rethrow_exception(failure);
 }
 
 uint16_t TWaveOut::FrameOrBlock() const {
     return FWavType == wtPCM && !FAppending
-               ? static_cast<uint16_t>(FInput->GetBitsPerSample() / 8 * FInput->GetChannels())
+               ? static_cast<uint16_t>(Input()->GetBitsPerSample() / 8 * Input()->GetChannels())
                : FBlockSize;  // an append takes the file's block align as BlockSize
 }
 
 void TWaveOut::SetDataLimit() {
-    const int channels = FAppending ? FScan.Channels : FInput->GetChannels();
+    const int channels = FAppending ? FScan.Channels : Input()->GetChannels();
     FDataLimit = WaveDataLimit(FDataStart, FWavType, FrameOrBlock(),
                                FWavType == wtDVIADPCM ? ImaSamplesPerBlock(FBlockSize, channels) : 0);
 }

@@ -1,6 +1,6 @@
 #include "audio/CDRip.h"
 
-#include "audio/LibraryBinding.h"
+#include "platform/LibraryBinding.h"
 
 namespace rova::cdrip {
 

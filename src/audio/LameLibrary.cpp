@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "audio/LibraryBinding.h"
+#include "platform/LibraryBinding.h"
 
 namespace rova {
 
@@ -49,6 +49,9 @@ void LameFunctions::Bind(LibraryBinding& b, LameFunctions& f) {
     b.Bind(f.id3tag_set_track, "id3tag_set_track");
     b.Bind(f.id3tag_set_comment, "id3tag_set_comment");
     b.Bind(f.id3tag_set_genre, "id3tag_set_genre");
+    b.Bind(f.id3tag_add_v2, "id3tag_add_v2", false);
+    b.Bind(f.id3tag_set_textinfo_latin1, "id3tag_set_textinfo_latin1", false);
+    b.Bind(f.id3tag_set_comment_latin1, "id3tag_set_comment_latin1", false);
     b.Bind(f.id3tag_set_textinfo_utf16, "id3tag_set_textinfo_utf16", false);
     b.Bind(f.id3tag_set_comment_utf16, "id3tag_set_comment_utf16", false);
     b.Bind(f.lame_get_lametag_frame, "lame_get_lametag_frame", false);

@@ -41,6 +41,9 @@ struct LameFunctions {
     decltype(&::id3tag_set_genre) id3tag_set_genre = nullptr;
     // Optional: builds without them still serve, with single-byte tag texts and without the
     // encoder's information frame.
+    decltype(&::id3tag_add_v2) id3tag_add_v2 = nullptr;
+    decltype(&::id3tag_set_textinfo_latin1) id3tag_set_textinfo_latin1 = nullptr;
+    decltype(&::id3tag_set_comment_latin1) id3tag_set_comment_latin1 = nullptr;
     decltype(&::id3tag_set_textinfo_utf16) id3tag_set_textinfo_utf16 = nullptr;
     decltype(&::id3tag_set_comment_utf16) id3tag_set_comment_utf16 = nullptr;
     decltype(&::lame_get_lametag_frame) lame_get_lametag_frame = nullptr;

@@ -2,7 +2,7 @@
 // The libogg.so.0 binding: the only file that knows the library's exported names.
 #include <ogg/ogg.h>
 
-#include "audio/LibraryBinding.h"
+#include "platform/LibraryBinding.h"
 
 namespace rova {
 

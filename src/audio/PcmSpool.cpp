@@ -78,10 +78,10 @@ TSpoolOut::~TSpoolOut() {
 
 void TSpoolOut::PrepareOutput() {
     if (!FSpool) throw EACSException("No spool is assigned.");
-    FInput->OpenInput();
-    FSpool->BitsPerSample = FInput->GetBitsPerSample();
-    FSpool->Channels = FInput->GetChannels();
-    FSpool->SampleRate = FInput->GetSampleRate();
+    Input()->OpenInput();
+    FSpool->BitsPerSample = Input()->GetBitsPerSample();
+    FSpool->Channels = Input()->GetChannels();
+    FSpool->SampleRate = Input()->GetSampleRate();
     FBuffer.resize(kChunkBytes);
 }
 
@@ -96,7 +96,7 @@ bool TSpoolOut::OutputChunk(bool abort) {
 
 void TSpoolOut::FinishOutput() {
     FBuffer = {};
-    if (FInput) FInput->CloseInput();
+    if (TACSInput* input = Input()) input->CloseInput();
 }
 
 // ---- TSpoolIn ----

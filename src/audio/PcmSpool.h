@@ -60,6 +60,8 @@ private:
 class TSpoolIn : public TACSInput {
 public:
     explicit TSpoolIn(std::shared_ptr<const TPcmSpool> spool, TComponent* owner = nullptr);
+    // A sink reading from this source ends its run while the source is whole.
+    ~TSpoolIn() override { NotifyRemoval(); }
 
     int GetBitsPerSample() override { return FSpool->BitsPerSample; }
     int GetChannels() override { return FSpool->Channels; }

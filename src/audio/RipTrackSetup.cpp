@@ -5,25 +5,18 @@
 
 #include "audio/ACS_LAME.h"
 #include "audio/ACS_Vorbis.h"
+#include "audio/Mp3BitRates.h"
 #include "audio/RipNaming.h"
 
 namespace rova {
-
-namespace {
-
-TMP3BitRate Mp3BitRateOf(int kbps) {
-    for (int value = mybr8; value <= mybr320; ++value)
-        if (MP3BitRateKbps(static_cast<TMP3BitRate>(value)) == kbps) return static_cast<TMP3BitRate>(value);
-    return mybr128;
-}
-
-}  // namespace
 
 void SetUpRipSink(TACSFileOut& sink, const std::string& path, int track, const std::string& title,
                   const RipTags& tags) {
     sink.SetFileName(path);
     if (auto* mp3 = dynamic_cast<TMP3Out*>(&sink)) {
-        mp3->SetBitRate(Mp3BitRateOf(tags.mp3Kbps));
+        TMP3BitRate bitRate = mybr128;  // for a rate the lists do not offer
+        OfferedMp3BitRate(tags.mp3Kbps, bitRate);
+        mp3->SetBitRate(bitRate);
         mp3->SetId3TagTitle(title);
         mp3->SetId3TagArtist(tags.artist);
         mp3->SetId3TagAlbum(tags.album);

@@ -1,6 +1,6 @@
 #include "audio/RovaxWrapperLibrary.h"
 
-#include "audio/LibraryBinding.h"
+#include "platform/LibraryBinding.h"
 
 namespace rova {
 
@@ -34,6 +34,7 @@ void RovaxWrapperFunctions::Bind(LibraryBinding& b, RovaxWrapperFunctions& f) {
     b.Bind(f.DSW_StopInput, "DSW_StopInput", false);
     b.Bind(f.DSW_ReadBlock, "DSW_ReadBlock", false);
     b.Bind(f.DSW_QueryInputFilled, "DSW_QueryInputFilled", false);
+    b.Bind(f.DSW_WaitInputFilled, "DSW_WaitInputFilled", false);
 }
 
 bool RovaxWrapperLibrary::Load() {

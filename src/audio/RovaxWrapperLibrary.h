@@ -28,6 +28,7 @@ struct RovaxWrapperFunctions {
     decltype(&::DSW_StopInput) DSW_StopInput = nullptr;
     decltype(&::DSW_ReadBlock) DSW_ReadBlock = nullptr;
     decltype(&::DSW_QueryInputFilled) DSW_QueryInputFilled = nullptr;
+    decltype(&::DSW_WaitInputFilled) DSW_WaitInputFilled = nullptr;
 };
 
 class RovaxWrapperLibrary {

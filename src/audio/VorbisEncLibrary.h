@@ -2,7 +2,7 @@
 // The libvorbisenc.so.2 binding (encoder set-up): the only file that knows its names.
 #include <vorbis/vorbisenc.h>
 
-#include "audio/LibraryBinding.h"
+#include "platform/LibraryBinding.h"
 
 namespace rova {
 

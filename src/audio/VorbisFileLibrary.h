@@ -1,7 +1,7 @@
 #pragma once
 // The libvorbisfile.so.3 binding. The encoder calls none of its functions; the library only
 // has to be loadable, as the Ogg Vorbis sink requires it.
-#include "audio/LibraryBinding.h"
+#include "platform/LibraryBinding.h"
 
 namespace rova {
 

@@ -2,7 +2,7 @@
 // The libvorbis.so.0 binding (codec: analysis, blocks, comments): the only file that knows its names.
 #include <vorbis/codec.h>
 
-#include "audio/LibraryBinding.h"
+#include "platform/LibraryBinding.h"
 
 namespace rova {
 

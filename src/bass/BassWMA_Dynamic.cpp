@@ -3,15 +3,15 @@
 #include <filesystem>
 
 #include "bass/Bass_Dynamic.h"
-#include "bass/LibraryBinding.h"
+#include "bass/BassLibraryInstances.h"
 #include "platform/DynamicLibrary.h"
 
 namespace rova::bass {
 
 namespace {
 
-LibraryBinding& Binding() {
-    static LibraryBinding binding(
+BassLibraryInstances& Binding() {
+    static BassLibraryInstances binding(
         kBassWmaFileName,
         {
 #define ROVA_NAME(name) #name,
@@ -29,8 +29,8 @@ std::string BassWmaLibraryPath(int instance, bool makeCopy) {
 }
 
 void LoadBassWma(int instance) {
-    LibraryBinding& binding = Binding();
-    LibraryBinding::Instance& state = binding.At(instance);
+    BassLibraryInstances& binding = Binding();
+    BassLibraryInstances::Instance& state = binding.At(instance);
     CheckBassVersion(instance);
     const std::string path = BassWmaLibraryPath(instance, true);
     void* handle = DynamicLibrary::Open(path);

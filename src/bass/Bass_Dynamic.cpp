@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "bass/ElfSection.h"
-#include "bass/LibraryBinding.h"
+#include "bass/BassLibraryInstances.h"
 #include "platform/DynamicLibrary.h"
 
 namespace rova::bass {
@@ -17,8 +17,8 @@ const std::array<TProcRec, 100> BassProcs = {{
 
 namespace {
 
-LibraryBinding& Binding() {
-    static LibraryBinding binding(
+BassLibraryInstances& Binding() {
+    static BassLibraryInstances binding(
         kBassFileName,
         [] {
             std::vector<const char*> names;
@@ -56,8 +56,8 @@ std::string BassLibraryPath(int instance, bool makeCopy) {
 }
 
 void LoadBass(int instance) {
-    LibraryBinding& binding = Binding();
-    LibraryBinding::Instance& state = binding.At(instance);
+    BassLibraryInstances& binding = Binding();
+    BassLibraryInstances::Instance& state = binding.At(instance);
     const std::string path = BassLibraryPath(instance, true);
     void* handle = DynamicLibrary::Open(path);
     if (const int missing = binding.Loaded(instance, handle); missing > 0) {

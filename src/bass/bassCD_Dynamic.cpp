@@ -1,7 +1,7 @@
 #include "bass/bassCD_Dynamic.h"
 
 #include "bass/Bass_Dynamic.h"
-#include "bass/LibraryBinding.h"
+#include "bass/BassLibraryInstances.h"
 #include "platform/DynamicLibrary.h"
 
 namespace rova::bass {
@@ -10,8 +10,8 @@ namespace {
 
 constexpr int kOnlyInstance = 0;
 
-LibraryBinding& Binding() {
-    static LibraryBinding binding(
+BassLibraryInstances& Binding() {
+    static BassLibraryInstances binding(
         kBassCdFileName,
         {
 #define ROVA_NAME(name) #name,
@@ -45,7 +45,7 @@ std::string BassCDLibraryPath(int instance, bool makeCopy) {
 void LoadBassCD(int instance) {
     RequireSingleInstance(instance);
     CheckBassVersion(instance);
-    LibraryBinding& binding = Binding();
+    BassLibraryInstances& binding = Binding();
     void* handle = DynamicLibrary::Open(BassCDLibraryPath(instance, true));
     if (const int missing = binding.Loaded(instance, handle); missing > 0)
         throw EBassCD("Load BassCD error count = " + std::to_string(missing));

@@ -2,7 +2,7 @@
 
 #include "bass/BassWMA_Dynamic.h"
 #include "bass/Bass_Dynamic.h"
-#include "bass/LibraryBinding.h"
+#include "bass/BassLibraryInstances.h"
 #include "bass/bassCD_Dynamic.h"
 
 namespace rova::bass {

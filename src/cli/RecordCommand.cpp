@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -19,7 +18,10 @@
 #include "audio/ACS_LAME.h"
 #include "audio/ACS_Vorbis.h"
 #include "audio/ACS_Wave.h"
+#include "audio/Mp3BitRates.h"
 #include "cli/Command.h"
+#include "cli/InterruptWatch.h"
+#include "cli/OptionWords.h"
 #include "platform/MainThread.h"
 
 namespace rova::cli {
@@ -61,18 +63,6 @@ std::string FormatOfFile(const std::string& path) {
     return "mp3";
 }
 
-// The window's bit-rate list: every value but 144.
-bool Mp3BitRateOf(int kbps, TMP3BitRate& bitRate) {
-    for (int value = mybr8; value <= mybr320; ++value) {
-        if (value == mybr144) continue;
-        if (MP3BitRateKbps(static_cast<TMP3BitRate>(value)) == kbps) {
-            bitRate = static_cast<TMP3BitRate>(value);
-            return true;
-        }
-    }
-    return false;
-}
-
 // Returns an error text, empty when all is well.
 std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o) {
     const std::map<std::string, std::string*> texts = {
@@ -85,15 +75,9 @@ std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o)
                                                  {"--bitrate", &o.bitrate},
                                                  {"--quality", &o.quality}};
     for (size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i], value;
-        if (const size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name.resize(equals);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            return "\"" + name + "\" erwartet einen Wert (siehe rova --help)";
-        }
+        const std::string name = args[i].substr(0, args[i].find('='));
+        std::string value;
+        if (!TakeOptionValue(args, i, value)) return "\"" + name + "\" erwartet einen Wert (siehe rova --help)";
         if (auto text = texts.find(name); text != texts.end())
             *text->second = value;
         else if (auto number = numbers.find(name); number != numbers.end()) {
@@ -111,9 +95,8 @@ std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o)
         return "--seconds erwartet eine Aufnahmedauer über 0 (ohne --seconds läuft die Aufnahme bis Strg+C)";
     if (o.rate != 44100 && o.rate != 48000) return "--rate erwartet 44100 oder 48000";
     if (o.quality < 10 || o.quality > 100) return "--quality erwartet 10 bis 100";
-    if (TMP3BitRate unused; !Mp3BitRateOf(o.bitrate, unused))
-        return "--bitrate " + std::to_string(o.bitrate) +
-               " gibt es nicht (8 16 24 32 40 48 56 64 80 96 112 128 160 192 224 256 320)";
+    if (TMP3BitRate unused; !OfferedMp3BitRate(o.bitrate, unused))
+        return "--bitrate " + std::to_string(o.bitrate) + " gibt es nicht (" + OfferedMp3BitRatesText() + ")";
     if (o.comment.empty()) o.comment = kDefaultComment;
     return {};
 }
@@ -151,7 +134,7 @@ TACSFileOut* CreateSink(TComponent& owner, const RecordOptions& o) {
     if (o.format == "mp3") {
         auto* sink = new TMP3Out(&owner);
         TMP3BitRate bitRate = mybr128;
-        Mp3BitRateOf(o.bitrate, bitRate);  // checked with the options
+        OfferedMp3BitRate(o.bitrate, bitRate);  // checked with the options
         sink->SetBitRate(bitRate);
         sink->SetId3TagTitle(o.title);
         sink->SetId3TagArtist(o.artist);
@@ -171,12 +154,6 @@ TACSFileOut* CreateSink(TComponent& owner, const RecordOptions& o) {
     return new TWaveOut(&owner);
 }
 
-std::atomic<bool> interrupted{false};
-
-void Interrupt(int) {
-    interrupted = true;
-}
-
 // "\r00:01:05  11466752 Bytes" on stderr, at most every half second.
 class ProgressLine {
 public:
@@ -184,6 +161,7 @@ public:
     ~ProgressLine() {
         if (FPrinted) std::fputc('\n', stderr);
     }
+    bool Shown() const { return FShown; }
     void Update() {
         const auto now = std::chrono::steady_clock::now();
         if (!FShown || now - FLast < std::chrono::milliseconds(500)) return;
@@ -216,7 +194,7 @@ int Record(const std::vector<std::string>& args) {
 
     // The main thread sleeps in an event loop until the run ends (a polling wait would cost CPU
     // all through a long recording): OnDone and the worker's calls onto the main thread arrive as
-    // events; Ctrl+C and the progress line are looked at by a timer.
+    // events, and so does Ctrl+C; the progress line, when shown, is refreshed by a timer.
     QEventLoop loop;
     std::atomic<bool> finished{false};
     std::mutex failureLock;
@@ -234,24 +212,17 @@ int Record(const std::vector<std::string>& args) {
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     };
 
-    interrupted = false;
-    auto previousInt = std::signal(SIGINT, Interrupt);
-    auto previousTerm = std::signal(SIGTERM, Interrupt);
     {
+        const InterruptWatch interrupts([&] { sink->Stop(); });
         ProgressLine progress(*source);
         QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            progress.Update();
-            if (interrupted.exchange(false)) sink->Stop();
-        });
-        tick.start(100);
+        QObject::connect(&tick, &QTimer::timeout, [&] { progress.Update(); });
+        if (progress.Shown()) tick.start(100);
         sink->SetThreadPriority(tpHigher);
         sink->Run();
         if (!finished) loop.exec();
-        PumpUntil([&] { return sink->Status() == ssIdle; });
+        PumpUntilNotified([&] { return sink->Status() == ssIdle; });
     }
-    std::signal(SIGINT, previousInt);
-    std::signal(SIGTERM, previousTerm);
     if (const auto* wave = dynamic_cast<const TWaveOut*>(sink); wave && !wave->ContinuationFiles().empty())
         std::fprintf(stderr, "%s\n", wave->ContinuationNotice().c_str());
     std::lock_guard guard(failureLock);

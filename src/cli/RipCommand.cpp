@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -15,6 +14,7 @@
 #include "audio/RipNaming.h"
 #include "audio/RipTrackSetup.h"
 #include "cli/Command.h"
+#include "cli/InterruptWatch.h"
 #include "cli/ParallelRip.h"
 #include "cli/RipCddbLookup.h"
 #include "cli/RipOptions.h"
@@ -27,41 +27,20 @@ namespace {
 
 const char* const kDefaultTitle = "Titel";
 
-// Ctrl+C or SIGTERM: the current track is stopped as the window's stop button does it.
-std::atomic<bool> interrupted{false};
-void Interrupt(int) {
-    interrupted = true;
-}
-
-class ScopedInterruptHandlers {
-public:
-    ScopedInterruptHandlers() {
-        interrupted = false;
-        FPreviousInt = std::signal(SIGINT, Interrupt);
-        FPreviousTerm = std::signal(SIGTERM, Interrupt);
-    }
-    ~ScopedInterruptHandlers() {
-        std::signal(SIGINT, FPreviousInt);
-        std::signal(SIGTERM, FPreviousTerm);
-    }
-    ScopedInterruptHandlers(const ScopedInterruptHandlers&) = delete;
-    ScopedInterruptHandlers& operator=(const ScopedInterruptHandlers&) = delete;
-
-private:
-    void (*FPreviousInt)(int) = nullptr;
-    void (*FPreviousTerm)(int) = nullptr;
-};
-
-// The one sink of the rip, set up anew for every track; waits for it with the event loop running.
+// The one sink of the rip, set up anew for every track; sleeps in the event loop until the track's
+// run has ended. Ctrl+C or SIGTERM (`interrupts`) stops the current track as the window's stop
+// button does it.
 class TrackRipper {
 public:
-    TrackRipper(TCDIn& cd, const RipOptions& options) : FRipSink(FOwner, options), FSink(&FRipSink.Sink()) {
+    TrackRipper(TCDIn& cd, const RipOptions& options, const InterruptWatch& interrupts)
+        : FInterrupts(interrupts), FRipSink(FOwner, options), FSink(&FRipSink.Sink()) {
         FSink->SetInput(&cd);
         FSink->OnDone = [this](TComponent*) { FFinished = true; };
         FSink->OnThreadException = [this](TComponent*, const std::exception& e) {
             std::lock_guard guard(FFailureLock);
             FFailure = e.what();
             FFinished = true;
+            WakeMainThread();
         };
         if (isatty(STDERR_FILENO))
             FSink->OnProgress = [this](TComponent*) {
@@ -78,8 +57,8 @@ public:
         FFailure.clear();
         FSink->Run();
         bool stopSent = false;
-        PumpUntil([&] {
-            if (interrupted && !stopSent) {
+        PumpUntilNotified([&] {
+            if (FInterrupts.Interrupted() && !stopSent) {
                 FSink->Stop();
                 stopSent = true;
             }
@@ -91,6 +70,7 @@ public:
     }
 
 private:
+    const InterruptWatch& FInterrupts;
     TComponent FOwner;
     RipSink FRipSink;
     TACSFileOut* FSink;
@@ -123,7 +103,8 @@ std::string DataTrackMessage(int track) {
 
 // --jobs N above 1: the tracks are read in turn and encoded N at a time; a stopped rip keeps only
 // the files that were finished.
-int RipWithEncodersAtOnce(TCDIn& cd, const RipOptions& options, const std::vector<int>& tracks) {
+int RipWithEncodersAtOnce(TCDIn& cd, const RipOptions& options, const std::vector<int>& tracks,
+                          const InterruptWatch& interrupts) {
     // As track after track, the tracks before a data track are ripped, then the rip ends there.
     std::vector<RipTrackJob> jobs;
     int dataTrack = 0;
@@ -137,8 +118,7 @@ int RipWithEncodersAtOnce(TCDIn& cd, const RipOptions& options, const std::vecto
             std::filesystem::path(options.outDir) / RipFileName(track, title, RipExtension(options));
         jobs.push_back({track, title, path.string()});
     }
-    const ScopedInterruptHandlers interruptHandlers;
-    const std::vector<RipTrackResult> results = RipTracksInParallel(cd, options, jobs, interrupted);
+    const std::vector<RipTrackResult> results = RipTracksInParallel(cd, options, jobs, interrupts.Flag());
     std::vector<std::string> rippedFiles;
     bool allComplete = true;
     int unfinished = 0;
@@ -161,7 +141,7 @@ int RipWithEncodersAtOnce(TCDIn& cd, const RipOptions& options, const std::vecto
     if (unfinished)
         std::cerr << "rova: abgebrochen, " << unfinished
                   << " Tracks sind nicht fertig geworden; ihre angefangenen Dateien sind gelöscht.\n";
-    if (dataTrack && !interrupted) return Fail(DataTrackMessage(dataTrack));
+    if (dataTrack && !interrupts.Interrupted()) return Fail(DataTrackMessage(dataTrack));
     if (options.playlist && !WritePlaylist(options, rippedFiles)) allComplete = false;
     return allComplete ? 0 : 1;
 }
@@ -202,11 +182,12 @@ int Rip(const std::vector<std::string>& words) {
 
     // One track gains nothing from encoders that wait for finished tracks, and WAV has no encoder
     // whose work could be shared out.
+    // The signal's event wakes the waiting loop, which then looks at the flag.
+    const InterruptWatch interrupts([] {});
     if (options.jobs > 1 && tracks.size() > 1 && options.format != "wav")
-        return RipWithEncodersAtOnce(*cd, options, tracks);
+        return RipWithEncodersAtOnce(*cd, options, tracks, interrupts);
 
-    TrackRipper ripper(*cd, options);
-    const ScopedInterruptHandlers interruptHandlers;
+    TrackRipper ripper(*cd, options, interrupts);
     const std::string extension = RipExtension(options);
     std::vector<std::string> rippedFiles;
     bool allComplete = true;
@@ -219,7 +200,7 @@ int Rip(const std::vector<std::string>& words) {
         cd->SetForceDataTracks(options.forceData);
         const std::string error =
             ripper.Rip(track, title, (std::filesystem::path(options.outDir) / fileName).string());
-        if (interrupted) {
+        if (interrupts.Interrupted()) {
             std::cerr << "rova: abgebrochen, " << fileName << " ist unvollständig.\n";
             allComplete = false;
             break;

@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "audio/Mp3BitRates.h"
 #include "cli/OptionWords.h"
 
 namespace rova::cli {
@@ -27,8 +28,6 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 }
 
 constexpr int kMaxRipJobs = 64;
-
-constexpr int kMp3BitRates[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
 
 // Each handler stores its value and returns an error text, empty when the value is fine.
 using ValueHandler = std::function<std::string(RipOptions&, const std::string&)>;
@@ -60,11 +59,9 @@ const ValueOption kValueOptions[] = {
      }},
     {"--bitrate",
      [](RipOptions& o, const std::string& v) {
-         const bool known =
-             ParseInt(v, o.bitrate) && std::ranges::find(kMp3BitRates, o.bitrate) != std::end(kMp3BitRates);
-         return known ? ""
-                      : "--bitrate erwartet eine dieser Bitraten: 8 16 24 32 40 48 56 64 80 96 112 128 160 "
-                        "192 224 256 320";
+         TMP3BitRate unused;
+         const bool known = ParseInt(v, o.bitrate) && OfferedMp3BitRate(o.bitrate, unused);
+         return known ? "" : "--bitrate erwartet eine dieser Bitraten: " + OfferedMp3BitRatesText();
      }},
     {"--quality",
      [](RipOptions& o, const std::string& v) {

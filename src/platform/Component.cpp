@@ -55,6 +55,8 @@ void TComponent::RemoveComponent(TComponent* component) {
 }
 
 void TComponent::NotifyRemoval() {
+    if (FRemovalNotified) return;
+    FRemovalNotified = true;
     const auto freeNotifies = FFreeNotifies;
     FFreeNotifies.clear();
     for (TComponent* other : freeNotifies) {

@@ -32,16 +32,20 @@ protected:
     // and on those that asked for FreeNotification. During opRemove `component` is being
     // destroyed: compare the pointer, never call it.
     virtual void Notification(TComponent* component, TOperation operation);
+    // Sends the removal notifications (once). The destructor does it; a component whose members
+    // others use from other threads (a source a sink reads from) calls it first in its own
+    // destructor, so that they let go before those members are destroyed.
+    void NotifyRemoval();
 
 private:
     void InsertComponent(TComponent* component);
     void RemoveComponent(TComponent* component);
-    void NotifyRemoval();
 
     TComponent* FOwner = nullptr;
     std::string FName;
     std::vector<TComponent*> FComponents;
     std::vector<TComponent*> FFreeNotifies;
+    bool FRemovalNotified = false;
 };
 
 }  // namespace rova

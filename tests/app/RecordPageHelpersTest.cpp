@@ -103,6 +103,20 @@ TEST_F(RecordPageHelpersTest, WaitPumpingProcessesMessagesEvenWhenAlreadyCancell
     EXPECT_TRUE(ran);
 }
 
+// Shutting down, the window waits for a running sink after the application was asked to quit:
+// the wait still processes messages until its condition holds.
+TEST_F(RecordPageHelpersTest, WaitPumpingKeepsWorkingWhileTheApplicationQuits) {
+    bool cancelledInWait = false;
+    QTimer::singleShot(0, [&] {
+        QCoreApplication::exit(0);
+        QTimer::singleShot(20, [&] { form.btnStopCountDown->click(); });
+        WaitPumping(60000);
+        cancelledInWait = CountDownCancelled;
+    });
+    QCoreApplication::exec();
+    EXPECT_TRUE(cancelledInWait);
+}
+
 TEST_F(RecordPageHelpersTest, CountdownDisplayFollowsTheSliderAndCountsDown) {
     form.TimeSlider->setValue(7);
     EXPECT_EQ(form.lblCountDown->Text(), "07");

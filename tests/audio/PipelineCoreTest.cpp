@@ -64,6 +64,10 @@ protected:
         sink->SetInput(source);
         log.Attach(*sink);
     }
+    // The run has begun to pull data.
+    bool WaitFlowing() {
+        return PumpUntil([&] { return source->Position() > 0; }, 10000);
+    }
     bool WaitIdleAfter(int doneCount) {
         return PumpUntil([&] { return sink->Status() == ssIdle && log.done == doneCount; }, 10000);
     }
@@ -149,7 +153,7 @@ TEST_F(PipelineCore, StopEndsTheRunWithStatusIdleInsideOnDone) {
         ++log.done;
     };
     sink->Run();
-    PumpEventsFor(30);
+    ASSERT_TRUE(WaitFlowing());
     sink->Stop();
     ASSERT_TRUE(WaitIdleAfter(1));
     EXPECT_EQ(statusInDone, ssIdle);
@@ -160,11 +164,11 @@ TEST_F(PipelineCore, StopOnAPausedSinkWaitsForResume) {
     source->TotalBytes = 1 << 30;
     source->ReadDelayMs = 2;
     sink->Run();
-    PumpEventsFor(20);
+    ASSERT_TRUE(WaitFlowing());
     sink->Pause();
     EXPECT_EQ(sink->Status(), ssPaused);
     sink->Stop();
-    PumpEventsFor(100);
+    PumpEventsFor(100);  // a while in which nothing may happen
     EXPECT_EQ(sink->Status(), ssPaused);
     EXPECT_EQ(log.done, 0);
     sink->Resume();
@@ -175,11 +179,11 @@ TEST_F(PipelineCore, PausedSinkKeepsItsPosition) {
     source->TotalBytes = 1 << 30;
     source->ReadDelayMs = 2;
     sink->Run();
-    PumpEventsFor(30);
+    ASSERT_TRUE(WaitFlowing());
     sink->Pause();
-    PumpEventsFor(30);  // the cycle in flight finishes
+    ASSERT_TRUE(PumpUntil([&] { return !source->Reading; }, 10000));  // the cycle in flight ends
     const int32_t parked = source->Position();
-    PumpEventsFor(60);
+    PumpEventsFor(60);  // a while in which nothing may happen
     EXPECT_EQ(source->Position(), parked);
     sink->Resume();
     EXPECT_TRUE(PumpUntil([&] { return source->Position() > parked; }, 5000));
@@ -246,13 +250,54 @@ TEST_F(PipelineCore, DestroyingTheSourceClearsTheInput) {
     EXPECT_EQ(sink->Input(), nullptr);
 }
 
+// The source goes while the worker reads from it: from a running run, from a paused one, and
+// from inside OnProgress, which the worker is blocked on.
+TEST_F(PipelineCore, DeletingTheSourceDuringARunEndsTheRunWithAnError) {
+    enum class When { Running, Paused, InsideOnProgress };
+    for (When when : {When::Running, When::Paused, When::InsideOnProgress}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        auto* doomed = new TGeneratorSource(&owner);
+        doomed->TotalBytes = 1LL << 40;
+        doomed->ReportSize = false;
+        doomed->ReportedSize = 100 * 16384;  // every chunk a new percent
+        doomed->ReadDelayMs = 1;
+        EventLog events;
+        events.Attach(*sink);
+        if (when == When::InsideOnProgress)
+            sink->OnProgress = [&](TComponent*) {
+                if (doomed && doomed->Position() > 2 * 16384) {
+                    delete doomed;
+                    doomed = nullptr;
+                }
+            };
+        sink->SetInput(doomed);
+        sink->Run();
+        if (when != When::InsideOnProgress) {
+            ASSERT_TRUE(PumpUntil([&] { return doomed->Position() > 2 * 16384; }, 10000));
+            if (when == When::Paused) sink->Pause();
+            delete doomed;
+            doomed = nullptr;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return events.failures == 1 && sink->Status() == ssIdle; }, 10000));
+        EXPECT_EQ(events.failureMessage, "Input was removed during the run");
+        EXPECT_EQ(events.done, 0);
+        EXPECT_EQ(sink->Input(), nullptr);
+        // The sink serves the next run from another source.
+        sink->SetInput(source);
+        log.Attach(*sink);
+        source->TotalBytes = 2 * 16384;
+        sink->Run();
+        ASSERT_TRUE(WaitIdleAfter(log.done + 1));
+    }
+}
+
 TEST_F(PipelineCore, SwappingTheInputDuringARunOpensNewBeforeClosingOld) {
     source->TotalBytes = 1 << 30;
     source->ReadDelayMs = 2;
     auto* next = new TGeneratorSource(&owner);
     next->TotalBytes = 3 * 16384;
     sink->Run();
-    PumpEventsFor(20);
+    ASSERT_TRUE(WaitFlowing());
     sink->SetInput(next);
     EXPECT_EQ(next->OpenCount, 1);
     EXPECT_EQ(source->CloseCount, 1);
@@ -265,7 +310,7 @@ TEST_F(PipelineCore, SinkDestroyedWhileSuspendedEndsItsWorker) {
     source->TotalBytes = 1 << 30;
     source->ReadDelayMs = 1;
     sink->Run();
-    PumpEventsFor(20);
+    ASSERT_TRUE(WaitFlowing());
     sink->Pause();
     delete sink;  // must neither hang nor leak; the open run is closed
     EXPECT_EQ(source->CloseCount, 1);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -31,8 +32,9 @@ protected:
     TComponent owner;
     TGeneratorSource* source = new TGeneratorSource(&owner);
     TWaveOut* sink = new TWaveOut(&owner);
-    int done = 0;
-    int failures = 0;
+    std::atomic<int> done{0};
+    // Written on the worker; `failure` is read after `failures` has counted it.
+    std::atomic<int> failures{0};
     std::string failure;
 
     void SetUp() override {

@@ -8,7 +8,7 @@
 #include "bass/BassWMA_Dynamic.h"
 #include "bass/Bass_Dynamic.h"
 #include "bass/ElfSection.h"
-#include "bass/LibraryBinding.h"
+#include "bass/BassLibraryInstances.h"
 #include "bass/bassCD_Dynamic.h"
 #include "bass/bass_funktions.h"
 
@@ -187,7 +187,7 @@ TEST(BassLoader, ThisRunsCopiesAreDeletedAtTheEndAndOthersKept) {
     const std::string earlier = temp.Folder().File("libbasswma2.so");
     fs::copy_file(DoubleFolder() + "/libbasswma.so", earlier);
     {
-        LibraryBinding binding("libbasswma.so", {"BASS_WMA_EncodeClose"}, 3, [](const std::string& message) {
+        BassLibraryInstances binding("libbasswma.so", {"BASS_WMA_EncodeClose"}, 3, [](const std::string& message) {
             return std::make_exception_ptr(EBassWma(message));
         });
         binding.LibraryPath(1, true, false);

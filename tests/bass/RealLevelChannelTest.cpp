@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <numbers>
 #include <thread>
@@ -60,12 +61,18 @@ protected:
         return bass.Entry<F>(name);
     }
 
-    // Starts the level channel on `pcm`, waits a while and returns the level word.
+    // Starts the level channel on `pcm`, waits until a quarter second of sound has come through
+    // it and returns the level word.
     DWORD LevelOf(const std::string& pcm) {
         EXPECT_TRUE(Entry<BASS_RecordInit_t>("BASS_RecordInit")(DeviceNumber(pcm)));
+        const size_t before = CollectedBytes();
         const HRECORD channel = Entry<BASS_RecordStart_t>("BASS_RecordStart")(44100, 0, Collect, this);
         EXPECT_NE(channel, 0u);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        {
+            std::unique_lock lock(collectedMutex);
+            EXPECT_TRUE(collectedGrew.wait_for(lock, std::chrono::seconds(20),
+                                               [&] { return collected.size() >= before + 44100; }));
+        }
         const DWORD level = Entry<BASS_ChannelGetLevel_t>("BASS_ChannelGetLevel")(channel);
         EXPECT_TRUE(Entry<BASS_ChannelStop_t>("BASS_ChannelStop")(channel));
         return level;
@@ -73,8 +80,11 @@ protected:
 
     static BOOL Collect(HRECORD, const void* buffer, DWORD length, void* user) {
         auto* self = static_cast<RealLevelChannelTest*>(user);
-        std::lock_guard lock(self->collectedMutex);
-        self->collected.append(static_cast<const char*>(buffer), length);
+        {
+            std::lock_guard lock(self->collectedMutex);
+            self->collected.append(static_cast<const char*>(buffer), length);
+        }
+        self->collectedGrew.notify_all();
         return 1;
     }
 
@@ -82,7 +92,13 @@ protected:
     std::vector<std::string> files;
     AlsaFixture alsa;
     RealBassLibraries bass;
+    size_t CollectedBytes() {
+        std::lock_guard lock(collectedMutex);
+        return collected.size();
+    }
+
     std::mutex collectedMutex;
+    std::condition_variable collectedGrew;
     std::string collected;
 };
 

@@ -4,12 +4,13 @@
 #include <signal.h>
 
 #include <QProcess>
-#include <QThread>
 #include <filesystem>
 #include <memory>
 
 #include "capture/CaptureTestSupport.h"
+#include "platform/MainThread.h"
 #include "support/AlsaFixture.h"
+#include "support/Mp3Checks.h"
 #include "support/PulseFixture.h"
 
 using namespace rova::test;
@@ -103,6 +104,17 @@ TEST_F(RovaCaptureCli, RecordWritesEachFormat) {
     }
 }
 
+TEST_F(RovaCaptureCli, RecordedMp3CarriesLongTitlesAndUmlautsToEveryReader) {
+    const std::string title = "Symphonie Nr. 9 in d-Moll, op. 125 - IV. Presto";
+    const std::string file = output.File("take.mp3");
+    const auto result = RunCommand({Rova(), "record", "--out", file, "--device", std::to_string(WaveDevice()),
+                                    "--seconds", "1", "--title", title, "--artist", "Karl Böhm"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    ExpectMp3TagsAndFrameReadEverywhere(file, title, "Karl Böhm");
+    // The source hands out whole capture buffers of 4096 frames, the last one past the second.
+    EXPECT_NEAR(static_cast<double>(Mpg123DecodedFrames(file)), 44100, 4096);
+}
+
 TEST_F(RovaCaptureCli, RecordAt48000FollowsTheRate) {
     const std::string file = output.File("take.wav");
     const auto result = RunCommand({Rova(), "record", "--out", file, "--device", std::to_string(WaveDevice()),
@@ -152,11 +164,12 @@ TEST_F(RovaCaptureCli, CtrlCFinishesTheFile) {
     rova.start(QString::fromStdString(Rova()),
                {"record", "--kind", "ds", "--out", QString::fromStdString(file)});
     ASSERT_TRUE(rova.waitForStarted(10000));
-    // Recording has begun once the file holds more than its header.
-    for (int i = 0; i < 500 && (!std::filesystem::exists(file) || std::filesystem::file_size(file) < 4096);
-         ++i)
-        QThread::msleep(10);
-    QThread::msleep(500);
+    // Half a second is recorded once the file holds 8 kB of 128 kbit/s frames beyond the tag.
+    const auto recorded = [&] {
+        std::error_code error;
+        return std::filesystem::file_size(file, error) >= 12288 && !error;
+    };
+    ASSERT_TRUE(rova::PumpUntil(recorded, 15000));
     kill(static_cast<pid_t>(rova.processId()), SIGINT);
     ASSERT_TRUE(rova.waitForFinished(15000));
     EXPECT_EQ(rova.exitStatus(), QProcess::NormalExit);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "support/DiscImage.h"
+#include "support/Mp3Checks.h"
 #include "support/TestTools.h"
 
 using namespace rova::test;
@@ -98,6 +99,16 @@ TEST_F(RipCommand, EncodedRipsHaveTheirLengthNamesTagsAndPlaylist) {
             EXPECT_EQ(bitRate.out.substr(0, 6), "192000");
         }
     }
+}
+
+TEST_F(RipCommand, LongTitlesAndUmlautsReachEveryTagReader) {
+    const std::string title = "Symphonie Nr. 9 in d-Moll, op. 125 - IV. Presto";
+    const auto r = Rova({"rip", "--tracks", "1", "--out", out, "--format", "mp3", "--artist", "Karl Böhm",
+                         "--titles", title});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string file = Out("01 " + title + ".mp3");
+    ExpectMp3TagsAndFrameReadEverywhere(file, title, "Karl Böhm");
+    EXPECT_EQ(Mpg123DecodedFrames(file), 2 * 44100);
 }
 
 TEST_F(RipCommand, PlaylistWithoutAlbumAndArtistHasTwoBlanks) {

@@ -7,6 +7,7 @@
 #include "EncoderTestSupport.h"
 #include "audio/ACS_LAME.h"
 #include "support/GeneratorSource.h"
+#include "support/Mp3Checks.h"
 #include "support/TestTools.h"
 
 using namespace rova;
@@ -193,13 +194,31 @@ TEST(MP3Out, TagTextsAreReadBackByATagReader) {
     EXPECT_EQ(tags.at("TDRC"), "2024");
     EXPECT_EQ(tags.at("TRCK"), "7");
     EXPECT_NE(tags.at("COMM").find("Schön laut"), std::string::npos);
-    // Single-byte texts travel in the tag at the end only, as the encoder writes it on flush.
+    // All texts in full before the audio (ID3v2.3), and the single-byte tag at the end.
     const std::string bytes = ReadFileBytes(f.file);
-    EXPECT_NE(bytes.substr(0, 3), "ID3");
+    EXPECT_EQ(bytes.substr(0, 4), "ID3\x03");
     EXPECT_EQ(bytes.substr(bytes.size() - 128, 3), "TAG");
     EXPECT_EQ(bytes.substr(bytes.size() - 125, 14),
               "Gr\xFC\xDF"
               "e aus K\xF6ln");
+}
+
+// A title longer than the 30 characters of the tag at the end, with umlauts: every reader gets it
+// whole, the file decodes to its full length and the encoder's information frame, written after
+// the tag at the start, still counts the bytes of the audio.
+TEST(MP3Out, LongTitleIsReadWholeAndTheInformationFrameStaysRight) {
+    const std::string title = "Symphonie Nr. 9 in d-Moll, op. 125 - IV. Presto";
+    ASSERT_EQ(title.size(), 47u);
+    for (const bool vbr : {false, true}) {
+        SCOPED_TRACE(vbr ? "VBR" : "CBR");
+        Mp3Fixture f(2, 2.0);
+        f.sink->SetEnableVBR(vbr);
+        f.sink->SetId3TagTitle(title);
+        f.sink->SetId3TagArtist("Wiener Philharmoniker, Dirigent: Karl Böhm");
+        ASSERT_EQ(RunSinkToEnd(*f.sink).Done, 1);
+        ExpectMp3TagsAndFrameReadEverywhere(f.file, title, "Wiener Philharmoniker, Dirigent: Karl Böhm");
+        EXPECT_EQ(Mpg123DecodedFrames(f.file), f.InputFrames());
+    }
 }
 
 TEST(MP3Out, TextBeyondLatin1KeepsItsCharacters) {

@@ -24,6 +24,11 @@ void TGeneratorSource::CloseInput() {
 int TGeneratorSource::ReadData(void* buffer, int bufferSize) {
     if (!Busy()) throw EACSException("The Stream is not opened");
     if (FailOnRead > 0 && ++ReadCount == FailOnRead) throw EACSException("Generator read failure");
+    struct ReadingFlag {
+        std::atomic<bool>& flag;
+        explicit ReadingFlag(std::atomic<bool>& f) : flag(f) { flag = true; }
+        ~ReadingFlag() { flag = false; }
+    } reading(Reading);
     if (ReadDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ReadDelayMs));
     int64_t count = std::min<int64_t>(bufferSize, TotalBytes - FDelivered);
     if (MaxChunk > 0) count = std::min<int64_t>(count, MaxChunk);

@@ -13,6 +13,7 @@ namespace rova::test {
 class TGeneratorSource : public TACSInput {
 public:
     explicit TGeneratorSource(TComponent* owner = nullptr) : TACSInput(owner) {}
+    ~TGeneratorSource() override { NotifyRemoval(); }
 
     // Format; set while closed.
     int BitsPerSample = 16;
@@ -38,6 +39,8 @@ public:
     std::atomic<int> OpenCount{0};
     std::atomic<int> CloseCount{0};
     std::atomic<int> ReadCount{0};
+    // True while a ReadData call is under way (a test waits for the cycle in flight to end).
+    std::atomic<bool> Reading{false};
 
     int GetBitsPerSample() override { return BitsPerSample; }
     int GetChannels() override { return Channels; }

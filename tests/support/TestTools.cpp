@@ -1,13 +1,22 @@
 #include "support/TestTools.h"
 
-#include <QProcess>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QStandardPaths>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "platform/DynamicLibrary.h"
+
+extern char** environ;
 
 namespace rova::test {
 
@@ -22,22 +31,73 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(FPath, ignored);
 }
 
+// posix_spawn rather than QProcess: the child must not share our memory while it rearranges
+// file descriptors, or ThreadSanitizer's view of our descriptors goes wrong.
 CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& input) {
-    QProcess process;
-    QStringList arguments;
-    for (size_t i = 1; i < argv.size(); ++i) arguments << QString::fromStdString(argv[i]);
-    process.start(QString::fromStdString(argv.at(0)), arguments);
+    std::signal(SIGPIPE, SIG_IGN);  // a child that ends early must not end us on our next write
     CommandResult result;
-    if (!process.waitForStarted(10000)) {
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe2 failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    std::vector<std::string> args = argv;
+    std::vector<char*> pointers;
+    for (auto& arg : args) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    if (spawned != 0) {
+        for (int fd : {in[1], out[0], err[0]}) close(fd);
         result.err = "cannot start " + argv[0];
         return result;
     }
-    if (!input.empty()) process.write(input.data(), static_cast<qint64>(input.size()));
-    process.closeWriteChannel();
-    process.waitForFinished(600000);
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput().toStdString();
-    result.err = process.readAllStandardError().toStdString();
+    // The input goes in while the output comes out, so that neither side blocks on a full pipe.
+    size_t written = 0;
+    int toChild = in[1];
+    if (input.empty()) {
+        close(toChild);
+        toChild = -1;
+    }
+    pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {toChild, POLLOUT, 0}};
+    std::string* sinks[2] = {&result.out, &result.err};
+    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+        if (poll(fds, 3, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !fds[i].revents) continue;
+            char buffer[65536];
+            const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                sinks[i]->append(buffer, static_cast<size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+            }
+        }
+        if (fds[2].fd >= 0 && fds[2].revents) {
+            const ssize_t put = write(fds[2].fd, input.data() + written, input.size() - written);
+            if (put > 0) written += static_cast<size_t>(put);
+            if ((put < 0 && errno != EINTR) || written == input.size()) {
+                close(fds[2].fd);
+                fds[2].fd = -1;
+            }
+        }
+    }
+    if (fds[2].fd >= 0) close(fds[2].fd);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
 

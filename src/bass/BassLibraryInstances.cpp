@@ -1,10 +1,11 @@
-#include "bass/LibraryBinding.h"
+#include "bass/BassLibraryInstances.h"
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
 #include "platform/DynamicLibrary.h"
+#include "platform/LibraryBinding.h"
 
 namespace rova::bass {
 
@@ -28,8 +29,8 @@ void YieldProcessor() {
     std::this_thread::yield();
 }
 
-LibraryBinding::LibraryBinding(std::string fileName, std::vector<const char*> names, int instances,
-                               MakeError makeError)
+BassLibraryInstances::BassLibraryInstances(std::string fileName, std::vector<const char*> names,
+                                           int instances, MakeError makeError)
     : FFileName(std::move(fileName)),
       FNames(std::move(names)),
       FInstances(static_cast<size_t>(instances)),
@@ -37,21 +38,21 @@ LibraryBinding::LibraryBinding(std::string fileName, std::vector<const char*> na
     for (auto& instance : FInstances) instance.entries.assign(FNames.size(), nullptr);
 }
 
-LibraryBinding::~LibraryBinding() {
+BassLibraryInstances::~BassLibraryInstances() {
     DeleteTempCopies();
 }
 
-void LibraryBinding::Fail(const std::string& message) const {
+void BassLibraryInstances::Fail(const std::string& message) const {
     std::rethrow_exception(FMakeError(message));
 }
 
-LibraryBinding::Instance& LibraryBinding::At(int instance) {
+BassLibraryInstances::Instance& BassLibraryInstances::At(int instance) {
     if (instance < 0 || instance >= Instances())
         Fail("Invalid instance number " + std::to_string(instance) + " for " + FFileName);
     return FInstances[static_cast<size_t>(instance)];
 }
 
-std::string LibraryBinding::LibraryPath(int instance, bool makeCopy, bool checkedCopy) {
+std::string BassLibraryInstances::LibraryPath(int instance, bool makeCopy, bool checkedCopy) {
     At(instance);
     if (instance == 0) return BassDir + FFileName;
     const fs::path file(FFileName);
@@ -62,7 +63,7 @@ std::string LibraryBinding::LibraryPath(int instance, bool makeCopy, bool checke
     return target;
 }
 
-void LibraryBinding::CopyLibrary(const std::string& target, bool checkedCopy) {
+void BassLibraryInstances::CopyLibrary(const std::string& target, bool checkedCopy) {
     const std::string source = BassDir + FFileName;
     if (checkedCopy && !Exists(source)) Fail("Cannot locate Bass library : " + source);
     std::error_code error;
@@ -76,17 +77,12 @@ void LibraryBinding::CopyLibrary(const std::string& target, bool checkedCopy) {
     FTempCopies.push_back(target);
 }
 
-int LibraryBinding::Bind(int instance) {
+int BassLibraryInstances::Bind(int instance) {
     Instance& state = At(instance);
-    int missing = 0;
-    for (size_t i = 0; i < FNames.size(); ++i) {
-        state.entries[i] = DynamicLibrary::Symbol(state.handle, FNames[i]);
-        if (!state.entries[i]) ++missing;
-    }
-    return missing;
+    return LibraryBinding::BindAll(state.handle, FNames, state.entries);
 }
 
-void LibraryBinding::Unbind(int instance) {
+void BassLibraryInstances::Unbind(int instance) {
     Instance& state = At(instance);
     state.handle = nullptr;
     state.ReloadPending = true;
@@ -94,7 +90,7 @@ void LibraryBinding::Unbind(int instance) {
     state.entries.assign(FNames.size(), nullptr);
 }
 
-int LibraryBinding::Loaded(int instance, void* handle) {
+int BassLibraryInstances::Loaded(int instance, void* handle) {
     Instance& state = At(instance);
     if (!handle) return 0;
     if (state.ReloadPending || state.handle != handle) {
@@ -106,18 +102,18 @@ int LibraryBinding::Loaded(int instance, void* handle) {
     return 0;
 }
 
-void LibraryBinding::Unload(int instance) {
+void BassLibraryInstances::Unload(int instance) {
     Instance& state = At(instance);
     if (state.handle && DynamicLibrary::Close(state.handle)) --state.LoadCount;
     if (state.handle && state.LoadCount > 0) return;
     Unbind(instance);
 }
 
-void* LibraryBinding::Entry(size_t function, int instance) {
+void* BassLibraryInstances::Entry(size_t function, int instance) {
     return At(instance).entries.at(function);
 }
 
-void LibraryBinding::DeleteTempCopies() {
+void BassLibraryInstances::DeleteTempCopies() {
     while (!FTempCopies.empty()) {
         std::error_code ignored;
         if (Exists(FTempCopies.back())) fs::remove(FTempCopies.back(), ignored);

@@ -1,4 +1,4 @@
-#include "audio/LibraryBinding.h"
+#include "platform/LibraryBinding.h"
 
 #include "platform/Exception.h"
 
@@ -15,6 +15,17 @@ bool LibraryBinding::Load() {
 void LibraryBinding::Unload() {
     DynamicLibrary::Close(FHandle);
     FHandle = nullptr;
+}
+
+int LibraryBinding::BindAll(void* handle, const std::vector<const char*>& names,
+                            std::vector<void*>& entries) {
+    entries.assign(names.size(), nullptr);
+    int missing = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        entries[i] = DynamicLibrary::Symbol(handle, names[i]);
+        if (!entries[i]) ++missing;
+    }
+    return missing;
 }
 
 void LibraryBinding::RequireBound() const {

@@ -1,7 +1,7 @@
 #pragma once
 // One outside library bound at run time by file name: its handle and the entry points a
-// binding file resolves from it. Loading and unloading happen on the main thread; the entry
-// points are read-only while the library is loaded.
+// binding file resolves from it, for every layer that loads libraries. Loading and unloading
+// happen on the main thread; the entry points are read-only while the library is loaded.
 #include <string>
 #include <vector>
 
@@ -29,6 +29,11 @@ public:
         slot = reinterpret_cast<Function>(DynamicLibrary::Symbol(FHandle, name));
         if (!slot && required) FMissing.push_back(name);
     }
+    // Resolves `names` in the library opened as `handle` into `entries`, in the same order; returns
+    // how many names the library lacks (their entries are null). For loaders that keep their own
+    // handles (several instances of one library).
+    static int BindAll(void* handle, const std::vector<const char*>& names, std::vector<void*>& entries);
+
     // Raises EACSException naming the first required entry point the library does not export.
     void RequireBound() const;
     // The message for a library that could not be loaded.

@@ -1,5 +1,6 @@
 #pragma once
-// What the three BASS binding units share: per instance a module handle, a load count, the
+// What the three BASS binding units share, on top of the generic library binding: per instance a
+// module handle, a load count, the
 // reload and retry flags and one entry point per exported name; the library's path per
 // instance, with private copies in the temporary folder for instances 1 and 2; binding,
 // unbinding, unloading, and deleting this run's copies at the end. Main thread only.
@@ -15,7 +16,7 @@ namespace rova::bass {
 // and the system search path are tried).
 extern std::string BassDir;
 
-class LibraryBinding {
+class BassLibraryInstances {
 public:
     struct Instance {
         void* handle = nullptr;
@@ -28,8 +29,9 @@ public:
     using MakeError = std::function<std::exception_ptr(const std::string& message)>;
 
     // `fileName` like "libbass.so"; `names` in binding order.
-    LibraryBinding(std::string fileName, std::vector<const char*> names, int instances, MakeError makeError);
-    ~LibraryBinding();  // deletes the temporary copies this run made
+    BassLibraryInstances(std::string fileName, std::vector<const char*> names, int instances,
+                         MakeError makeError);
+    ~BassLibraryInstances();  // deletes the temporary copies this run made
 
     // Raises for an instance number this library does not keep.
     Instance& At(int instance);

@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""What waiting costs: the CPU the window uses while it sits idle for 20 s (goal below 0.5 % of
+one core), and the CPU that the main thread of `rova rip` uses while the worker rips and encodes
+a long track (goal: nothing measurable; the main thread only sleeps until the run ends).
+
+Usage: bench/app/idle_and_wait.py [BUILD_DIR]   (default: build)
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+IDLE_SECONDS = 20
+SETTLE_SECONDS = 5
+TRACK_MINUTES = 5
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(stat_path):
+    """utime + stime of a process or thread, in seconds."""
+    with open(stat_path) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def window_idle(build, work):
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
+               XDG_RUNTIME_DIR=work, XDG_DATA_HOME=os.path.join(work, "data"))
+    window = subprocess.Popen([os.path.join(build, "bin", "rova-recorder")], env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(SETTLE_SECONDS)  # start-up work is not idling
+        if window.poll() is not None:
+            raise SystemExit("rova-recorder ended during start-up")
+        stat = f"/proc/{window.pid}/stat"
+        before, start = cpu_seconds(stat), time.monotonic()
+        time.sleep(IDLE_SECONDS)
+        used, wall = cpu_seconds(stat) - before, time.monotonic() - start
+    finally:
+        window.terminate()
+        window.wait()
+    share = 100 * used / wall
+    print(f"window idle: {used:.2f} s CPU in {wall:.1f} s = {share:.2f} % of one core (goal < 0.5 %)")
+    return share < 0.5
+
+
+def rip_waiting(build, work):
+    binary = os.path.join(work, "disc.bin")
+    subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed", "-L", "-t", "raw", binary,
+                    "synth", str(TRACK_MINUTES * 60), "sine", "440", "pinknoise", "vol", "0.4"], check=True)
+    cue = os.path.join(work, "disc.cue")
+    with open(cue, "w") as out:
+        out.write('FILE "disc.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n')
+    out_dir = os.path.join(work, "out")
+    os.mkdir(out_dir)
+    env = dict(os.environ, ROVA_CD_IMAGES=cue)
+    rova = os.path.join(build, "bin", "rova")
+    listing = subprocess.run([rova, "devices"], env=env, capture_output=True, text=True).stdout
+    drive = next(line.split("\t")[1] for line in listing.splitlines()
+                 if line.startswith("cd\t") and line.endswith("\t" + cue))
+    start = time.monotonic()
+    rip = subprocess.Popen([rova, "rip", "--drive", drive, "--tracks", "1", "--format", "mp3", "--out", out_dir],
+                           env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # The last reading before the process ends; the main thread is the one whose id is the pid's.
+    main_thread, whole = 0.0, 0.0
+    while rip.poll() is None:
+        try:
+            main_thread = cpu_seconds(f"/proc/{rip.pid}/task/{rip.pid}/stat")
+            whole = cpu_seconds(f"/proc/{rip.pid}/stat")
+        except (FileNotFoundError, ProcessLookupError):
+            break
+        time.sleep(0.1)
+    wall = time.monotonic() - start
+    if rip.wait() != 0:
+        raise SystemExit("rova rip failed")
+    print(f"rova rip of a {TRACK_MINUTES}-minute track to MP3: {wall:.1f} s, {whole:.2f} s CPU in all, "
+          f"main thread {main_thread:.2f} s ({100 * main_thread / wall:.2f} % of one core; "
+          f"start-up and lookup of the drive included)")
+
+
+def main():
+    top = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(top, "build"))
+    with tempfile.TemporaryDirectory(prefix="rova-bench-") as work:
+        idle_ok = window_idle(build, work)
+        rip_waiting(build, work)
+    sys.exit(0 if idle_ok else 1)
+
+
+if __name__ == "__main__":
+    main()
