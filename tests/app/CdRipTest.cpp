@@ -324,12 +324,9 @@ TEST_F(CdRipTest, ATrackWhoseFileCannotBeCreatedIsMarkedAndTheNextIsRipped) {
     EXPECT_EQ(ReadFileBytes(Out("WAVE Playlist  .m3u")), "02 Titel.wav\r\n");
 
     // The window's WAV file holds exactly what cd-paranoia reads from the same image.
-    const auto reference = RunCommand({"cd-paranoia", "-q", "-d", cue, "2", "-w", dir.File("theirs.wav")});
-    ASSERT_EQ(reference.exitCode, 0) << reference.err;
     const std::string ours = ReadFileBytes(Out("02 Titel.wav"));
-    const std::string theirs = ReadFileBytes(dir.File("theirs.wav"));
     ASSERT_EQ(ours.size(), 44 + 151u * kBytesPerFrame);
-    EXPECT_TRUE(ours.substr(44) == theirs.substr(44));
+    EXPECT_TRUE(ours.substr(44) == CdParanoiaTrackPcm(cue, 2, dir.File("theirs.wav")));
 }
 
 TEST_F(CdRipTest, SectorsThatCannotBeReadMarkTheRowAndAreReported) {

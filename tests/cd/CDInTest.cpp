@@ -203,12 +203,8 @@ TEST_F(CDIn, WavRipEqualsCdParanoia) {
     ASSERT_EQ(failure, "");
     EXPECT_EQ(lastProgress, 100);
 
-    const auto reference = RunCommand({"cd-paranoia", "-q", "-d", cue, "3", "-w", dir.File("theirs.wav")});
-    ASSERT_EQ(reference.exitCode, 0) << reference.err;
     const std::string ours = ReadFileBytes(dir.File("ours.wav"));
-    const std::string theirs = ReadFileBytes(dir.File("theirs.wav"));
-    ASSERT_EQ(ours.size(), theirs.size());
-    EXPECT_TRUE(ours.substr(44) == theirs.substr(44));
+    EXPECT_TRUE(ours.substr(44) == CdParanoiaTrackPcm(cue, 3, dir.File("theirs.wav")));
     EXPECT_TRUE(ours.substr(44) == TrackBytes(tracks, 3));
 }
 

@@ -56,12 +56,9 @@ TEST_F(RipCommand, DevicesListsTheImageAsACdDrive) {
 TEST_F(RipCommand, WavRipIsSampleIdenticalToCdParanoia) {
     const auto r = Rova({"rip", "--tracks", "2", "--out", out, "--format", "wav"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto reference = RunCommand({"cd-paranoia", "-q", "-d", cue, "2", "-w", dir.File("theirs.wav")});
-    ASSERT_EQ(reference.exitCode, 0) << reference.err;
     const std::string ours = ReadFileBytes(Out("02 Titel.wav"));
-    const std::string theirs = ReadFileBytes(dir.File("theirs.wav"));
     ASSERT_EQ(ours.size(), 44 + 151u * kBytesPerFrame);
-    EXPECT_TRUE(ours.substr(44) == theirs.substr(44));
+    EXPECT_TRUE(ours.substr(44) == CdParanoiaTrackPcm(cue, 2, dir.File("theirs.wav")));
 }
 
 TEST_F(RipCommand, EncodedRipsHaveTheirLengthNamesTagsAndPlaylist) {

@@ -8,6 +8,8 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "support/TestTools.h"
+
 namespace rova::test {
 
 namespace {
@@ -125,6 +127,12 @@ ScopedCdImages::~ScopedCdImages() {
         setenv("ROVA_CD_IMAGES", FOldValue.c_str(), 1);
     else
         unsetenv("ROVA_CD_IMAGES");
+}
+
+std::string CdParanoiaTrackPcm(const std::string& cue, int number, const std::string& scratchWav) {
+    const auto reference = RunCommand({"cd-paranoia", "-q", "-d", cue, std::to_string(number), "-w", scratchWav});
+    if (reference.exitCode != 0) throw std::runtime_error("cd-paranoia failed: " + reference.err);
+    return ReadFileBytes(scratchWav).substr(44);
 }
 
 }  // namespace rova::test

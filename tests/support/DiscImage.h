@@ -31,6 +31,10 @@ std::string TrackBytes(const std::vector<DiscTrack>& tracks, int number);
 // Frame offset of track `number` (1-based) within the .bin, i.e. its LSN.
 int TrackStartFrame(const std::vector<DiscTrack>& tracks, int number);
 
+// The PCM of track `number` as cd-paranoia, the reference ripper, reads it from the image at `cue`
+// (its WAV file goes to `scratchWav`); throws when cd-paranoia fails.
+std::string CdParanoiaTrackPcm(const std::string& cue, int number, const std::string& scratchWav);
+
 // Sets ROVA_CD_IMAGES to the given images (colon-separated) for the life of the object.
 class ScopedCdImages {
 public:

@@ -1,33 +1,19 @@
 #include "support/SecretServiceFixture.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <thread>
 
 #include "platform/ProxyPasswordSecret.h"
+#include "support/TestTools.h"
 
 namespace rova::test {
 
 namespace {
-
-bool SocketAccepts(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof(address.sun_path)) return false;
-    std::strcpy(address.sun_path, path.c_str());
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    close(fd);
-    return ok;
-}
 
 // Sets the variables and records what they were, for putting them back.
 void SetEnvironment(const std::vector<std::pair<std::string, std::string>>& variables,

@@ -31,6 +31,8 @@ bool HaveTool(const std::string& name);
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+// True when a server listens on the Unix socket at `path`.
+bool SocketAccepts(const std::string& path);
 // Folder with the program's binaries (tests, libraries and tools sit together).
 std::string BinaryFolder();
 
