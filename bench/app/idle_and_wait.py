@@ -11,6 +11,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import measure  # noqa: E402
+
 IDLE_SECONDS = 20
 SETTLE_SECONDS = 5
 TRACK_MINUTES = 5
@@ -46,19 +49,12 @@ def window_idle(build, work):
 
 
 def rip_waiting(build, work):
-    binary = os.path.join(work, "disc.bin")
-    subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed", "-L", "-t", "raw", binary,
-                    "synth", str(TRACK_MINUTES * 60), "sine", "440", "pinknoise", "vol", "0.4"], check=True)
-    cue = os.path.join(work, "disc.cue")
-    with open(cue, "w") as out:
-        out.write('FILE "disc.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n')
+    cue = measure.write_album(work, "disc", [TRACK_MINUTES * 60])
     out_dir = os.path.join(work, "out")
     os.mkdir(out_dir)
     env = dict(os.environ, ROVA_CD_IMAGES=cue)
     rova = os.path.join(build, "bin", "rova")
-    listing = subprocess.run([rova, "devices"], env=env, capture_output=True, text=True).stdout
-    drive = next(line.split("\t")[1] for line in listing.splitlines()
-                 if line.startswith("cd\t") and line.endswith("\t" + cue))
+    drive = measure.cd_drive_number(rova, env, cue)
     start = time.monotonic()
     rip = subprocess.Popen([rova, "rip", "--drive", drive, "--tracks", "1", "--format", "mp3", "--out", out_dir],
                            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -64,8 +64,6 @@ extern char CdDriveLetter;
 
 // The items of both MP3 bit-rate lists, in kbit/s.
 const QStringList& Mp3BitRateItems();
-// The sink's bit rate for each item of those lists (144 kbit/s is never offered).
-extern const std::array<TMP3BitRate, 17> Mp3BitRateMap;
 
 class TForm1 : public QWidget {
 public:

@@ -7,6 +7,7 @@
 #include "app/ModalUnit.h"
 #include "app/RecordFileName.h"
 #include "app/WaitPumping.h"
+#include "audio/Mp3BitRates.h"
 #include "bass/TrackMarkIcons.h"
 #include "bass/bass_funktions.h"
 #include "platform/Exception.h"
@@ -143,7 +144,8 @@ void TForm1::btnStartRecordClick() {
         case 0:
             sink = MP3Out1;
             name.extension = QStringLiteral("mp3");
-            MP3Out1->SetBitRate(Mp3BitRateMap.at(static_cast<size_t>(cbBitRate->currentIndex())));
+            if (TMP3BitRate bitRate; OfferedMp3BitRate(cbBitRate->currentText().toInt(), bitRate))
+                MP3Out1->SetBitRate(bitRate);
             MP3Out1->SetId3TagTitle(Utf8(txtSoundTitle->text()));
             MP3Out1->SetId3TagArtist(Utf8(txtSoundArtist->text()));
             MP3Out1->SetId3TagAlbum(Utf8(txtSoundAlbum->text()));

@@ -31,10 +31,6 @@ namespace {
 constexpr int kSinkEndMs = 10000;
 }  // namespace
 
-const std::array<TMP3BitRate, 17> Mp3BitRateMap = {mybr8,   mybr16,  mybr24,  mybr32,  mybr40,  mybr48,
-                                                   mybr56,  mybr64,  mybr80,  mybr96,  mybr112, mybr128,
-                                                   mybr160, mybr192, mybr224, mybr256, mybr320};
-
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     PrepareAccessibility();
     setObjectName(QStringLiteral("Form1"));

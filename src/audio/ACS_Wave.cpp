@@ -195,8 +195,8 @@ bool TWaveOut::OutputPcmChunk() {
     // A failed write is no normal end: it travels the failure path, which still patches the
     // header over what reached the disk.
     try {
-        if (static_cast<uint64_t>(held) > RoomInFile()) {
-            const int fits = static_cast<int>(RoomInFile());
+        if (const uint64_t room = RoomInFile(); static_cast<uint64_t>(held) > room) {
+            const int fits = static_cast<int>(room);
             FPending = 0;
             FStream->Write(ChunkBuffer, fits);
             ContinueInNextFile();

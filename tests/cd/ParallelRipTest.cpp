@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
+#include "platform/MainThread.h"
 #include "support/ChildProcess.h"
 #include "support/DiscImage.h"
 #include "support/TestTools.h"
@@ -118,10 +117,7 @@ TEST_F(ParallelRip, CtrlCLeavesOnlyWholeFiles) {
         {BinaryFolder() + "/rova", "rip", "--tracks", "all", "--jobs", "2", "--out", out, "--playlist"}, {},
         dir.File("rova.log"));
     // Encoding has begun once the first file is there.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(out + "/" + TrackFile(1, "mp3")) && rova.Running() &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    rova::PumpUntil([&] { return fs::exists(out + "/" + TrackFile(1, "mp3")) || !rova.Running(); }, 60000);
     ASSERT_TRUE(rova.Running()) << ReadFileBytes(dir.File("rova.log"));
     kill(rova.Pid(), SIGINT);
     EXPECT_EQ(rova.Wait(60000), 1);

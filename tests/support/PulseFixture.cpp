@@ -2,10 +2,8 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "support/TestTools.h"
 
@@ -35,10 +33,7 @@ PulseFixture::PulseFixture() {
                                  "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket,
                                  std::string("--load=module-null-sink sink_name=") + kSink},
         environment, FFolder.File("daemon.log"));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!SocketAccepts(socket) && FDaemon->Running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    FStarted = SocketAccepts(socket);
+    FStarted = WaitForSocket(socket, [this] { return FDaemon->Running(); }, 15000);
 
     if (const char* old = std::getenv("PULSE_SERVER")) {
         FHadOldServer = true;

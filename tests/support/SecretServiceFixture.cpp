@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "platform/ProxyPasswordSecret.h"
 #include "support/TestTools.h"
@@ -78,10 +76,7 @@ SecretServiceFixture::SecretServiceFixture() {
                                  "XDG_CONFIG_HOME=" + FFolder.File(".config"),
                                  "DBUS_SESSION_BUS_ADDRESS=" + address, "DISPLAY="},
         FFolder.File("bus.log"));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!SocketAccepts(socket) && FBus->Running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    FStarted = SocketAccepts(socket);
+    FStarted = WaitForSocket(socket, [this] { return FBus->Running(); }, 15000);
     SetEnvironment({{"DBUS_SESSION_BUS_ADDRESS", address}}, FOldEnvironment);
     sessionBusUsed = true;
 }

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "platform/DynamicLibrary.h"
+#include "platform/MainThread.h"
 
 extern char** environ;
 
@@ -130,6 +131,11 @@ bool SocketAccepts(const std::string& path) {
     const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
     close(fd);
     return ok;
+}
+
+bool WaitForSocket(const std::string& path, const std::function<bool()>& serverRunning, int timeoutMs) {
+    PumpUntil([&] { return SocketAccepts(path) || !serverRunning(); }, timeoutMs);
+    return SocketAccepts(path);
 }
 
 std::string BinaryFolder() { return DynamicLibrary::ExecutableFolder(); }

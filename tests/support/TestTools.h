@@ -1,5 +1,6 @@
 #pragma once
 // Helpers for tests: a temporary folder that cleans up, and running outside tools.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 // True when a server listens on the Unix socket at `path`.
 bool SocketAccepts(const std::string& path);
+// Waits, pumping events, until a server listens at `path`; gives up early when `serverRunning`
+// turns false, or after `timeoutMs`. Returns whether it listens.
+bool WaitForSocket(const std::string& path, const std::function<bool()>& serverRunning, int timeoutMs);
 // Folder with the program's binaries (tests, libraries and tools sit together).
 std::string BinaryFolder();
 

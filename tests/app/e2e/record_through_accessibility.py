@@ -146,6 +146,16 @@ def type_into(node, text):
     node.queryEditableText().setTextContents(text)
 
 
+def gone(node):
+    """True once the node left the screen (closed, or its object is already released)."""
+    import pyatspi
+    try:
+        state = node.getState()
+        return state.contains(pyatspi.STATE_DEFUNCT) or not state.contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return True
+
+
 def dismiss_message_boxes(app, log):
     """Start-up warnings (a device BASS refuses) are answered as a user would, and recorded."""
     for _ in range(5):
@@ -154,7 +164,7 @@ def dismiss_message_boxes(app, log):
             return
         log.append("message box answered")
         press(ok)
-        time.sleep(0.3)
+        wait_for(lambda: gone(ok), "the message box to close", timeout=10)
 
 
 def run_program(session, program, target):
