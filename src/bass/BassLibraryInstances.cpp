@@ -1,5 +1,6 @@
 #include "bass/BassLibraryInstances.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -18,6 +19,12 @@ namespace fs = std::filesystem;
 constexpr int kAppearTries = 10;
 constexpr auto kAppearWait = std::chrono::milliseconds(10);
 
+// Every binding alive, for RestartAll.
+std::vector<BassLibraryInstances*>& LiveBindings() {
+    static std::vector<BassLibraryInstances*> bindings;
+    return bindings;
+}
+
 bool Exists(const std::string& path) {
     std::error_code ignored;
     return fs::exists(path, ignored);
@@ -35,11 +42,23 @@ BassLibraryInstances::BassLibraryInstances(std::string fileName, std::vector<con
       FNames(std::move(names)),
       FInstances(static_cast<size_t>(instances)),
       FMakeError(std::move(makeError)) {
-    for (auto& instance : FInstances) instance.entries.assign(FNames.size(), nullptr);
+    Restart();
+    LiveBindings().push_back(this);
 }
 
 BassLibraryInstances::~BassLibraryInstances() {
+    auto& bindings = LiveBindings();
+    bindings.erase(std::remove(bindings.begin(), bindings.end(), this), bindings.end());
     DeleteTempCopies();
+}
+
+void BassLibraryInstances::Restart() {
+    for (auto& instance : FInstances)
+        instance = Instance{nullptr, 0, true, true, std::vector<void*>(FNames.size())};
+}
+
+void BassLibraryInstances::RestartAll() {
+    for (BassLibraryInstances* binding : LiveBindings()) binding->Restart();
 }
 
 void BassLibraryInstances::Fail(const std::string& message) const {

@@ -32,6 +32,13 @@ public:
     BassLibraryInstances(std::string fileName, std::vector<const char*> names, int instances,
                          MakeError makeError);
     ~BassLibraryInstances();  // deletes the temporary copies this run made
+    BassLibraryInstances(const BassLibraryInstances&) = delete;
+    BassLibraryInstances& operator=(const BassLibraryInstances&) = delete;
+
+    // Puts every binding back where the run started: each instance unbound with its retry allowed.
+    // Releases no handle and keeps the list of copies to delete. For a host that starts the
+    // program's work more than once in one process, like the tests.
+    static void RestartAll();
 
     // Raises for an instance number this library does not keep.
     Instance& At(int instance);
@@ -60,6 +67,7 @@ public:
     [[noreturn]] void Fail(const std::string& message) const;
 
 private:
+    void Restart();
     void CopyLibrary(const std::string& target, bool checkedCopy);
     void DeleteTempCopies();
 
