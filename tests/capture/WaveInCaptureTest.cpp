@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -17,6 +18,7 @@
 
 using namespace rova;
 using namespace rova::test;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -63,6 +65,21 @@ protected:
         const size_t covered = std::min(pcm.size(), fixture.size());
         EXPECT_TRUE(pcm.compare(0, covered, fixture, 0, covered) == 0)
             << "recording differs from the fixture";
+    }
+
+    // How far the capture device has read the fixture: the file PCM reads exactly what it captures.
+    int64_t FixtureBytesCaptured() const {
+        const fs::path fixturePath = fs::weakly_canonical(fixtureFolder.File("counting.raw"));
+        int64_t captured = 0;
+        std::error_code error;
+        for (const auto& descriptor : fs::directory_iterator("/proc/self/fd", error)) {
+            if (fs::read_symlink(descriptor.path(), error) != fixturePath) continue;
+            std::ifstream info("/proc/self/fdinfo/" + descriptor.path().filename().string());
+            std::string field;
+            int64_t offset = 0;
+            if (info >> field >> offset && field == "pos:") captured = std::max(captured, offset);
+        }
+        return captured;
     }
 
     const std::string fixture = AlsaFixture::CountingFrames(44100 * 4);
@@ -124,19 +141,27 @@ TEST_F(WaveInCapture, WithoutLimitOnlyStopEnds) {
 
 TEST_F(WaveInCapture, PauseAndResumeKeepTheQueuedBuffersInOrder) {
     source->SetRecTime(-1);
+    // Paused from a progress call, the worker reads the one chunk it is about to read (a whole
+    // capture buffer) and rests after it.
+    int64_t pausedAt = -1;
+    sink->OnProgress = [&](TComponent*) {
+        if (pausedAt < 0 && source->Position() >= 3 * kBuffer) {
+            pausedAt = source->Position() + kBuffer;
+            sink->Pause();
+        }
+    };
     sink->Run();
-    ASSERT_TRUE(PumpUntil([&] { return source->Position() >= 3 * kBuffer; }, 10000));
-    sink->Pause();
-    PumpEventsFor(200);  // the device fills its four buffers meanwhile
-    const int32_t atPause = source->Position();
-    PumpEventsFor(100);
-    EXPECT_EQ(source->Position(), atPause);
+    ASSERT_TRUE(PumpUntil([&] { return pausedAt >= 0 && source->Position() >= pausedAt; }, 10000));
+    // Meanwhile the device fills the three buffers still queued at it.
+    ASSERT_TRUE(PumpUntil([&] { return FixtureBytesCaptured() >= pausedAt + 3 * kBuffer; }, 10000));
+    EXPECT_EQ(sink->Status(), ssPaused);
+    EXPECT_EQ(source->Position(), pausedAt);
     sink->Resume();
-    ASSERT_TRUE(PumpUntil([&] { return source->Position() >= atPause + 6 * kBuffer; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return source->Position() >= pausedAt + 6 * kBuffer; }, 10000));
     sink->Stop();
     ASSERT_TRUE(PumpUntil([&] { return sink->Status() == ssIdle; }, 10000));
     const std::string pcm = RecordedPcm();
-    EXPECT_GE(pcm.size(), static_cast<size_t>(atPause) + 6 * kBuffer);
+    EXPECT_GE(pcm.size(), static_cast<size_t>(pausedAt) + 6 * kBuffer);
     ExpectFixturePrefix(pcm);
 }
 
