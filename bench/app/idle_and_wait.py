@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """What waiting costs: the CPU the window uses while it sits idle for 20 s (goal below 0.5 % of
-one core), and the CPU that the main thread of `rova rip` uses while the worker rips and encodes
-a long track (goal: nothing measurable; the main thread only sleeps until the run ends).
+one core), and the CPU that the main thread of `rova rip` uses while the workers rip and encode
+(goal: nothing measurable; the main thread only sleeps until a run ends): one long track, and the
+same length in four tracks ripped by four encoders (`--jobs 4`).
 
 Usage: bench/app/idle_and_wait.py [BUILD_DIR]   (default: build)
 """
@@ -27,6 +28,15 @@ def cpu_seconds(stat_path):
     return (int(fields[11]) + int(fields[12])) / TICKS
 
 
+def wakeups(status_path):
+    """How often a thread went to sleep and was woken again (voluntary context switches)."""
+    with open(status_path) as status:
+        for line in status:
+            if line.startswith("voluntary_ctxt_switches:"):
+                return int(line.split()[1])
+    return 0
+
+
 def window_idle(build, work):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
                XDG_RUNTIME_DIR=work, XDG_DATA_HOME=os.path.join(work, "data"))
@@ -48,31 +58,34 @@ def window_idle(build, work):
     return share < 0.5
 
 
-def rip_waiting(build, work):
-    cue = measure.write_album(work, "disc", [TRACK_MINUTES * 60])
-    out_dir = os.path.join(work, "out")
+def rip_waiting(build, work, name, track_seconds, jobs):
+    cue = measure.write_album(work, name, track_seconds)
+    out_dir = os.path.join(work, name + "-out")
     os.mkdir(out_dir)
     env = dict(os.environ, ROVA_CD_IMAGES=cue)
     rova = os.path.join(build, "bin", "rova")
     drive = measure.cd_drive_number(rova, env, cue)
+    tracks = ",".join(str(n) for n in range(1, len(track_seconds) + 1))
     start = time.monotonic()
-    rip = subprocess.Popen([rova, "rip", "--drive", drive, "--tracks", "1", "--format", "mp3", "--out", out_dir],
-                           env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    rip = subprocess.Popen([rova, "rip", "--drive", drive, "--tracks", tracks, "--format", "mp3", "--jobs", str(jobs),
+                            "--out", out_dir], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     # The last reading before the process ends; the main thread is the one whose id is the pid's.
-    main_thread, whole = 0.0, 0.0
+    main_thread, whole, woken = 0.0, 0.0, 0
     while rip.poll() is None:
         try:
             main_thread = cpu_seconds(f"/proc/{rip.pid}/task/{rip.pid}/stat")
             whole = cpu_seconds(f"/proc/{rip.pid}/stat")
+            woken = wakeups(f"/proc/{rip.pid}/task/{rip.pid}/status")
         except (FileNotFoundError, ProcessLookupError):
             break
         time.sleep(0.1)
     wall = time.monotonic() - start
     if rip.wait() != 0:
         raise SystemExit("rova rip failed")
-    print(f"rova rip of a {TRACK_MINUTES}-minute track to MP3: {wall:.1f} s, {whole:.2f} s CPU in all, "
-          f"main thread {main_thread:.2f} s ({100 * main_thread / wall:.2f} % of one core; "
-          f"start-up and lookup of the drive included)")
+    print(f"rova rip of {len(track_seconds)} track(s), {TRACK_MINUTES} minutes in all, to MP3 with --jobs {jobs}: "
+          f"{wall:.1f} s, {whole:.2f} s CPU in all, "
+          f"main thread {main_thread:.2f} s ({100 * main_thread / wall:.2f} % of one core), woken {woken} times "
+          f"(start-up and lookup of the drive included)")
 
 
 def main():
@@ -80,7 +93,8 @@ def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(top, "build"))
     with tempfile.TemporaryDirectory(prefix="rova-bench-") as work:
         idle_ok = window_idle(build, work)
-        rip_waiting(build, work)
+        rip_waiting(build, work, "one-track", [TRACK_MINUTES * 60], 1)
+        rip_waiting(build, work, "four-tracks", [TRACK_MINUTES * 15] * 4, 4)
     sys.exit(0 if idle_ok else 1)
 
 

@@ -22,7 +22,8 @@ constexpr int kMaxWaitingTracks = 4;
 enum class JobState { Unread, Reading, Read, Encoding, Finished };
 
 // One sink with the track it works on. Its callbacks only record the end of a run; the main loop
-// looks at it when the sink is idle again.
+// looks at it when the sink is idle again. Every end wakes the main loop: OnDone runs on the main
+// thread, a failure on the worker wakes it itself.
 struct Worker {
     TACSOutput* sink = nullptr;
     int job = -1;
@@ -39,6 +40,7 @@ struct Worker {
             failure = e.what();
             failedToStart = IsMainThread();
             ended = true;
+            WakeMainThread();
         };
     }
     void Start() {
@@ -79,7 +81,8 @@ public:
     }
 
     std::vector<RipTrackResult> Run(const std::atomic<bool>& interrupted) {
-        PumpUntil([&] {
+        // Sleeps until something happened: a run ended, a failure, Ctrl+C (an event of its own).
+        PumpUntilNotified([&] {
             if (interrupted && !FStopping) StopAll();
             CollectReader();
             for (size_t i = 0; i < FEncoders.size(); ++i) CollectEncoder(i);
