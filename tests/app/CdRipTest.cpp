@@ -7,23 +7,10 @@
 
 #include "CdPageFixture.h"
 #include "bass/bass_funktions.h"
+#include "support/Probe.h"
 
 namespace rova::test {
 namespace {
-
-std::string ProbeTag(const std::string& file, const std::string& tag) {
-    const auto r =
-        RunCommand({"ffprobe", "-v", "error", "-show_entries", "format_tags=" + tag, "-of", "csv=p=0", file});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    return r.out.substr(0, r.out.find_last_not_of("\r\n") + 1);
-}
-
-double ProbeSeconds(const std::string& file) {
-    const auto r =
-        RunCommand({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    return r.exitCode == 0 ? std::stod(r.out) : -1;
-}
 
 bool Exists(const std::string& path) {
     return std::filesystem::exists(path);
@@ -184,9 +171,7 @@ TEST_F(CdRipTest, TickedRowsBecomeTaggedMp3FilesAndAPlaylist) {
     EXPECT_EQ(ProbeTag(Out("03 Dritter.mp3"), "date"), "1999");
     EXPECT_EQ(ProbeTag(Out("03 Dritter.mp3"), "comment"), "Ripped with Rova Recorder");
     EXPECT_EQ(std::atoi(ProbeTag(Out("03 Dritter.mp3"), "track").c_str()), 3);
-    const auto bitRate = RunCommand({"ffprobe", "-v", "error", "-show_entries", "stream=bit_rate", "-of",
-                                     "csv=p=0", Out("01 Titel.mp3")});
-    EXPECT_EQ(bitRate.out.substr(0, 6), "192000");
+    EXPECT_EQ(ProbeEntry(Out("01 Titel.mp3"), "stream=bit_rate"), "192000");
     EXPECT_EQ(ReadFileBytes(Out("MP3 Playlist Live-Best A-B.m3u")), "01 Titel.mp3\r\n03 Dritter.mp3\r\n");
     EXPECT_EQ((std::vector<int>{Mark(0), Mark(1), Mark(2)}), (std::vector<int>{tmRipped, tmNone, tmRipped}));
     EXPECT_FALSE(Ticked(0) || Ticked(2));

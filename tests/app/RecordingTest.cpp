@@ -9,6 +9,7 @@
 #include "WindowFixture.h"
 #include "app/WaitPumping.h"
 #include "platform/MainThread.h"
+#include "support/Probe.h"
 
 namespace rova {
 namespace {
@@ -27,14 +28,6 @@ protected:
     bool WaitIdle() {
         return PumpUntil([&] { return form.btnStartRecord->isEnabled() && !form.btnStopRecord->isEnabled(); },
                          kWaitMs);
-    }
-    // ffprobe's value of one entry ("stream=sample_rate", "format_tags=title") of `file`.
-    static std::string Probe(const std::string& file, const std::string& entry) {
-        const auto result = test::RunCommand({"ffprobe", "-v", "error", "-show_entries", entry, "-of",
-                                              "default=noprint_wrappers=1:nokey=1", file});
-        std::string out = result.out;
-        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-        return out;
     }
     QStringList TargetFiles() const {
         QStringList names;
@@ -69,12 +62,12 @@ TEST_F(RecordingTest, EachFormatReadsBackWithLengthRateTagsAndName) {
         EXPECT_TRUE(messages.Shown().empty()) << MessageTexts().join("\n").toStdString();
         const std::string file = target.File(c.file);
         ASSERT_TRUE(std::filesystem::exists(file)) << TargetFiles().join(", ").toStdString();
-        EXPECT_EQ(Probe(file, "stream=codec_name"), c.codec);
-        EXPECT_EQ(Probe(file, "stream=sample_rate"), "44100");
-        EXPECT_NEAR(std::stod(Probe(file, "format=duration")), 2.0, 0.1) << c.file;
+        EXPECT_EQ(test::ProbeEntry(file, "stream=codec_name"), c.codec);
+        EXPECT_EQ(test::ProbeEntry(file, "stream=sample_rate"), "44100");
+        EXPECT_NEAR(test::ProbeSeconds(file), 2.0, 0.1) << c.file;
         if (c.format == 2) continue;  // WAV carries no tags
-        EXPECT_EQ(Probe(file, "format_tags=title:stream_tags=title"), "Ein Titel");
-        EXPECT_EQ(Probe(file, "format_tags=album:stream_tags=album"), "Album");
+        EXPECT_EQ(test::ProbeEntry(file, "format_tags=title:stream_tags=title"), "Ein Titel");
+        EXPECT_EQ(test::ProbeEntry(file, "format_tags=album:stream_tags=album"), "Album");
         if (c.format != 1) continue;
         EXPECT_EQ(test::RunCommand({"vorbiscomment", "-l", file}).out,
                   "ARTIST=Künstlerin\nTITLE=Ein Titel\nALBUM=Album\nTRACKNUMBER=07\n"
@@ -139,7 +132,7 @@ TEST_F(RecordingTest, BitRateItem160AndTheOverwriteQuestion) {
     const QString kept = QString::fromStdString(form.MP3Out1->FileName());
     EXPECT_TRUE(QRegularExpression(R"(/01 - Band - Lied_\d\d\.\d\d\.\d\d\.mp3$)").match(kept).hasMatch())
         << kept.toStdString();
-    EXPECT_EQ(Probe(form.MP3Out1->FileName(), "stream=bit_rate"), "160000");
+    EXPECT_EQ(test::ProbeEntry(form.MP3Out1->FileName(), "stream=bit_rate"), "160000");
 }
 
 TEST_F(RecordingTest, ChecksBeforeAnythingStarts) {
@@ -180,8 +173,10 @@ TEST_F(RecordingTest, ADurationThatIsNoTimeReachesTheErrorHandler) {
     form.btnStartRecord->click();
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Last().kind, MessageKind::Error);
-    EXPECT_TRUE(messages.Last().text.contains("Fehlertyp:\n\rEConvertError")) << messages.Last().text.toStdString();
-    EXPECT_TRUE(messages.Last().text.endsWith("btnStartRecord -> [Button]")) << messages.Last().text.toStdString();
+    EXPECT_TRUE(messages.Last().text.contains("Fehlertyp:\n\rEConvertError"))
+        << messages.Last().text.toStdString();
+    EXPECT_TRUE(messages.Last().text.endsWith("btnStartRecord -> [Button]"))
+        << messages.Last().text.toStdString();
     EXPECT_EQ(form.ActiveOutput, nullptr);
     EXPECT_TRUE(form.btnStartRecord->isEnabled());
 }
@@ -195,7 +190,7 @@ TEST_F(RecordingTest, TenSecondsEndByThemselves) {
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(form.StopWatch->Caption(), "00:00:10");
     // The source ends within the capture buffer that reaches the limit.
-    const auto seconds = std::stod(Probe(target.File("01 -  - Zehn.wav"), "format=duration"));
+    const auto seconds = test::ProbeSeconds(target.File("01 -  - Zehn.wav"));
     EXPECT_GE(seconds, 10.0);
     EXPECT_LT(seconds, 10.1);
 }

@@ -11,6 +11,7 @@
 #include "platform/MainThread.h"
 #include "support/AlsaFixture.h"
 #include "support/Mp3Checks.h"
+#include "support/Probe.h"
 #include "support/PulseFixture.h"
 
 using namespace rova::test;
@@ -45,14 +46,6 @@ protected:
 
     static int WaveDevice() {
         return ListedNumber(RunCommand({Rova(), "devices"}).out, "wave", kCountingName);
-    }
-
-    static std::string Mp3Tag(const std::string& file, const std::string& key) {
-        const auto result = RunCommand({"ffprobe", "-v", "error", "-show_entries", "format_tags=" + key,
-                                        "-of", "default=nw=1:nk=1", file});
-        std::string text = result.out;
-        while (!text.empty() && text.back() == '\n') text.pop_back();
-        return text;
     }
 
     const std::string fixture = AlsaFixture::CountingFrames(44100 * 4);
@@ -93,8 +86,8 @@ TEST_F(RovaCaptureCli, RecordWritesEachFormat) {
         if (c.format == "wav") {
             EXPECT_EQ(pcm.compare(0, pcm.size(), fixture, 0, pcm.size()), 0);
         } else if (c.format == "mp3") {
-            EXPECT_EQ(Mp3Tag(file, "title"), "Probe");
-            EXPECT_EQ(Mp3Tag(file, "comment"), "Recorded with Rova Recorder");
+            EXPECT_EQ(ProbeTag(file, "title"), "Probe");
+            EXPECT_EQ(ProbeTag(file, "comment"), "Recorded with Rova Recorder");
         } else {
             const std::string comments = RunCommand({"vorbiscomment", "-l", file}).out;
             EXPECT_EQ(comments,

@@ -7,6 +7,7 @@
 
 #include "support/DiscImage.h"
 #include "support/Mp3Checks.h"
+#include "support/Probe.h"
 #include "support/TestTools.h"
 
 using namespace rova::test;
@@ -32,18 +33,6 @@ protected:
     ScopedCdImages images{{cue}};
 
     std::string Out(const std::string& name) const { return out + "/" + name; }
-    double ProbeSeconds(const std::string& file) {
-        const auto r = RunCommand(
-            {"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        return r.exitCode == 0 ? std::stod(r.out) : -1;
-    }
-    std::string ProbeTag(const std::string& file, const std::string& tag) {
-        const auto r = RunCommand(
-            {"ffprobe", "-v", "error", "-show_entries", "format_tags=" + tag, "-of", "csv=p=0", file});
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        return r.out.substr(0, r.out.find_last_not_of("\r\n") + 1);
-    }
 };
 
 TEST_F(RipCommand, DevicesListsTheImageAsACdDrive) {
@@ -91,9 +80,7 @@ TEST_F(RipCommand, EncodedRipsHaveTheirLengthNamesTagsAndPlaylist) {
             EXPECT_EQ(ProbeTag(third, "date"), "1999");
             EXPECT_EQ(ProbeTag(third, "comment"), "Ripped with Rova Recorder");
             EXPECT_EQ(std::atoi(ProbeTag(third, "track").c_str()), 3);
-            const auto bitRate = RunCommand(
-                {"ffprobe", "-v", "error", "-show_entries", "stream=bit_rate", "-of", "csv=p=0", first});
-            EXPECT_EQ(bitRate.out.substr(0, 6), "192000");
+            EXPECT_EQ(ProbeEntry(first, "stream=bit_rate"), "192000");
         }
     }
 }

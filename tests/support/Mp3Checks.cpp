@@ -4,23 +4,12 @@
 
 #include <algorithm>
 
+#include "support/Probe.h"
 #include "support/TestTools.h"
 
 namespace rova::test {
 
 namespace {
-
-std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
-
-std::string FfprobeTag(const std::string& file, const std::string& key) {
-    const auto result = RunCommand(
-        {"ffprobe", "-v", "error", "-show_entries", "format_tags=" + key, "-of", "default=nw=1:nk=1", file});
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    return Trimmed(result.out);
-}
 
 // The value of "KEY=value" in mutagen-inspect's listing.
 std::string MutagenFrame(const std::string& file, const std::string& key) {
@@ -42,8 +31,8 @@ int64_t Mpg123DecodedFrames(const std::string& file) {
 void ExpectMp3TagsAndFrameReadEverywhere(const std::string& file, const std::string& title,
                                          const std::string& artist) {
     SCOPED_TRACE(file);
-    EXPECT_EQ(FfprobeTag(file, "title"), title);
-    EXPECT_EQ(FfprobeTag(file, "artist"), artist);
+    EXPECT_EQ(ProbeTag(file, "title"), title);
+    EXPECT_EQ(ProbeTag(file, "artist"), artist);
     EXPECT_EQ(MutagenFrame(file, "TIT2"), title);
     EXPECT_EQ(MutagenFrame(file, "TPE1"), artist);
     const auto shown = RunCommand({"mpg123", "-t", "-v", "--long-tag", file});
