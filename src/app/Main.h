@@ -96,11 +96,11 @@ public:
     // ---- Run state shared by recording and ripping
     TACSOutput* ActiveOutput = nullptr;  // the sink of the current recording, test or rip track
     bool RecordPaused = false;
-    bool OutputFailed = false;   // set by the failure handlers, read after Run
-    bool RipRunning = false;     // the ripper owns the file sinks
+    bool OutputFailed = false;  // set by the failure handlers, read after Run
+    bool RipRunning = false;    // the ripper owns the file sinks
     bool RipCancelled = false;
     bool RipTrackFailed = false;
-    int CurrentTrack = 0;        // row of the track being ripped
+    int CurrentTrack = 0;  // row of the track being ripped
     bool RipDialogLocked = false;
     QString RipFileExt;
 
@@ -314,7 +314,8 @@ public:
     // Waits until the track ripped last has been reported (its row marked) and tells the user
     // when sectors of it could not be read.
     void SettleRippedTrack(int row);
-    bool RipLoopRunning = false;  // RipCheckedTracks is between its first and its last track
+    bool RipLoopRunning = false;          // RipCheckedTracks is between its first and its last track
+    bool DeviceChangedDuringRip = false;  // the tracks are read again when the rip is over
 
     // ---- FreeDB lookup (MainFreeDb.cpp)
     void SetupFreeDbConnection();
@@ -336,7 +337,7 @@ public:
     // One row per title ("/" becomes "-"); raises for a title beyond the disc's tracks.
     void AddTitleRows(const std::vector<std::string>& titles, bool dropQuotesAndQuestionMarks);
     bool FreeDbLookupRunning = false;  // a second GO during a lookup does nothing
-    QString FreeDbServerHint;         // the server list's hint while its list is open
+    QString FreeDbServerHint;          // the server list's hint while its list is open
 
     // ---- Window menu, tray and device change (MainTray.cpp, MainDeviceChange.cpp)
     void PopMinToTrayClick();

@@ -35,6 +35,7 @@ QString DataTrackQuestion(int track) {
 
 void TForm1::btnStartRipClick() {
     RipCheckedTracks();
+    if (DeviceChangedDuringRip) WMDeviceChange();
 }
 
 void TForm1::btnStopRipClick() {

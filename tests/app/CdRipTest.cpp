@@ -293,6 +293,38 @@ TEST_F(CdRipTest, ClosingTheWindowDuringARipEndsItAndFinishesTheFile) {
     EXPECT_LT(seconds, 120.0);
 }
 
+// A memory stick plugged in during a rip must not cost the rest of it: the tracks are read again
+// once the rip is over.
+TEST_F(CdRipTest, ADeviceArrivingDuringARipIsHandledWhenTheRipIsOver) {
+    Open({DiscTrack::Seconds(1), DiscTrack::Seconds(20), DiscTrack::Seconds(1)});
+    ChooseFolder(out);
+    form->RipFormatGroup->Button(2)->click();
+    form->cbTempStringList->setChecked(true);
+    form->txtCdAlbum->setText(QStringLiteral("Album"));
+    Row(2)->setText(0, QStringLiteral("Dritter"));
+    form->checkAll->trigger();
+    bool arrived = false;
+    While([this] { StartRip(); },
+          [&] {
+              if (form->CurrentTrack != 1 || !form->Form2->isVisible()) return false;
+              form->WMDeviceChange();
+              arrived = true;
+              EXPECT_EQ(form->CdTracksGrid->topLevelItemCount(), 3);
+              EXPECT_EQ(form->txtCdAlbum->text(), QStringLiteral("Album"));
+              return true;
+          });
+    ASSERT_TRUE(arrived);
+    EXPECT_TRUE(messages.Shown().empty()) << Texts().join('|').toStdString();
+    EXPECT_EQ(ReadFileBytes(Out("02 Titel.wav")).substr(44), TrackBytes(tracks, 2));
+    EXPECT_EQ(ReadFileBytes(Out("03 Dritter.wav")).substr(44), TrackBytes(tracks, 3));
+    EXPECT_EQ(ReadFileBytes(Out("WAVE Playlist Album .m3u")),
+              "01 Titel.wav\r\n02 Titel.wav\r\n03 Dritter.wav\r\n");
+    // Read again afterwards: fresh rows.
+    EXPECT_EQ(Row(2)->text(0), QStringLiteral("Titel"));
+    EXPECT_TRUE(form->txtCdAlbum->text().isEmpty());
+    EXPECT_TRUE(form->btnStartRip->isEnabled());
+}
+
 TEST_F(CdRipTest, ATrackWhoseFileCannotBeCreatedIsMarkedAndTheNextIsRipped) {
     OpenShortDisc();
     ChooseFolder(out);
