@@ -7,6 +7,7 @@ again and ends the program with SIGTERM, which must still leave a complete file.
 Usage: record_through_accessibility.py PROGRAM
 """
 import os
+import random
 import shutil
 import signal
 import subprocess
@@ -39,7 +40,7 @@ class Session:
         self.env["HOME"] = self.make("home")
         self.env["XDG_RUNTIME_DIR"] = self.make("runtime", mode=0o700)
         self.env["XDG_CONFIG_HOME"] = self.make("config")
-        self.env["DISPLAY"] = ":" + self.start_display()
+        self.env["DISPLAY"] = self.start_display()
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self.start_bus()
         self.env["PULSE_SERVER"] = self.start_pulse()
 
@@ -63,15 +64,23 @@ class Session:
         return process
 
     def start_display(self):
-        read_end, write_end = os.pipe()
-        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                   pass_fds=[write_end], stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise AssertionError("Xvfb did not start")
-        return number
+        """An Xvfb of our own, on a display number far from the ones desktops and other test runs take
+        first (the abstract X socket is shared beyond this machine's /tmp), and answering before use."""
+        numbers = random.Random(os.getpid()).sample(range(100, 30000), 5)
+        for number in numbers:
+            read_end, write_end = os.pipe()
+            server = self.spawn(["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                                 "-nolisten", "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
+            os.close(write_end)
+            with os.fdopen(read_end) as pipe:
+                ready = pipe.readline().strip() == str(number)
+            display = ":%d" % number
+            if ready and subprocess.run(["xwininfo", "-root"], env=dict(self.env, DISPLAY=display),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+                return display
+            server.kill()
+            server.wait()
+        raise AssertionError("Xvfb did not start")
 
     def start_bus(self):
         bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
@@ -173,8 +182,14 @@ def run_program(session, program, target):
                             stdout=open(os.path.join(session.folder, "program.log"), "ab"), stderr=subprocess.STDOUT)
     import pyatspi
     desktop = pyatspi.Registry.getDesktop(0)
-    app = wait_for(lambda: next((a for a in desktop if a is not None and a.name == "rova-recorder"), None),
-                   "the program on the accessibility bus")
+
+    def on_the_bus():
+        if process.poll() is not None:
+            with open(os.path.join(session.folder, "program.log"), errors="replace") as output:
+                raise AssertionError("the program ended at start with %d:\n%s" % (process.returncode, output.read()))
+        return next((a for a in desktop if a is not None and a.name == "rova-recorder"), None)
+
+    app = wait_for(on_the_bus, "the program on the accessibility bus")
     record = wait_for(lambda: find(app, "push button", "Record"), "the Record button")
     # The caption once, as the window manager shows it, and the window as a frame.
     tree = subprocess.run(["xwininfo", "-root", "-children"], env=session.env, capture_output=True, text=True).stdout
