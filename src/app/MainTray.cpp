@@ -28,6 +28,8 @@ void TForm1::BindWindowMenu() {
                     (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick))
                     PopMinToTray->trigger();
             });
+    // A panel that ends must not take the hidden window with it.
+    TrayPeak->SetOnTrayLost([this] { PopMinToTray->trigger(); });
 }
 
 void TForm1::PopMinToTrayClick() {

@@ -1,5 +1,7 @@
 #include "app/TrayGauge.h"
 
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QPainter>
 #include <QPixmap>
 #include <QSystemTrayIcon>
@@ -13,6 +15,8 @@ namespace rova {
 namespace {
 
 constexpr int kIconSize = 32;
+// Where the desktop's notification area announces itself (the StatusNotifierItem protocol).
+const char* const kTrayHostService = "org.kde.StatusNotifierWatcher";
 
 // Green up to three quarters, then amber, the top segment red: where a recording clips.
 QColor SegmentColor(int segment) {
@@ -47,7 +51,18 @@ bool TTrayPeak::Visible() const {
 }
 
 void TTrayPeak::SetVisible(bool visible) {
+    if (visible) WatchTrayHost();
     FIcon->setVisible(visible);
+}
+
+void TTrayPeak::WatchTrayHost() {
+    if (FTrayHostWatch) return;
+    FTrayHostWatch =
+        new QDBusServiceWatcher(QString::fromLatin1(kTrayHostService), QDBusConnection::sessionBus(),
+                                QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(FTrayHostWatch, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+        if (Visible() && FOnTrayLost) FOnTrayLost();
+    });
 }
 
 void TTrayPeak::SetHint(const QString& hint) {

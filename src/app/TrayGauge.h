@@ -3,6 +3,7 @@
 #include <QObject>
 #include <functional>
 
+class QDBusServiceWatcher;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -34,6 +35,9 @@ public:
     // desktop here; the default asks it.
     bool TrayAvailable() const { return FTrayAvailable(); }
     void SetTrayCheck(std::function<bool()> check) { FTrayAvailable = std::move(check); }
+    // Called when the notification area goes away while the icon is shown (its panel ended and
+    // left the session bus), so that a window hidden there can come back.
+    void SetOnTrayLost(std::function<void()> handler) { FOnTrayLost = std::move(handler); }
 
     // The hint keeps its "\r\n" line ends; the icon's tool tip shows them as line breaks.
     QString Hint() const { return FHint; }
@@ -45,9 +49,12 @@ public:
 
 private:
     void Redraw();
+    void WatchTrayHost();
 
     QSystemTrayIcon* FIcon;
+    QDBusServiceWatcher* FTrayHostWatch = nullptr;
     std::function<bool()> FTrayAvailable;
+    std::function<void()> FOnTrayLost;
     QString FHint;
     int FPosition = 0;
     int FMaximum = 128;

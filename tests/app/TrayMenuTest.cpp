@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QHelpEvent>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include "app/Main.h"
 #include "app/MessageBoxService.h"
 #include "platform/MainThread.h"
+#include "support/SecretServiceFixture.h"
 
 namespace rova {
 namespace {
@@ -120,6 +122,32 @@ TEST_F(TrayMenuTest, ToTheTrayAndBack) {
     EXPECT_FALSE(form.TrayPeak->Visible());
     EXPECT_EQ(form.PopMinToTray->text(), "Ins Tray minimieren");
     EXPECT_TRUE(messages.Shown().empty());
+}
+
+// A desktop whose panel ends while the window is hidden in its notification area: the window
+// comes back instead of staying out of reach.
+class TrayHostTest : public test::WindowTest {
+protected:
+    TrayHostTest() : WindowTest(2) {}
+};
+
+TEST_F(TrayHostTest, ThePanelEndingBringsTheHiddenWindowBack) {
+    if (test::RanInOwnProcess()) return;
+    test::SecretServiceFixture session;  // a session bus of its own
+    ASSERT_TRUE(session.Started()) << session.Log();
+    QDBusConnection panel = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "panel");
+    ASSERT_TRUE(panel.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+    form.FormCreate({});
+    form.show();
+    form.TrayPeak->SetTrayCheck([] { return true; });
+    form.PopMinToTray->trigger();
+    ASSERT_FALSE(form.isVisible());
+
+    panel.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+    EXPECT_TRUE(PumpUntil([this] { return form.isVisible(); }, 10000));
+    EXPECT_FALSE(form.TrayPeak->Visible());
+    EXPECT_EQ(form.PopMinToTray->text(), "Ins Tray minimieren");
+    QDBusConnection::disconnectFromBus("panel");
 }
 
 TEST_F(TrayMenuTest, WithoutATrayTheWindowIsMinimisedAndTheUserToldOnce) {
