@@ -65,12 +65,14 @@ class Session:
 
     def start_display(self):
         """An Xvfb of our own, on a display number far from the ones desktops and other test runs take
-        first (the abstract X socket is shared beyond this machine's /tmp), and answering before use."""
+        first (the abstract X socket is shared beyond this machine's /tmp), and answering before use.
+        Without -noreset the server resets whenever its last client leaves (the check below, the
+        accessibility bus launcher) and refuses the program that connects in that moment."""
         numbers = random.Random(os.getpid()).sample(range(100, 30000), 5)
         for number in numbers:
             read_end, write_end = os.pipe()
             server = self.spawn(["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                                 "-nolisten", "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
+                                 "-nolisten", "tcp", "-noreset"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
             os.close(write_end)
             with os.fdopen(read_end) as pipe:
                 ready = pipe.readline().strip() == str(number)
