@@ -13,18 +13,90 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 DEADLINE = 60.0
 
 
-def wait_for(condition, what, timeout=DEADLINE):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.1)
+# Every event the program sends on the accessibility bus wakes a wait (registering for them also
+# makes Qt send them).
+BUS_EVENTS = ("object", "window", "focus")
+
+
+class _Waiter:
+    """Wakes the running wait, once per turn of the main loop however many events arrive."""
+    listening = False
+    wake = None
+
+    @classmethod
+    def on_event(cls, *_):
+        if cls.wake is not None:
+            cls.wake()
+
+
+def wait_for(condition, what, timeout=DEADLINE, folders=(), processes=(), bus=True):
+    """Returns the first true value of `condition()`. It is looked at again whenever an event
+    arrives on the accessibility bus (unless `bus` is false: before the bus is there), whenever
+    something changes in one of `folders` and when one of `processes` ends; fails once `timeout`
+    seconds have passed."""
+    value = condition()
+    if value:
+        return value
+    from gi.repository import Gio, GLib
+    loop = GLib.MainLoop()
+    outcome = {}
+    pending = []
+
+    def look():
+        pending.clear()
+        try:
+            found = condition()
+        except Exception as error:  # noqa: BLE001 - the condition's own failure ends the wait
+            outcome["error"] = error
+            found = None
+        if found or "error" in outcome:
+            outcome.setdefault("value", found)
+            loop.quit()
+        return False
+
+    def wake(*_):
+        if not pending:
+            pending.append(GLib.idle_add(look))
+
+    def expire():
+        loop.quit()
+        return False
+
+    if bus:
+        import pyatspi
+        if not _Waiter.listening:
+            pyatspi.Registry.registerEventListener(_Waiter.on_event, *BUS_EVENTS)
+            _Waiter.listening = True
+    monitors = []
+    for folder in folders:
+        monitor = Gio.File.new_for_path(folder).monitor_directory(Gio.FileMonitorFlags.NONE, None)
+        monitor.connect("changed", wake)
+        monitors.append(monitor)
+    endings = [os.pidfd_open(process.pid) for process in processes]
+    watches = [GLib.unix_fd_add_full(GLib.PRIORITY_DEFAULT, fd, GLib.IOCondition.IN, lambda *_: wake() or False)
+               for fd in endings]
+    _Waiter.wake = wake
+    deadline = GLib.timeout_add(int(timeout * 1000), expire)
+    try:
+        wake()  # a change between the first look and the listeners
+        loop.run()
+    finally:
+        _Waiter.wake = None
+        for monitor in monitors:
+            monitor.cancel()
+        for fd in endings:
+            os.close(fd)
+        for source in [deadline] + watches + pending:
+            if GLib.MainContext.default().find_source_by_id(source):
+                GLib.source_remove(source)
+    if "error" in outcome:
+        raise outcome["error"]
+    if outcome.get("value"):
+        return outcome["value"]
     raise AssertionError("timed out waiting for " + what)
 
 
@@ -40,9 +112,13 @@ class Session:
         self.env["HOME"] = self.make("home")
         self.env["XDG_RUNTIME_DIR"] = self.make("runtime", mode=0o700)
         self.env["XDG_CONFIG_HOME"] = self.make("config")
-        self.env["DISPLAY"] = self.start_display()
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.start_bus()
-        self.env["PULSE_SERVER"] = self.start_pulse()
+        try:
+            self.env["DISPLAY"] = self.start_display()
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = self.start_bus()
+            self.env["PULSE_SERVER"] = self.start_pulse()
+        except BaseException:
+            self.close()  # nothing started may outlive the test
+            raise
 
     def private_copy(self, program):
         """The program with the libraries it loads from its own folder, copied into this session, so
@@ -103,7 +179,7 @@ class Session:
                     "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket,
                     "--load=module-null-sink sink_name=rova_null"],
                    env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for(lambda: os.path.exists(socket), "PulseAudio")
+        wait_for(lambda: os.path.exists(socket), "PulseAudio", folders=[run], bus=False)
         return "unix:" + socket
 
     def play_tone(self):
@@ -191,7 +267,7 @@ def run_program(session, program, target):
                 raise AssertionError("the program ended at start with %d:\n%s" % (process.returncode, output.read()))
         return next((a for a in desktop if a is not None and a.name == "rova-recorder"), None)
 
-    app = wait_for(on_the_bus, "the program on the accessibility bus")
+    app = wait_for(on_the_bus, "the program on the accessibility bus", processes=[process])
     record = wait_for(lambda: find(app, "push button", "Record"), "the Record button")
     # The caption once, as the window manager shows it, and the window as a frame.
     tree = subprocess.run(["xwininfo", "-root", "-children"], env=session.env, capture_output=True, text=True).stdout
@@ -226,7 +302,8 @@ def record(app, record_button, target, file_name):
     path = os.path.join(target, file_name)
     # Two seconds of audio at least (PCM, or MP3 at 128 kbit/s): the tone comes in real time.
     two_seconds = 2 * (176400 if path.endswith(".wav") else 16000)
-    wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > two_seconds, "the file to grow")
+    wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > two_seconds, "the file to grow",
+             folders=[target])
     return stop, path
 
 

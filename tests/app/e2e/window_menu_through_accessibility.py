@@ -21,12 +21,22 @@ def key(name):
     subprocess.run(["xdotool", "key", name], check=True)
 
 
-def announced_within(announced, count, seconds):
-    try:
-        e2e.wait_for(lambda: len(announced) >= count, "an entry to be announced", timeout=seconds)
-        return True
-    except AssertionError:
-        return False
+class Announcements:
+    """The menu entries the screen reader was told of, in order; the listener adds them on the main
+    loop, the thread that presses the keys waits for them."""
+
+    def __init__(self):
+        self.names = []
+        self.changed = threading.Condition()
+
+    def add(self, name):
+        with self.changed:
+            self.names.append(name)
+            self.changed.notify_all()
+
+    def within(self, count, seconds):
+        with self.changed:
+            return self.changed.wait_for(lambda: len(self.names) >= count, timeout=seconds)
 
 
 def main():
@@ -39,12 +49,12 @@ def main():
 
         import pyatspi
         from gi.repository import GLib
-        announced = []
+        announced = Announcements()
 
         def on_focus(event):
             try:
                 if event.detail1 == 1 and event.source.getRoleName() == "menu item":
-                    announced.append(event.source.name)
+                    announced.add(event.source.name)
             except Exception:  # the item may be gone already
                 pass
 
@@ -57,12 +67,12 @@ def main():
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                     key("alt+m")
                     key("Down")
-                    if announced_within(announced, 1, 2):
+                    if announced.within(1, 2):
                         break
                     key("Escape")
                 for count in range(2, len(EXPECTED) + 1):
                     key("Down")
-                    announced_within(announced, count, 10)
+                    announced.within(count, 10)
                 key("Escape")
             finally:
                 GLib.idle_add(pyatspi.Registry.stop)
@@ -72,7 +82,8 @@ def main():
         pyatspi.Registry.start()
 
         # Each entry once, in menu order (an item may announce itself twice as the menu opens).
-        heard = [name for i, name in enumerate(announced) if i == 0 or announced[i - 1] != name]
+        names = announced.names
+        heard = [name for i, name in enumerate(names) if i == 0 or names[i - 1] != name]
         if heard != EXPECTED:
             raise AssertionError("menu announced %r, expected %r" % (heard, EXPECTED))
         print("menu read:", " | ".join(heard), *log)
