@@ -89,8 +89,7 @@ def rip_waiting(build, work, name, track_seconds, jobs):
 
 
 def main():
-    top = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(top, "build"))
+    build = measure.build_folder(sys.argv)
     with tempfile.TemporaryDirectory(prefix="rova-bench-") as work:
         idle_ok = window_idle(build, work)
         rip_waiting(build, work, "one-track", [TRACK_MINUTES * 60], 1)

@@ -6,10 +6,11 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QTimer>
 #include <QFileInfo>
 #include <QTime>
+#include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/Main.h"
 

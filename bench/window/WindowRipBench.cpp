@@ -6,8 +6,6 @@
 //
 // Usage: bench_window_rip [ROUNDS]   (default 3; run from the build's bin folder or anywhere)
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -16,11 +14,11 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "app/DirectoryDialog.h"
 #include "app/Main.h"
-#include "app/ModalUnit.h"
 #include "app/ProgramEntry.h"
 #include "platform/DynamicLibrary.h"
 
@@ -97,7 +95,7 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     QTemporaryDir work;
     const QString cue = WriteImage(work.path());
     qputenv("ROVA_CD_IMAGES", cue.toUtf8());

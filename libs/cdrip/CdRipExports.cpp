@@ -216,7 +216,7 @@ CR_EXPORT int32_t CR_IsMediaLoaded(int32_t* status) {
         if (!loaded) {
             const std::optional<uint32_t> leadOut = cdrip::DiscLeadOut(drive->device);
             loaded = leadOut.has_value();
-            if (kept && leadOut != keptLeadOut) ForgetToc();
+            if (kept && leadOut && *leadOut != keptLeadOut) ForgetToc();  // another disc
         }
     }
     if (!loaded) ForgetToc();

@@ -396,7 +396,7 @@ private:
     void RestoreIdleRecordPage();
     // Waits, pumping, until `sink` is idle and a file sink's end (done or failed) was handled:
     // a sink reports idle just before its done-event reaches this thread.
-    void WaitUntilRunHandled(TACSOutput* sink, int stepMs);
+    void WaitUntilRunHandled(TACSOutput* sink);
     bool WindowGoing = false;  // set by the destructor; the sinks' handlers then do nothing
     int FileRunsStarted = 0;   // by the start routine
     int FileRunsHandled = 0;   // by the completion and failure handlers

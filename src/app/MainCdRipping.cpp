@@ -111,7 +111,7 @@ void TForm1::RipCheckedTracks() {
         RipFileExt = QString::fromLatin1(extensions[format]);
         RipRunning = true;
         ActiveOutput = sink;
-        WaitUntilRunHandled(sink, 500);
+        WaitUntilRunHandled(sink);
         const std::string path = (folder + QString::fromStdString(RipFileName(track, title.toStdString(),
                                                                               RipFileExt.toStdString())))
                                      .toStdString();

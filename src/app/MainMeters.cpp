@@ -1,6 +1,5 @@
 // Level meters, tray gauge, automatic input level, file size, and the two volume sliders.
 #include <QCursor>
-#include <QLocale>
 #include <QToolTip>
 
 #include "app/Main.h"

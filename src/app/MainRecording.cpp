@@ -53,12 +53,10 @@ void TForm1::BindRecording() {
     connect(cbRecordTest, &QCheckBox::toggled, this, Guarded(cbRecordTest, [this] { cbRecordTestClick(); }));
 }
 
-void TForm1::WaitUntilRunHandled(TACSOutput* sink, int stepMs) {
-    const auto handled = [this, sink] {
+void TForm1::WaitUntilRunHandled(TACSOutput* sink) {
+    PumpUntil([this, sink] {
         return sink->Status() == ssIdle && (sink == NULLOut1 || FileRunsHandled >= FileRunsStarted);
-    };
-    while (!PumpUntil(handled, stepMs)) {
-    }
+    });
 }
 
 void TForm1::btnStartRecordClick() {
@@ -188,7 +186,7 @@ void TForm1::btnStartRecordClick() {
     lblShowSaveFile->SetCaption(fileName + QString(10, QLatin1Char(' ')));
     StopWatch->Reset();
     ActiveOutput = sink;
-    WaitUntilRunHandled(sink, 300);
+    WaitUntilRunHandled(sink);
     sink->SetThreadPriority(tpHigher);
     ++FileRunsStarted;
     sink->Run();
@@ -356,7 +354,7 @@ void TForm1::cbRecordTestClick() {
                                                                     cbWaveSoundInput, CDevices})
                 control->setEnabled(false);
             ActiveOutput = NULLOut1;
-            WaitUntilRunHandled(NULLOut1, 500);
+            WaitUntilRunHandled(NULLOut1);
             NULLOut1->Run();
             if (!OutputFailed) {
                 bass::RecordChannelStart();

@@ -57,7 +57,7 @@ void TForm1::FormClose() {
             if (ActiveOutput->Status() == ssPaused) ActiveOutput->Resume();
             ActiveOutput->Stop();
             // The sink finishes its file on its worker and reports the end on this thread.
-            WaitUntilRunHandled(ActiveOutput, 1000);
+            WaitUntilRunHandled(ActiveOutput);
             ResetSelectedInput();
         });
     }

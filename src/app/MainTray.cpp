@@ -5,7 +5,7 @@
 #include <QWindow>
 
 #include "app/Main.h"
-#include "app/WaitPumping.h"
+#include "platform/MainThread.h"
 #include "platform/MessageService.h"
 
 namespace rova {
@@ -79,7 +79,7 @@ void TForm1::xBtnTrayRecordClick() {
     if (cbRecordTest->isChecked()) {
         // Unchecking makes the test's own handler stop it.
         cbRecordTest->setChecked(false);
-        while (ActiveOutput && ActiveOutput->Status() != ssIdle) WaitPumping(300);
+        PumpUntil([this] { return !ActiveOutput || ActiveOutput->Status() == ssIdle; });
         QCoreApplication::processEvents();
     }
     btnStartRecordClick();

@@ -91,11 +91,11 @@ protected:
 
 private:
     void ConfigureEncoder();
-    // Text the single-byte setters cannot hold goes into an ID3v2 tag, which the encoder
-    // writes at the start of the file; it must therefore be set before lame_init_params.
+    // Every text in full in an ID3v2 tag, which the encoder writes at the start of the file; it
+    // must therefore be set before lame_init_params.
     void SetId3v2TagBeforeStart();
-    // The Part's tag at the end: ID3v1 texts; a field already in the ID3v2 tag stays empty here
-    // rather than turn into question marks.
+    // The tag at the end: ID3v1 texts; a field already in the ID3v2 tag stays empty here rather
+    // than turn into question marks.
     void SetSingleByteTag();
     // The encoder keeps the first frame free for its information frame (length, encoder delay
     // and padding); without it that frame stays silent and players misjudge the length.
@@ -108,7 +108,7 @@ private:
     TMP3BitRate FBitRate = mybr128;
     lame_global_struct* FEncoder = nullptr;
     std::vector<unsigned char> FOutputBuffer;  // allocated per run
-    bool FId3v2Written = false;              // this run's ID3v2 tag holds the tag texts
+    bool FId3v2Written = false;                // this run's ID3v2 tag holds the tag texts
     std::string FId3TagTitle, FId3TagArtist, FId3TagAlbum, FId3TagYear, FId3TagTrack, FId3TagComment,
         FId3TagGenre;
     bool FCopyright = false;

@@ -1,20 +1,36 @@
 #include "audio/Mp3BitRates.h"
 
-#include <algorithm>
+#include <vector>
 
 namespace rova {
 
 namespace {
-constexpr int kOfferedKbps[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+
+// Every rate of the encoder but 144 kbit/s, as the encoder's values, lowest first.
+const std::vector<TMP3BitRate>& OfferedRates() {
+    static const std::vector<TMP3BitRate> offered = [] {
+        std::vector<TMP3BitRate> rates;
+        for (int value = mybr8; value <= mybr320; ++value)
+            if (value != mybr144) rates.push_back(static_cast<TMP3BitRate>(value));
+        return rates;
+    }();
+    return offered;
+}
+
 }  // namespace
 
 std::span<const int> OfferedMp3BitRatesKbps() {
-    return kOfferedKbps;
+    static const std::vector<int> kbps = [] {
+        std::vector<int> values;
+        for (TMP3BitRate rate : OfferedRates()) values.push_back(MP3BitRateKbps(rate));
+        return values;
+    }();
+    return kbps;
 }
 
 std::string OfferedMp3BitRatesText() {
     std::string text;
-    for (int kbps : kOfferedKbps) {
+    for (int kbps : OfferedMp3BitRatesKbps()) {
         if (!text.empty()) text += ' ';
         text += std::to_string(kbps);
     }
@@ -22,10 +38,9 @@ std::string OfferedMp3BitRatesText() {
 }
 
 bool OfferedMp3BitRate(int kbps, TMP3BitRate& bitRate) {
-    if (std::ranges::find(kOfferedKbps, kbps) == std::end(kOfferedKbps)) return false;
-    for (int value = mybr8; value <= mybr320; ++value) {
-        if (MP3BitRateKbps(static_cast<TMP3BitRate>(value)) == kbps) {
-            bitRate = static_cast<TMP3BitRate>(value);
+    for (TMP3BitRate rate : OfferedRates()) {
+        if (MP3BitRateKbps(rate) == kbps) {
+            bitRate = rate;
             return true;
         }
     }

@@ -53,8 +53,10 @@ BassLibraryInstances::~BassLibraryInstances() {
 }
 
 void BassLibraryInstances::Restart() {
-    for (auto& instance : FInstances)
-        instance = Instance{nullptr, 0, true, true, std::vector<void*>(FNames.size())};
+    for (auto& instance : FInstances) {
+        instance = Instance{};
+        instance.entries.assign(FNames.size(), nullptr);
+    }
 }
 
 void BassLibraryInstances::RestartAll() {

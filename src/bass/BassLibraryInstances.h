@@ -1,9 +1,9 @@
 #pragma once
 // What the three BASS binding units share, on top of the generic library binding: per instance a
-// module handle, a load count, the
-// reload and retry flags and one entry point per exported name; the library's path per
-// instance, with private copies in the temporary folder for instances 1 and 2; binding,
-// unbinding, unloading, and deleting this run's copies at the end. Main thread only.
+// module handle, a load count, the reload and retry flags and one entry point per exported name;
+// the library's path per instance, with private copies in the temporary folder for instances 1
+// and 2; binding, unbinding, unloading, and deleting this run's copies at the end. Main thread
+// only.
 #include <cstdint>
 #include <exception>
 #include <functional>

@@ -77,7 +77,8 @@ std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o)
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string name = args[i].substr(0, args[i].find('='));
         std::string value;
-        if (!TakeOptionValue(args, i, value)) return "\"" + name + "\" erwartet einen Wert (siehe rova --help)";
+        if (!TakeOptionValue(args, i, value))
+            return "\"" + name + "\" erwartet einen Wert (siehe rova --help)";
         if (auto text = texts.find(name); text != texts.end())
             *text->second = value;
         else if (auto number = numbers.find(name); number != numbers.end()) {
@@ -223,8 +224,9 @@ int Record(const std::vector<std::string>& args) {
         if (!finished) loop.exec();
         PumpUntilNotified([&] { return sink->Status() == ssIdle; });
     }
-    if (const auto* wave = dynamic_cast<const TWaveOut*>(sink); wave && !wave->ContinuationFiles().empty())
-        std::fprintf(stderr, "%s\n", wave->ContinuationNotice().c_str());
+    if (const auto* wave = dynamic_cast<const TWaveOut*>(sink))
+        if (const std::string notice = wave->ContinuationNotice(); !notice.empty())
+            std::fprintf(stderr, "%s\n", notice.c_str());
     std::lock_guard guard(failureLock);
     return failure.empty() ? 0 : Fail(failure);
 }

@@ -4,7 +4,6 @@
 // A burst of such events (one insertion gives several) is reported once, after a short quiet
 // time. Main thread only.
 #include <QObject>
-#include <QString>
 #include <functional>
 #include <memory>
 #include <vector>

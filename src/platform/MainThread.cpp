@@ -187,10 +187,6 @@ void WakeMainThread() {
     if (auto* dispatcher = MainDispatcher()) dispatcher->wakeUp();
 }
 
-void ProcessPendingMainThreadCalls() {
-    RunPending();
-}
-
 void WaitRunningMainThreadCalls(const std::function<bool()>& done) {
     WaitWithoutApplication(done, -1);
 }

@@ -17,10 +17,6 @@ void RunOnMainThread(const std::function<void()>& call);
 // Call it after changing something such a condition reads.
 void WakeMainThread();
 
-// Main thread only: runs the calls that workers are blocked on, and nothing else. Waits that
-// must not re-enter the window (a destructor joining a worker) use this instead of pumping.
-void ProcessPendingMainThreadCalls();
-
 // Main thread only: sleeps until `done` returns true, running the calls that workers are blocked
 // on meanwhile and no window message. `done` is looked at again after each such call and after
 // each WakeMainThread.

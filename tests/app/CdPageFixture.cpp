@@ -31,12 +31,6 @@ void CdPageTest::Tick(std::initializer_list<int> rows) {
     for (int row : rows) Row(row)->setCheckState(0, Qt::Checked);
 }
 
-QStringList CdPageTest::Texts() const {
-    QStringList texts;
-    for (const auto& shown : messages.Shown()) texts << shown.text;
-    return texts;
-}
-
 void CdPageTest::ChooseFolder(const std::string& folder) {
     TSelectDirectoryDialog::SetChooser(
         [folder](QWidget*, const QString&, const QString&) { return QString::fromStdString(folder); });

@@ -29,7 +29,6 @@ protected:
     int Mark(int row) const { return TrackMarkOf(Row(row), form->CdTrackGridImageList); }
     bool Ticked(int row) const { return Row(row)->checkState(0) == Qt::Checked; }
     void Tick(std::initializer_list<int> rows);
-    QStringList Texts() const;
     std::string Out(const std::string& name) const { return out + "/" + name; }
     // Sets the folder as the folder button does (with its trailing "/").
     void ChooseFolder(const std::string& folder);

@@ -2,7 +2,6 @@
 // before a rip, ripping through the real sinks (files read back by ffprobe, vorbiscomment,
 // ogginfo and compared with cd-paranoia), the rip dialog, stopping and the playlist.
 #include <QElapsedTimer>
-#include <QSignalBlocker>
 #include <filesystem>
 
 #include "CdPageFixture.h"
@@ -161,7 +160,7 @@ TEST_F(CdRipTest, TickedRowsBecomeTaggedMp3FilesAndAPlaylist) {
               return false;
           });
     EXPECT_EQ(labels, (QStringList{"Ripp: Titel", "Ripp: Dritter"}));
-    EXPECT_TRUE(messages.Shown().empty()) << Texts().join('|').toStdString();
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Texts().join('|').toStdString();
     EXPECT_NEAR(ProbeSeconds(Out("01 Titel.mp3")), 2.0, 0.06);
     EXPECT_NEAR(ProbeSeconds(Out("03 Dritter.mp3")), 1.5, 0.06);
     EXPECT_FALSE(Exists(Out("02 Titel.mp3")));
@@ -225,7 +224,7 @@ TEST_F(CdRipTest, ADataTrackIsRefusedOnAbortAndRippedOnIgnore) {
     messages.Answer(MessageAnswer::Ignore);
     Tick({1});
     StartRip();
-    ASSERT_EQ(messages.Shown().size(), 1u) << Texts().join('|').toStdString();
+    ASSERT_EQ(messages.Shown().size(), 1u) << messages.Texts().join('|').toStdString();
     EXPECT_EQ(std::filesystem::file_size(Out("02 Titel.wav")), 44u + 120u * kBytesPerFrame);
     EXPECT_EQ(ReadFileBytes(Out("02 Titel.wav")).substr(44), TrackBytes(tracks, 2));
     EXPECT_EQ((std::vector<int>{Mark(1), Mark(2)}), (std::vector<int>{tmRipped, tmRipped}));
@@ -314,7 +313,7 @@ TEST_F(CdRipTest, ADeviceArrivingDuringARipIsHandledWhenTheRipIsOver) {
               return true;
           });
     ASSERT_TRUE(arrived);
-    EXPECT_TRUE(messages.Shown().empty()) << Texts().join('|').toStdString();
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Texts().join('|').toStdString();
     EXPECT_EQ(ReadFileBytes(Out("02 Titel.wav")).substr(44), TrackBytes(tracks, 2));
     EXPECT_EQ(ReadFileBytes(Out("03 Dritter.wav")).substr(44), TrackBytes(tracks, 3));
     EXPECT_EQ(ReadFileBytes(Out("WAVE Playlist Album .m3u")),

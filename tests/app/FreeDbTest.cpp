@@ -108,7 +108,7 @@ TEST_F(FreeDbTest, AnExactMatchFillsTwelveRowsWithTheDiscsTimesAndTheFields) {
     bass::CdPlaying = true;
     Go();
     bass::CdPlaying = false;
-    EXPECT_TRUE(messages.Shown().empty()) << Texts().join('|').toStdString();
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Texts().join('|').toStdString();
     // The thirteenth title has no track: dropped without a word.
     ASSERT_EQ(form->CdTracksGrid->topLevelItemCount(), 12);
     QStringList numbers, times;

@@ -34,8 +34,8 @@ TEST_F(TwoDeviceWindow, SwitchingWaveInToDirectSoundAndBack) {
     form.cbDirectSoundInput->click();
     // BASS counts the ALSA devices, where PulseAudio's own now comes first and may refuse it:
     // its warning may show; the listing itself must not fail.
-    EXPECT_FALSE(MessageTexts().join("\n").contains("Fehler beim Auflisten"))
-        << MessageTexts().join("\n").toStdString();
+    EXPECT_FALSE(messages.Texts().join("\n").contains("Fehler beim Auflisten"))
+        << messages.Texts().join("\n").toStdString();
     EXPECT_EQ(form.WaveInSource, nullptr);
     ASSERT_NE(form.DXSource, nullptr);
     ASSERT_GE(form.CDevices->count(), 2);
@@ -57,7 +57,7 @@ TEST_F(TwoDeviceWindow, SwitchingWaveInToDirectSoundAndBack) {
     EXPECT_TRUE(DeviceItems().contains("Rova Testton 2"));
     EXPECT_EQ(form.CDevices->currentIndex(), 0);
     ExpectSinksRead(form.WaveInSource);
-    EXPECT_FALSE(MessageTexts().join("\n").contains("Error: ListeAufnahmeControls"));
+    EXPECT_FALSE(messages.Texts().join("\n").contains("Error: ListeAufnahmeControls"));
 }
 
 TEST_F(TwoDeviceWindow, ShowingTheRecordPageGivesTheFileSinksBackToTheCaptureSource) {
@@ -122,7 +122,7 @@ TEST_F(TwoDeviceWindow, DirectSoundWithoutItsLibraryWarnsTwiceAndListsNothing) {
         return;
     }
     form.cbDirectSoundInput->click();
-    ASSERT_EQ(messages.Shown().size(), 2u) << MessageTexts().join("\n").toStdString();
+    ASSERT_EQ(messages.Shown().size(), 2u) << messages.Texts().join("\n").toStdString();
     EXPECT_EQ(messages.Shown()[0].kind, MessageKind::Warning);
     EXPECT_EQ(messages.Shown()[0].text, "Konnte DXAudioIn nicht erstellen!");
     EXPECT_EQ(messages.Shown()[1].kind, MessageKind::Warning);

@@ -59,7 +59,7 @@ TEST_F(RecordingTest, EachFormatReadsBackWithLengthRateTagsAndName) {
         form.rgFormat->SetItemIndex(c.format);
         form.btnStartRecord->click();
         ASSERT_TRUE(WaitIdle()) << c.file;
-        EXPECT_TRUE(messages.Shown().empty()) << MessageTexts().join("\n").toStdString();
+        EXPECT_TRUE(messages.Shown().empty()) << messages.Texts().join("\n").toStdString();
         const std::string file = target.File(c.file);
         ASSERT_TRUE(std::filesystem::exists(file)) << TargetFiles().join(", ").toStdString();
         EXPECT_EQ(test::ProbeEntry(file, "stream=codec_name"), c.codec);
@@ -273,7 +273,7 @@ TEST_F(RecordingTest, SinkFailingWhileStartingLeavesThePageIdle) {
     EXPECT_TRUE(form.PageControl1->isTabVisible(1));
 }
 
-// E enabled, D disabled, "-" not looked at; the Part's table for every state of the page.
+// E enabled, D disabled, "-" not looked at; the expected states of every control in every state of the page.
 TEST_F(RecordingTest, EnabledStatesFollowThePage) {
     struct Row {
         const char* name;

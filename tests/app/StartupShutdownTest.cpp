@@ -1,7 +1,6 @@
 // The window's start-up order with its guarded steps, and the shutdown that finishes a recording.
 #include <gtest/gtest.h>
 
-#include <QCloseEvent>
 #include <filesystem>
 
 #include "WindowFixture.h"
@@ -20,7 +19,7 @@ TEST_F(WindowTest, StartUpWithoutBassShowsEachStepsErrorAndGoesOn) {
     form.BassFolder = noLibraries.Path();
     form.FormCreate({});
 
-    const QStringList texts = MessageTexts();
+    const QStringList texts = messages.Texts();
     ASSERT_EQ(texts.size(), 4) << texts.join("\n---\n").toStdString();
     EXPECT_EQ(
         texts[0],
@@ -41,7 +40,7 @@ TEST_F(WindowTest, StartUpWithoutBassShowsEachStepsErrorAndGoesOn) {
 }
 
 TEST_F(StartedWindowTest, StartUpFillsTheDevicesAndConnectsTheSinks) {
-    EXPECT_TRUE(messages.Shown().empty()) << MessageTexts().join("\n").toStdString();
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Texts().join("\n").toStdString();
     EXPECT_EQ(form.CDevices->currentIndex(), 0);
     EXPECT_EQ(form.CDevices->toolTip(), "Soundkarte / Treiber:\r\nRova Testton 1");
     EXPECT_TRUE(bass::RecordModuleReady);
@@ -103,7 +102,7 @@ TEST_P(CloseDuringRecording, LeavesACompleteFile) {
     form.rgFormat->SetItemIndex(2);
     form.txtSoundTitle->setText("Schluss");
     form.btnStartRecord->click();
-    ASSERT_EQ(form.WaveOut1->Status(), ssRunning) << MessageTexts().join("\n").toStdString();
+    ASSERT_EQ(form.WaveOut1->Status(), ssRunning) << messages.Texts().join("\n").toStdString();
     // The file device is not paced: wait for a good part of a second of audio.
     ASSERT_TRUE(PumpUntil([&] { return form.WaveOut1->StreamPosition() > 400000; }, 20000));
     if (paused) {
@@ -112,7 +111,7 @@ TEST_P(CloseDuringRecording, LeavesACompleteFile) {
     }
     form.close();
     EXPECT_EQ(form.WaveOut1->Status(), ssIdle);
-    EXPECT_TRUE(messages.Shown().empty()) << MessageTexts().join("\n").toStdString();
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Texts().join("\n").toStdString();
 
     const std::string file = target.Path() + "/01 -  - Schluss.wav";
     const auto bytes = std::filesystem::file_size(file);

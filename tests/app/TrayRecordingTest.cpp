@@ -38,7 +38,7 @@ TEST_F(TrayRecordingTest, InTheTrayTheIconShowsTheLevelAndTheMenuRunsTheRecordin
     ASSERT_TRUE(form.xBtnTrayRecord->isEnabled());
 
     form.xBtnTrayRecord->trigger();
-    ASSERT_EQ(form.WaveOut1->Status(), ssRunning) << MessageTexts().join("\n").toStdString();
+    ASSERT_EQ(form.WaveOut1->Status(), ssRunning) << messages.Texts().join("\n").toStdString();
     EXPECT_FALSE(form.xBtnTrayRecord->isEnabled());
     EXPECT_TRUE(form.xBtnTrayStop->isEnabled());
     // The fixture's tone is at full scale on the left.
@@ -62,7 +62,7 @@ TEST_F(TrayRecordingTest, InTheTrayTheIconShowsTheLevelAndTheMenuRunsTheRecordin
     EXPECT_EQ(form.TrayPeak->Position(), 0);
     EXPECT_EQ(form.LeftMeter->Position(), 0);
     EXPECT_TRUE(std::filesystem::file_size(target.Path() + "/01 -  - Vom Tray.wav") > 44u);
-    EXPECT_TRUE(messages.Shown().empty()) << MessageTexts().join("\n").toStdString();
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Texts().join("\n").toStdString();
 }
 
 TEST_F(TrayRecordingTest, TrayRecordDuringTheRecordTestEndsTheTestFirst) {
@@ -74,13 +74,13 @@ TEST_F(TrayRecordingTest, TrayRecordDuringTheRecordTestEndsTheTestFirst) {
     EXPECT_FALSE(form.cbRecordTest->isChecked());
     EXPECT_EQ(form.NULLOut1->Status(), ssIdle);
     EXPECT_EQ(form.ActiveOutput, form.WaveOut1);
-    EXPECT_EQ(form.WaveOut1->Status(), ssRunning) << MessageTexts().join("\n").toStdString();
+    EXPECT_EQ(form.WaveOut1->Status(), ssRunning) << messages.Texts().join("\n").toStdString();
     EXPECT_FALSE(form.btnStartRecord->isEnabled());
 
     form.btnStopRecord->click();
     ASSERT_TRUE(Reaches(form.WaveOut1, ssIdle));
     EXPECT_TRUE(std::filesystem::exists(target.Path() + "/01 -  - Vom Tray.wav"));
-    EXPECT_TRUE(messages.Shown().empty()) << MessageTexts().join("\n").toStdString();
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Texts().join("\n").toStdString();
 }
 
 }  // namespace

@@ -33,23 +33,18 @@ private:
 // The program's own files (tmp.rova, RecConfig.xml) in a folder of this test.
 class PrivateAppFiles {
 public:
-    PrivateAppFiles() { SetAppFileFolderOverride(FFolder.Path()); }
-    ~PrivateAppFiles() { SetAppFileFolderOverride({}); }
+    PrivateAppFiles() : FPrevious(SetAppFileFolderOverride(FFolder.Path())) {}
+    ~PrivateAppFiles() { SetAppFileFolderOverride(FPrevious); }
     const TempDir& Folder() const { return FFolder; }
 
 private:
     TempDir FFolder;
+    std::string FPrevious;  // the process's own private folder
 };
 
 class WindowTest : public testing::Test {
 protected:
     explicit WindowTest(int deviceCount = 1, int toneSeconds = 4) : devices(deviceCount, toneSeconds) {}
-
-    QStringList MessageTexts() const {
-        QStringList texts;
-        for (const auto& shown : messages.Shown()) texts << shown.text;
-        return texts;
-    }
 
     CaptureDevices devices;
     PrivateAppFiles appFiles;

@@ -26,12 +26,6 @@ protected:
         return calls;
     }
 
-    QStringList Messages() const {
-        QStringList texts;
-        for (const auto& shown : messages.Shown()) texts << shown.text;
-        return texts;
-    }
-
     test::ScriptedMessageService messages;
     TForm1 Form1;
     const TBassControls controls = Form1.BassControls();

@@ -108,7 +108,7 @@ TEST_F(CdPlayerTest, BusyOutputWarnsAndStaysIdle) {
     double_->Script("BASS_Init", 0, 3);
     Select(0);
     CdPlayerPlay(controls);
-    EXPECT_EQ(Messages(),
+    EXPECT_EQ(messages.Texts(),
               QStringList{"Keine Wiedergabe möglich ...\r\nWomöglich belegt ein anderer Player die "
                           "Wiedergabe Funktion?"});
     EXPECT_EQ(messages.Last().kind, MessageKind::Warning);
@@ -128,7 +128,8 @@ TEST_F(CdPlayerTest, StreamThatWillNotPlayWarnsAndStopsThePlayer) {
     double_->Script("BASS_StreamPlay", 0, 5);
     Select(1);
     CdPlayerPlay(controls);
-    EXPECT_EQ(Messages(), QStringList{"Unbekannter Fehler beim Versuch dieses Musikstück abzuspielen!"});
+    EXPECT_EQ(messages.Texts(),
+              QStringList{"Unbekannter Fehler beim Versuch dieses Musikstück abzuspielen!"});
     EXPECT_FALSE(CdPlaying);
     EXPECT_EQ(Caption(), "CD Player");
     EXPECT_EQ(double_->CallsOf("BASS_StreamFree"), Calls{"BASS_StreamFree 4097"});
@@ -140,8 +141,9 @@ TEST_F(CdPlayerTest, DriveWithoutStreamEntryIsReported) {
     Form1.cbShowCdDrives->setCurrentIndex(10);
     Select(0);
     CdPlayerPlay(controls);
-    EXPECT_EQ(Messages(), (QStringList{"No stream entry for drive number 10\r\nError: CdPlayer StreamCreate!",
-                                       "Unbekannter Fehler beim Versuch dieses Musikstück abzuspielen!"}));
+    EXPECT_EQ(messages.Texts(),
+              (QStringList{"No stream entry for drive number 10\r\nError: CdPlayer StreamCreate!",
+                           "Unbekannter Fehler beim Versuch dieses Musikstück abzuspielen!"}));
     EXPECT_TRUE(double_->CallsOf("BASS_CD_StreamCreate").empty());
 }
 

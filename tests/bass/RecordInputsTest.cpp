@@ -69,7 +69,7 @@ TEST_P(InitErrors, EachCodeGetsItsMessageAndBassIsReleased) {
     double_->Script(GetParam().failing, 0, GetParam().code);
     InitAufnahme(controls);
 
-    EXPECT_EQ(Messages(),
+    EXPECT_EQ(messages.Texts(),
               *GetParam().message ? QStringList{QString::fromUtf8(GetParam().message)} : QStringList{});
     for (const auto& shown : messages.Shown()) EXPECT_EQ(shown.kind, MessageKind::Warning);
     // Unchecking the record test (code 23) runs its handler, which stops the level channel.
@@ -168,7 +168,7 @@ TEST_F(RecordInputsTest, WithoutTheLibraryTheGuardedRoutinesReport) {
     UnloadAllLibraries(controls);
     InitAufnahme(controls);
     FreeRecordModule();
-    EXPECT_EQ(Messages(),
+    EXPECT_EQ(messages.Texts(),
               (QStringList{"Bass function not loaded : BASS_RecordFree\r\nError: InitAufnahme!",
                            "Bass function not loaded : BASS_RecordFree\r\nError: FreeRecordModule!"}));
     EXPECT_THROW(RecordChannelStart(), EBass);

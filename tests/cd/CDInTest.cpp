@@ -40,8 +40,9 @@ std::string ReadAll(TCDIn& cd) {
 
 // Keeps tmp.rova out of the binary folder that parallel test programs share.
 struct ScopedAppFolder {
-    explicit ScopedAppFolder(const std::string& folder) { SetAppFileFolderOverride(folder); }
-    ~ScopedAppFolder() { SetAppFileFolderOverride(""); }
+    explicit ScopedAppFolder(const std::string& folder) : FPrevious(SetAppFileFolderOverride(folder)) {}
+    ~ScopedAppFolder() { SetAppFileFolderOverride(FPrevious); }
+    const std::string FPrevious;
 };
 
 class CDIn : public ::testing::Test {

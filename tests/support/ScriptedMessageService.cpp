@@ -8,7 +8,9 @@ namespace rova::test {
 
 ScriptedMessageService::ScriptedMessageService() : FPrevious(SetMessageService(this)) {}
 
-ScriptedMessageService::~ScriptedMessageService() { SetMessageService(FPrevious); }
+ScriptedMessageService::~ScriptedMessageService() {
+    SetMessageService(FPrevious);
+}
 
 const ShownMessage& ScriptedMessageService::Last() const {
     if (FShown.empty()) {
@@ -16,6 +18,12 @@ const ShownMessage& ScriptedMessageService::Last() const {
         throw std::logic_error("no message was shown");
     }
     return FShown.back();
+}
+
+QStringList ScriptedMessageService::Texts() const {
+    QStringList texts;
+    for (const auto& shown : FShown) texts << shown.text;
+    return texts;
 }
 
 MessageAnswer ScriptedMessageService::Show(MessageKind kind, const QString& text, MessageButtons buttons,
@@ -27,9 +35,12 @@ MessageAnswer ScriptedMessageService::Show(MessageKind kind, const QString& text
         return answer;
     }
     switch (buttons) {
-        case MessageButtons::YesNo: return MessageAnswer::Yes;
-        case MessageButtons::AbortIgnore: return MessageAnswer::Abort;
-        case MessageButtons::Ok: break;
+        case MessageButtons::YesNo:
+            return MessageAnswer::Yes;
+        case MessageButtons::AbortIgnore:
+            return MessageAnswer::Abort;
+        case MessageButtons::Ok:
+            break;
     }
     return MessageAnswer::Ok;
 }

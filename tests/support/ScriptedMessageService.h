@@ -1,6 +1,7 @@
 #pragma once
 // A message service for tests: records every message and answers from a script. Installs itself
 // for its lifetime and puts the previous service back afterwards.
+#include <QStringList>
 #include <deque>
 #include <vector>
 
@@ -27,9 +28,12 @@ public:
     const std::vector<ShownMessage>& Shown() const { return FShown; }
     // The last message; fails the test when none was shown.
     const ShownMessage& Last() const;
+    // The texts of the shown messages, in order.
+    QStringList Texts() const;
     void Clear() { FShown.clear(); }
 
-    MessageAnswer Show(MessageKind kind, const QString& text, MessageButtons buttons, const QString& title) override;
+    MessageAnswer Show(MessageKind kind, const QString& text, MessageButtons buttons,
+                       const QString& title) override;
 
 private:
     MessageService* FPrevious;
