@@ -3,20 +3,20 @@
 // window the normal way, so a recording in progress is finished before the program ends.
 #include <QObject>
 
-class QSocketNotifier;
+#include "platform/SignalWatch.h"
+
 class QWidget;
 
 namespace rova {
 
 class CloseOnSessionEnd : public QObject {
 public:
-    // One at a time; the signals go back to their defaults when it is destroyed.
+    // The signals' previous handlers are back when it is destroyed.
     explicit CloseOnSessionEnd(QWidget* window);
-    ~CloseOnSessionEnd() override;
 
 private:
     QWidget* FWindow;
-    QSocketNotifier* FNotifier;
+    SignalWatch FSignals;
 };
 
 }  // namespace rova

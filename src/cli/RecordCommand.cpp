@@ -20,9 +20,9 @@
 #include "audio/ACS_Wave.h"
 #include "audio/Mp3BitRates.h"
 #include "cli/Command.h"
-#include "cli/InterruptWatch.h"
 #include "cli/OptionWords.h"
 #include "platform/MainThread.h"
+#include "platform/SignalWatch.h"
 
 namespace rova::cli {
 
@@ -214,7 +214,7 @@ int Record(const std::vector<std::string>& args) {
     };
 
     {
-        const InterruptWatch interrupts([&] { sink->Stop(); });
+        const SignalWatch interrupts({SIGINT, SIGTERM}, [&] { sink->Stop(); });
         ProgressLine progress(*source);
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [&] { progress.Update(); });

@@ -14,12 +14,12 @@
 #include "audio/RipNaming.h"
 #include "audio/RipTrackSetup.h"
 #include "cli/Command.h"
-#include "cli/InterruptWatch.h"
 #include "cli/ParallelRip.h"
 #include "cli/RipCddbLookup.h"
 #include "cli/RipOptions.h"
 #include "cli/RipSink.h"
 #include "platform/MainThread.h"
+#include "platform/SignalWatch.h"
 
 namespace rova::cli {
 
@@ -32,7 +32,7 @@ const char* const kDefaultTitle = "Titel";
 // button does it.
 class TrackRipper {
 public:
-    TrackRipper(TCDIn& cd, const RipOptions& options, const InterruptWatch& interrupts)
+    TrackRipper(TCDIn& cd, const RipOptions& options, const SignalWatch& interrupts)
         : FInterrupts(interrupts), FRipSink(FOwner, options), FSink(&FRipSink.Sink()) {
         FSink->SetInput(&cd);
         FSink->OnDone = [this](TComponent*) { FFinished = true; };
@@ -58,7 +58,7 @@ public:
         FSink->Run();
         bool stopSent = false;
         PumpUntilNotified([&] {
-            if (FInterrupts.Interrupted() && !stopSent) {
+            if (FInterrupts.Arrived() && !stopSent) {
                 FSink->Stop();
                 stopSent = true;
             }
@@ -70,7 +70,7 @@ public:
     }
 
 private:
-    const InterruptWatch& FInterrupts;
+    const SignalWatch& FInterrupts;
     TComponent FOwner;
     RipSink FRipSink;
     TACSFileOut* FSink;
@@ -92,7 +92,8 @@ bool WritePlaylist(const RipOptions& options, const std::vector<std::string>& ri
     const auto path =
         std::filesystem::path(options.outDir) / RipPlaylistFileName(extension, options.album, options.artist);
     const bool written = WriteRipPlaylistFile(path.string(), rippedFiles);
-    if (!written) std::cerr << "rova: Die Playlist " << path.string() << " konnte nicht geschrieben werden.\n";
+    if (!written)
+        std::cerr << "rova: Die Playlist " << path.string() << " konnte nicht geschrieben werden.\n";
     return written;
 }
 
@@ -104,7 +105,7 @@ std::string DataTrackMessage(int track) {
 // --jobs N above 1: the tracks are read in turn and encoded N at a time; a stopped rip keeps only
 // the files that were finished.
 int RipWithEncodersAtOnce(TCDIn& cd, const RipOptions& options, const std::vector<int>& tracks,
-                          const InterruptWatch& interrupts) {
+                          const SignalWatch& interrupts) {
     // As track after track, the tracks before a data track are ripped, then the rip ends there.
     std::vector<RipTrackJob> jobs;
     int dataTrack = 0;
@@ -141,7 +142,7 @@ int RipWithEncodersAtOnce(TCDIn& cd, const RipOptions& options, const std::vecto
     if (unfinished)
         std::cerr << "rova: abgebrochen, " << unfinished
                   << " Tracks sind nicht fertig geworden; ihre angefangenen Dateien sind gelöscht.\n";
-    if (dataTrack && !interrupts.Interrupted()) return Fail(DataTrackMessage(dataTrack));
+    if (dataTrack && !interrupts.Arrived()) return Fail(DataTrackMessage(dataTrack));
     if (options.playlist && !WritePlaylist(options, rippedFiles)) allComplete = false;
     return allComplete ? 0 : 1;
 }
@@ -183,7 +184,7 @@ int Rip(const std::vector<std::string>& words) {
     // One track gains nothing from encoders that wait for finished tracks, and WAV has no encoder
     // whose work could be shared out.
     // The signal's event wakes the waiting loop, which then looks at the flag.
-    const InterruptWatch interrupts([] {});
+    const SignalWatch interrupts({SIGINT, SIGTERM}, [] {});
     if (options.jobs > 1 && tracks.size() > 1 && options.format != "wav")
         return RipWithEncodersAtOnce(*cd, options, tracks, interrupts);
 
@@ -200,7 +201,7 @@ int Rip(const std::vector<std::string>& words) {
         cd->SetForceDataTracks(options.forceData);
         const std::string error =
             ripper.Rip(track, title, (std::filesystem::path(options.outDir) / fileName).string());
-        if (interrupts.Interrupted()) {
+        if (interrupts.Arrived()) {
             std::cerr << "rova: abgebrochen, " << fileName << " ist unvollständig.\n";
             allComplete = false;
             break;

@@ -1,56 +1,52 @@
-#include "cli/InterruptWatch.h"
+#include "platform/SignalWatch.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <system_error>
 
-namespace rova::cli {
+namespace rova {
 
 namespace {
 
+// Written by the signal handler, read on the main thread; made once and kept.
 int wakePipe[2] = {-1, -1};
-std::atomic<bool> interrupted{false};
-struct sigaction previousInt {
-}, previousTerm{};
+std::atomic<bool> arrived{false};
 
 void OnSignal(int) {
-    interrupted = true;
+    arrived = true;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = write(wakePipe[1], &byte, 1);
 }
 
 }  // namespace
 
-InterruptWatch::InterruptWatch(std::function<void()> onInterrupt) : FOnInterrupt(std::move(onInterrupt)) {
+SignalWatch::SignalWatch(std::vector<int> watched, std::function<void()> onSignal)
+    : FSignals(std::move(watched)), FPrevious(FSignals.size()), FOnSignal(std::move(onSignal)) {
     if (wakePipe[0] < 0 && pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0)
         throw std::system_error(errno, std::generic_category(), "pipe2");
-    interrupted = false;
+    arrived = false;
     FNotifier = std::make_unique<QSocketNotifier>(wakePipe[0], QSocketNotifier::Read);
     QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] {
         char bytes[16];
         while (read(wakePipe[0], bytes, sizeof bytes) > 0) {
         }
-        FOnInterrupt();
+        FOnSignal();
     });
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, &previousInt);
-    sigaction(SIGTERM, &action, &previousTerm);
+    for (size_t i = 0; i < FSignals.size(); ++i) sigaction(FSignals[i], &action, &FPrevious[i]);
 }
 
-InterruptWatch::~InterruptWatch() {
-    sigaction(SIGINT, &previousInt, nullptr);
-    sigaction(SIGTERM, &previousTerm, nullptr);
+SignalWatch::~SignalWatch() {
+    for (size_t i = 0; i < FSignals.size(); ++i) sigaction(FSignals[i], &FPrevious[i], nullptr);
 }
 
-const std::atomic<bool>& InterruptWatch::Flag() const {
-    return interrupted;
+const std::atomic<bool>& SignalWatch::Flag() const {
+    return arrived;
 }
 
-}  // namespace rova::cli
+}  // namespace rova
