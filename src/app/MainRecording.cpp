@@ -7,7 +7,7 @@
 #include "app/ModalUnit.h"
 #include "app/RecordFileName.h"
 #include "app/WaitPumping.h"
-#include "audio/Mp3BitRates.h"
+#include "audio/RecordSinkSetup.h"
 #include "bass/TrackMarkIcons.h"
 #include "bass/bass_funktions.h"
 #include "platform/Exception.h"
@@ -17,8 +17,6 @@
 namespace rova {
 
 namespace {
-
-const char* const kDefaultComment = "Recorded with Rova Recorder";
 
 // The duration field as seconds; a text that is no time of day raises the conversion error.
 int DurationSeconds(const QString& text) {
@@ -65,9 +63,6 @@ void TForm1::btnStartRecordClick() {
     TACSInput* source = SelectedSource();
     if (!source || !btnStartRecord->isEnabled()) return;
     OutputFailed = false;
-    QString comment = txtSoundComment->text();
-    if (comment.isEmpty()) comment = QString::fromLatin1(kDefaultComment);
-
     if (!QFileInfo(txtSaveFile->text()).isDir()) {
         if (txtSaveFile->text().isEmpty()) {
             ShowMessage(MessageKind::Warning, QStringLiteral("Zielverzeichnis angeben!"));
@@ -142,29 +137,11 @@ void TForm1::btnStartRecordClick() {
         case 0:
             sink = MP3Out1;
             name.extension = QStringLiteral("mp3");
-            if (TMP3BitRate bitRate; OfferedMp3BitRate(cbBitRate->currentText().toInt(), bitRate))
-                MP3Out1->SetBitRate(bitRate);
-            MP3Out1->SetId3TagTitle(Utf8(txtSoundTitle->text()));
-            MP3Out1->SetId3TagArtist(Utf8(txtSoundArtist->text()));
-            MP3Out1->SetId3TagAlbum(Utf8(txtSoundAlbum->text()));
-            MP3Out1->SetId3TagComment(Utf8(comment));
-            MP3Out1->SetId3TagYear(Utf8(txtSoundYear->text().trimmed()));
-            MP3Out1->SetId3TagTrack(Utf8(txtSoundTrackNumber->text().trimmed()));
             break;
-        case 1: {
+        case 1:
             sink = VorbisOut1;
             name.extension = QStringLiteral("ogg");
-            const float quality = static_cast<float>(OggCompression->value()) / 100.0f;
-            VorbisOut1->SetCompression(OggCompression->value() == 100 ? 0.9f : quality);
-            auto& comments = VorbisOut1->Comments();
-            comments.push_back("ARTIST=" + Utf8(txtSoundArtist->text()));
-            comments.push_back("TITLE=" + Utf8(txtSoundTitle->text()));
-            comments.push_back("ALBUM=" + Utf8(txtSoundAlbum->text()));
-            comments.push_back("TRACKNUMBER=" + Utf8(txtSoundTrackNumber->text()));
-            comments.push_back("DESCRIPTION=" + Utf8(comment));
-            comments.push_back("DATE=" + Utf8(txtSoundYear->text()));
             break;
-        }
         case 2:
             sink = WaveOut1;
             name.extension = QStringLiteral("wav");
@@ -172,6 +149,10 @@ void TForm1::btnStartRecordClick() {
         default:
             return;
     }
+    SetUpRecordSink(
+        *sink, {Utf8(txtSoundTitle->text()), Utf8(txtSoundArtist->text()), Utf8(txtSoundAlbum->text()),
+                Utf8(txtSoundComment->text()), Utf8(txtSoundYear->text()), Utf8(txtSoundTrackNumber->text()),
+                cbBitRate->currentText().toInt(), OggCompression->value()});
     QString fileName = RecordFileName(name, QDateTime::currentDateTime());
     if (QFileInfo::exists(fileName)) {
         const MessageAnswer answer =

@@ -19,6 +19,7 @@
 #include "audio/ACS_Vorbis.h"
 #include "audio/ACS_Wave.h"
 #include "audio/Mp3BitRates.h"
+#include "audio/RecordSinkSetup.h"
 #include "cli/Command.h"
 #include "cli/OptionWords.h"
 #include "platform/MainThread.h"
@@ -34,8 +35,6 @@ const char* const kUsage =
     "            [--album B] [--year Y] [--track N] [--comment C]\n"
     "  Record 16-bit stereo from capture device N (see rova devices) into FILE; the format follows\n"
     "  the file's extension unless given (MP3 otherwise). Without --seconds it records until Ctrl+C.";
-
-const char* const kDefaultComment = "Recorded with Rova Recorder";
 
 struct RecordOptions {
     std::string out;
@@ -98,14 +97,7 @@ std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o)
     if (o.quality < 10 || o.quality > 100) return "--quality erwartet 10 bis 100";
     if (TMP3BitRate unused; !OfferedMp3BitRate(o.bitrate, unused))
         return "--bitrate " + std::to_string(o.bitrate) + " gibt es nicht (" + OfferedMp3BitRatesText() + ")";
-    if (o.comment.empty()) o.comment = kDefaultComment;
     return {};
-}
-
-std::string Trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // 16-bit stereo at the chosen rate; the limit after the format, which it is computed from.
@@ -132,27 +124,15 @@ TACSInput* CreateSource(TComponent& owner, const RecordOptions& o) {
 
 // The sink of the chosen format with its tags, as the window sets them up.
 TACSFileOut* CreateSink(TComponent& owner, const RecordOptions& o) {
-    if (o.format == "mp3") {
-        auto* sink = new TMP3Out(&owner);
-        TMP3BitRate bitRate = mybr128;
-        OfferedMp3BitRate(o.bitrate, bitRate);  // checked with the options
-        sink->SetBitRate(bitRate);
-        sink->SetId3TagTitle(o.title);
-        sink->SetId3TagArtist(o.artist);
-        sink->SetId3TagAlbum(o.album);
-        sink->SetId3TagComment(o.comment);
-        sink->SetId3TagYear(Trimmed(o.year));
-        sink->SetId3TagTrack(Trimmed(o.track));
-        return sink;
-    }
-    if (o.format == "ogg") {
-        auto* sink = new TVorbisOut(&owner);
-        sink->SetCompression(o.quality == 100 ? 0.9f : static_cast<float>(o.quality) / 100.0f);
-        sink->SetComments({"ARTIST=" + o.artist, "TITLE=" + o.title, "ALBUM=" + o.album,
-                           "TRACKNUMBER=" + o.track, "DESCRIPTION=" + o.comment, "DATE=" + o.year});
-        return sink;
-    }
-    return new TWaveOut(&owner);
+    TACSFileOut* sink = nullptr;
+    if (o.format == "mp3")
+        sink = new TMP3Out(&owner);
+    else if (o.format == "ogg")
+        sink = new TVorbisOut(&owner);
+    else
+        sink = new TWaveOut(&owner);
+    SetUpRecordSink(*sink, {o.title, o.artist, o.album, o.comment, o.year, o.track, o.bitrate, o.quality});
+    return sink;
 }
 
 // "\r00:01:05  11466752 Bytes" on stderr, at most every half second.
