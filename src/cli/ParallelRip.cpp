@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 
 #include "audio/PcmSpool.h"
 #include "cli/RipSink.h"
+#include "cli/SinkRunWatch.h"
 #include "platform/MainThread.h"
 
 namespace rova::cli {
@@ -21,40 +21,13 @@ constexpr int kMaxWaitingTracks = 4;
 
 enum class JobState { Unread, Reading, Read, Encoding, Finished };
 
-// One sink with the track it works on. Its callbacks only record the end of a run; the main loop
-// looks at it when the sink is idle again. Every end wakes the main loop: OnDone runs on the main
-// thread, a failure on the worker wakes it itself.
+// One sink with the track it works on; the main loop looks at it when its run is over.
 struct Worker {
-    TACSOutput* sink = nullptr;
+    explicit Worker(TACSOutput& sink) : run(sink) {}
+    SinkRunWatch run;
     int job = -1;
-    std::atomic<bool> ended{false};
-    // A sink fails on the main thread only inside Run, before it has begun its file.
-    std::atomic<bool> failedToStart{false};
-    std::mutex failureLock;
-    std::string failure;
-
-    void Watch() {
-        sink->OnDone = [this](TComponent*) { ended = true; };
-        sink->OnThreadException = [this](TComponent*, const std::exception& e) {
-            std::lock_guard guard(failureLock);
-            failure = e.what();
-            failedToStart = IsMainThread();
-            ended = true;
-            WakeMainThread();
-        };
-    }
-    void Start() {
-        ended = false;
-        failedToStart = false;
-        failure.clear();
-        sink->Run();
-    }
     bool Idle() const { return job < 0; }
-    bool RunOver() const { return job >= 0 && ended && sink->Status() == ssIdle; }
-    std::string TakeFailure() {
-        std::lock_guard guard(failureLock);
-        return std::move(failure);
-    }
+    bool RunOver() const { return job >= 0 && run.RunOver(); }
 };
 
 class ParallelRipper {
@@ -68,14 +41,11 @@ public:
           FResults(jobs.size()) {
         FSpoolOut = new TSpoolOut(&FOwner);
         FSpoolOut->SetInput(&cd);
-        FReader.sink = FSpoolOut;
-        FReader.Watch();
+        FReader = std::make_unique<Worker>(*FSpoolOut);
         const size_t encoders = std::min<size_t>(static_cast<size_t>(options.jobs), jobs.size());
         for (size_t i = 0; i < encoders; ++i) {
             FSinks.push_back(std::make_unique<RipSink>(FOwner, options));
-            FEncoders.push_back(std::make_unique<Worker>());
-            FEncoders.back()->sink = &FSinks.back()->Sink();
-            FEncoders.back()->Watch();
+            FEncoders.push_back(std::make_unique<Worker>(FSinks.back()->Sink()));
             FInputs.emplace_back();
         }
     }
@@ -100,19 +70,19 @@ public:
 private:
     void StopAll() {
         FStopping = true;
-        if (!FReader.Idle()) FReader.sink->Stop();
+        if (!FReader->Idle()) FReader->run.Sink().Stop();
         for (auto& encoder : FEncoders)
-            if (!encoder->Idle()) encoder->sink->Stop();
+            if (!encoder->Idle()) encoder->run.Sink().Stop();
         for (size_t job = 0; job < FJobs.size(); ++job)
             if (FStates[job] != JobState::Finished) FResults[job].interrupted = true;
     }
 
     void CollectReader() {
-        if (!FReader.RunOver()) return;
-        const int job = FReader.job;
-        FReader.job = -1;
+        if (!FReader->RunOver()) return;
+        const int job = FReader->job;
+        FReader->job = -1;
         FResults[job].unreadableSectors = FCd.UnreadableSectors();
-        std::string failure = FReader.TakeFailure();
+        std::string failure = FReader->run.TakeFailure();
         if (!failure.empty() || FStopping) {
             FResults[job].error = std::move(failure);
             Finish(job);
@@ -126,9 +96,9 @@ private:
         if (!encoder.RunOver()) return;
         const int job = encoder.job;
         encoder.job = -1;
-        FResults[job].error = encoder.TakeFailure();
+        FResults[job].error = encoder.run.TakeFailure();
         FResults[job].complete = FResults[job].error.empty() && !FStopping;
-        if (!FResults[job].complete && !encoder.failedToStart) {
+        if (!FResults[job].complete && !encoder.run.FailedToStart()) {
             std::error_code ignored;
             std::filesystem::remove(FJobs[job].path, ignored);
         }
@@ -141,7 +111,7 @@ private:
     }
 
     void StartReader() {
-        if (!FReader.Idle() || FNextToRead >= FJobs.size()) return;
+        if (!FReader->Idle() || FNextToRead >= FJobs.size()) return;
         const auto waiting = std::count(FStates.begin(), FStates.end(), JobState::Read);
         if (waiting >= kMaxWaitingTracks) return;
         const int job = static_cast<int>(FNextToRead++);
@@ -157,8 +127,8 @@ private:
         FCd.SetForceDataTracks(FOptions.forceData);
         FSpoolOut->SetSpool(FSpools[job]);
         FStates[job] = JobState::Reading;
-        FReader.job = job;
-        FReader.Start();
+        FReader->job = job;
+        FReader->run.Start();
     }
 
     void StartEncoder(size_t index) {
@@ -169,15 +139,15 @@ private:
         const int job = static_cast<int>(next - FStates.begin());
         auto input = std::make_unique<TSpoolIn>(FSpools[job]);
         FSinks[index]->PrepareTrack(FJobs[job].track, FJobs[job].title, FJobs[job].path);
-        encoder.sink->SetInput(input.get());
+        encoder.run.Sink().SetInput(input.get());
         FInputs[index] = std::move(input);
         FStates[job] = JobState::Encoding;
         encoder.job = job;
-        encoder.Start();
+        encoder.run.Start();
     }
 
     bool AllIdle() const {
-        if (!FReader.Idle()) return false;
+        if (!FReader->Idle()) return false;
         for (const auto& encoder : FEncoders)
             if (!encoder->Idle()) return false;
         return true;
@@ -208,7 +178,7 @@ private:
     std::vector<RipTrackResult> FResults;
     TComponent FOwner;
     TSpoolOut* FSpoolOut = nullptr;
-    Worker FReader;
+    std::unique_ptr<Worker> FReader;
     std::vector<std::unique_ptr<RipSink>> FSinks;
     std::vector<std::unique_ptr<Worker>> FEncoders;
     std::vector<std::unique_ptr<TSpoolIn>> FInputs;

@@ -3,15 +3,12 @@
 // the file is finished properly.
 #include <unistd.h>
 
-#include <QEventLoop>
 #include <QTimer>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
 
 #include "audio/ACS_Audio.h"
 #include "audio/ACS_DXAudio.h"
@@ -22,6 +19,7 @@
 #include "audio/RecordSinkSetup.h"
 #include "cli/Command.h"
 #include "cli/OptionWords.h"
+#include "cli/SinkRunWatch.h"
 #include "platform/MainThread.h"
 #include "platform/SignalWatch.h"
 
@@ -173,26 +171,10 @@ int Record(const std::vector<std::string>& args) {
     sink->SetInput(source);
     sink->SetFileName(options.out);
 
-    // The main thread sleeps in an event loop until the run ends (a polling wait would cost CPU
+    // The main thread sleeps in the event loop until the run ends (a polling wait would cost CPU
     // all through a long recording): OnDone and the worker's calls onto the main thread arrive as
     // events, and so does Ctrl+C; the progress line, when shown, is refreshed by a timer.
-    QEventLoop loop;
-    std::atomic<bool> finished{false};
-    std::mutex failureLock;
-    std::string failure;
-    sink->OnDone = [&](TComponent*) {
-        finished = true;
-        loop.quit();
-    };
-    sink->OnThreadException = [&](TComponent*, const std::exception& e) {
-        {
-            std::lock_guard guard(failureLock);
-            failure = e.what();
-        }
-        finished = true;
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    };
-
+    SinkRunWatch run(*sink);
     {
         const SignalWatch interrupts({SIGINT, SIGTERM}, [&] { sink->Stop(); });
         ProgressLine progress(*source);
@@ -200,14 +182,13 @@ int Record(const std::vector<std::string>& args) {
         QObject::connect(&tick, &QTimer::timeout, [&] { progress.Update(); });
         if (progress.Shown()) tick.start(100);
         sink->SetThreadPriority(tpHigher);
-        sink->Run();
-        if (!finished) loop.exec();
-        PumpUntilNotified([&] { return sink->Status() == ssIdle; });
+        run.Start();
+        PumpUntilNotified([&] { return run.RunOver(); });
     }
     if (const auto* wave = dynamic_cast<const TWaveOut*>(sink))
         if (const std::string notice = wave->ContinuationNotice(); !notice.empty())
             std::fprintf(stderr, "%s\n", notice.c_str());
-    std::lock_guard guard(failureLock);
+    const std::string failure = run.TakeFailure();
     return failure.empty() ? 0 : Fail(failure);
 }
 

@@ -3,12 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <mutex>
 
 #include "audio/ACS_CDROM.h"
 #include "audio/RipNaming.h"
@@ -18,6 +16,7 @@
 #include "cli/RipCddbLookup.h"
 #include "cli/RipOptions.h"
 #include "cli/RipSink.h"
+#include "cli/SinkRunWatch.h"
 #include "platform/MainThread.h"
 #include "platform/SignalWatch.h"
 
@@ -33,15 +32,8 @@ const char* const kDefaultTitle = "Titel";
 class TrackRipper {
 public:
     TrackRipper(TCDIn& cd, const RipOptions& options, const SignalWatch& interrupts)
-        : FInterrupts(interrupts), FRipSink(FOwner, options), FSink(&FRipSink.Sink()) {
+        : FInterrupts(interrupts), FRipSink(FOwner, options), FSink(&FRipSink.Sink()), FRun(*FSink) {
         FSink->SetInput(&cd);
-        FSink->OnDone = [this](TComponent*) { FFinished = true; };
-        FSink->OnThreadException = [this](TComponent*, const std::exception& e) {
-            std::lock_guard guard(FFailureLock);
-            FFailure = e.what();
-            FFinished = true;
-            WakeMainThread();
-        };
         if (isatty(STDERR_FILENO))
             FSink->OnProgress = [this](TComponent*) {
                 std::fprintf(stderr, "\r%s: %3d %%", FCurrentName.c_str(), FSink->Progress());
@@ -53,20 +45,17 @@ public:
     std::string Rip(int track, const std::string& title, const std::string& path) {
         FCurrentName = std::filesystem::path(path).filename().string();
         FRipSink.PrepareTrack(track, title, path);
-        FFinished = false;
-        FFailure.clear();
-        FSink->Run();
+        FRun.Start();
         bool stopSent = false;
         PumpUntilNotified([&] {
             if (FInterrupts.Arrived() && !stopSent) {
                 FSink->Stop();
                 stopSent = true;
             }
-            return FFinished && FSink->Status() == ssIdle;
+            return FRun.RunOver();
         });
         if (FSink->OnProgress) std::fputc('\n', stderr);
-        std::lock_guard guard(FFailureLock);
-        return FFailure;
+        return FRun.TakeFailure();
     }
 
 private:
@@ -74,10 +63,8 @@ private:
     TComponent FOwner;
     RipSink FRipSink;
     TACSFileOut* FSink;
+    SinkRunWatch FRun;
     std::string FCurrentName;
-    std::atomic<bool> FFinished{false};
-    std::mutex FFailureLock;
-    std::string FFailure;
 };
 
 std::string TitleOf(const RipOptions& options, int track) {
