@@ -170,21 +170,16 @@ TEST(FullDuplexProbe, OnAlsaDefaultDevices) {
         {"{ type null }", missing, 1},
         {missing, capture, -1},
     };
-    const char* old = std::getenv("ALSA_CONFIG_PATH");
-    const std::string previous = old ? old : "";
+    test::ScopedEnvironment environment;
     int round = 0;
     for (const auto& c : cases) {
         // A new file each time: ALSA rereads only a configuration whose file list or times changed.
         const std::string rc = folder.File("asoundrc" + std::to_string(++round));
         test::WriteFileBytes(
             rc, "pcm.default { type asym playback.pcm " + c.playback + " capture.pcm " + c.capture + " }\n");
-        setenv("ALSA_CONFIG_PATH", rc.c_str(), 1);
+        environment.Set("ALSA_CONFIG_PATH", rc);
         EXPECT_EQ(FullDuplexProbe(), c.verdict) << c.playback << " / " << c.capture;
     }
-    if (old)
-        setenv("ALSA_CONFIG_PATH", previous.c_str(), 1);
-    else
-        unsetenv("ALSA_CONFIG_PATH");
 }
 
 }  // namespace

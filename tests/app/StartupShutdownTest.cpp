@@ -53,9 +53,7 @@ TEST(StartUpWithoutCaptureDevices, ShowsTheMessageAndEndsTheApplication) {
     // ALSA knows no PCM at all.
     const test::TempDir folder;
     test::WriteFileBytes(folder.File("empty.conf"), "");
-    const char* old = std::getenv("ALSA_CONFIG_PATH");
-    const std::string previous = old ? old : "";
-    setenv("ALSA_CONFIG_PATH", folder.File("empty.conf").c_str(), 1);
+    const test::ScopedEnvironment environment({{"ALSA_CONFIG_PATH", folder.File("empty.conf")}});
     {
         test::PrivateAppFiles files;
         test::ScriptedMessageService messages;
@@ -76,10 +74,6 @@ TEST(StartUpWithoutCaptureDevices, ShowsTheMessageAndEndsTheApplication) {
                   "der Soundkartentreiber ist nicht korrekt installiert!\r\n");
         EXPECT_TRUE(form.ApplicationEnding);
     }
-    if (old)
-        setenv("ALSA_CONFIG_PATH", previous.c_str(), 1);
-    else
-        unsetenv("ALSA_CONFIG_PATH");
 }
 
 TEST_F(StartedWindowTest, ClosingWithNothingRunningFreesTheSourceAndDeletesTheRipSettings) {

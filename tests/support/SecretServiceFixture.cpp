@@ -13,25 +13,6 @@ namespace rova::test {
 
 namespace {
 
-// Sets the variables and records what they were, for putting them back.
-void SetEnvironment(const std::vector<std::pair<std::string, std::string>>& variables,
-                    SavedEnvironment& saved) {
-    for (const auto& [name, value] : variables) {
-        const char* old = std::getenv(name.c_str());
-        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        setenv(name.c_str(), value.c_str(), 1);
-    }
-}
-
-void RestoreEnvironment(const SavedEnvironment& saved) {
-    for (const auto& [name, old] : saved) {
-        if (old)
-            setenv(name.c_str(), old->c_str(), 1);
-        else
-            unsetenv(name.c_str());
-    }
-}
-
 bool sessionBusUsed = false;
 
 }  // namespace
@@ -76,8 +57,9 @@ SecretServiceFixture::SecretServiceFixture() {
                                  "XDG_CONFIG_HOME=" + FFolder.File(".config"),
                                  "DBUS_SESSION_BUS_ADDRESS=" + address, "DISPLAY="},
         FFolder.File("bus.log"));
-    FStarted = WaitForSocket(socket, [this] { return FBus->Running(); }, 15000);
-    SetEnvironment({{"DBUS_SESSION_BUS_ADDRESS", address}}, FOldEnvironment);
+    FStarted = WaitForSocket(
+        socket, [this] { return FBus->Running(); }, 15000);
+    FEnvironment.Set("DBUS_SESSION_BUS_ADDRESS", address);
     sessionBusUsed = true;
 }
 
@@ -85,7 +67,6 @@ SecretServiceFixture::~SecretServiceFixture() {
     DisconnectSecretService();
     // The keyring ends itself when its bus goes away.
     FBus->Terminate();
-    RestoreEnvironment(FOldEnvironment);
 }
 
 std::string SecretServiceFixture::Log() const {
@@ -105,16 +86,10 @@ bool RanInOwnProcess() {
     return true;
 }
 
-NoSecretService::NoSecretService() {
-    SetEnvironment({{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + FFolder.File("no-bus")},
+NoSecretService::NoSecretService()
+    : FEnvironment({{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + FFolder.File("no-bus")},
                     {"HOME", FFolder.Path()},
                     {"XDG_DATA_HOME", FFolder.File(".local/share")},
-                    {"XDG_CONFIG_HOME", FFolder.File(".config")}},
-                   FOldEnvironment);
-}
-
-NoSecretService::~NoSecretService() {
-    RestoreEnvironment(FOldEnvironment);
-}
+                    {"XDG_CONFIG_HOME", FFolder.File(".config")}}) {}
 
 }  // namespace rova::test

@@ -4,18 +4,13 @@
 // temporary home. DBUS_SESSION_BUS_ADDRESS points at it (for this process and the programs it
 // starts) until the destructor ends both daemons. Create it before the first D-Bus call.
 #include <memory>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "support/ChildProcess.h"
 #include "support/TestTools.h"
 
 namespace rova::test {
-
-// Environment variables as they were before a fixture set them (nullopt: not set).
-using SavedEnvironment = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 class SecretServiceFixture {
 public:
@@ -33,7 +28,7 @@ public:
 private:
     TempDir FFolder;
     std::unique_ptr<ChildProcess> FBus;
-    SavedEnvironment FOldEnvironment;
+    ScopedEnvironment FEnvironment;
     bool FStarted = false;
 };
 
@@ -48,7 +43,6 @@ bool RanInOwnProcess();
 class NoSecretService {
 public:
     NoSecretService();
-    ~NoSecretService();
     NoSecretService(const NoSecretService&) = delete;
     NoSecretService& operator=(const NoSecretService&) = delete;
 
@@ -56,7 +50,7 @@ public:
 
 private:
     TempDir FFolder;
-    SavedEnvironment FOldEnvironment;
+    ScopedEnvironment FEnvironment;
 };
 
 }  // namespace rova::test

@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +140,31 @@ bool WaitForSocket(const std::string& path, const std::function<bool()>& serverR
     return SocketAccepts(path);
 }
 
-std::string BinaryFolder() { return DynamicLibrary::ExecutableFolder(); }
+std::string BinaryFolder() {
+    return DynamicLibrary::ExecutableFolder();
+}
+
+ScopedEnvironment::ScopedEnvironment(const std::vector<std::pair<std::string, std::string>>& variables) {
+    for (const auto& [name, value] : variables) Set(name, value);
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+    for (const auto& [name, old] : FSaved) {
+        if (old)
+            setenv(name.c_str(), old->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+}
+
+void ScopedEnvironment::Set(const std::string& name, const std::string& value) {
+    const bool saved =
+        std::any_of(FSaved.begin(), FSaved.end(), [&](const auto& entry) { return entry.first == name; });
+    if (!saved) {
+        const char* old = std::getenv(name.c_str());
+        FSaved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    }
+    setenv(name.c_str(), value.c_str(), 1);
+}
 
 }  // namespace rova::test

@@ -1,7 +1,9 @@
 #pragma once
 // Helpers for tests: a temporary folder that cleans up, and running outside tools.
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rova::test {
@@ -39,5 +41,21 @@ bool SocketAccepts(const std::string& path);
 bool WaitForSocket(const std::string& path, const std::function<bool()>& serverRunning, int timeoutMs);
 // Folder with the program's binaries (tests, libraries and tools sit together).
 std::string BinaryFolder();
+
+// Environment variables set for the life of the object; each comes back to what it was before
+// the first Set, also when a test ends early.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment() = default;
+    explicit ScopedEnvironment(const std::vector<std::pair<std::string, std::string>>& variables);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+    void Set(const std::string& name, const std::string& value);
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> FSaved;
+};
 
 }  // namespace rova::test
