@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QElapsedTimer>
 #include <cstdlib>
 #include <fstream>
-#include <sys/stat.h>
 
 #include "app/IsUserAdmin.h"
 #include "app/RunningInstance.h"
@@ -36,7 +36,8 @@ TEST(IsUserAdmin, RootOrAnAdministeringGroup) {
 
 TEST(SoundCardChecks, MessagesForMissingDevices) {
     const QString noCard = SoundCardProblem({0, 2});
-    EXPECT_TRUE(noCard.startsWith("Leider wurde auf Ihrem Betriebssystem keine funktionierende Soundkarte gefunden!\r\n"));
+    EXPECT_TRUE(noCard.startsWith(
+        "Leider wurde auf Ihrem Betriebssystem keine funktionierende Soundkarte gefunden!\r\n"));
     EXPECT_TRUE(noCard.endsWith("\r\n\r\nRova Recorder wird nun beendet!"));
     EXPECT_EQ(SoundCardProblem({0, 0}), noCard);
     EXPECT_EQ(SoundCardProblem({1, 0}),
@@ -51,18 +52,8 @@ TEST(SoundCardChecks, MessagesForMissingDevices) {
 // A private runtime folder, so the lock of this test meets no other program's.
 class SingleInstanceTest : public testing::Test {
 protected:
-    SingleInstanceTest() {
-        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) oldRuntime = old;
-        setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
-    }
-    ~SingleInstanceTest() override {
-        if (oldRuntime.empty())
-            unsetenv("XDG_RUNTIME_DIR");
-        else
-            setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
-    }
     test::TempDir runtime;
-    std::string oldRuntime;
+    const test::ScopedEnvironment environment{{{"XDG_RUNTIME_DIR", runtime.Path()}}};
 };
 
 TEST_F(SingleInstanceTest, SecondHolderIsRefusedUntilTheFirstEnds) {
@@ -82,8 +73,8 @@ TEST_F(SingleInstanceTest, SecondProgramEndsAtOnceAndSilently) {
     const std::string log = runtime.File("second.log");
     QElapsedTimer clock;
     clock.start();
-    test::ChildProcess second({test::BinaryFolder() + "/rova-recorder"}, {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="},
-                              log);
+    test::ChildProcess second({test::BinaryFolder() + "/rova-recorder"},
+                              {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="}, log);
     EXPECT_EQ(second.Wait(10000), 0);
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(test::ReadFileBytes(log), "");
@@ -94,7 +85,7 @@ bool LockHeld(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return false;
     std::ifstream locks("/proc/locks");
-    const std::string inode = ":" + std::to_string(info.st_ino) + " ";
+    const std::string inode = std::string(":").append(std::to_string(info.st_ino)).append(" ");
     for (std::string line; std::getline(locks, line);)
         if (line.find("FLOCK") != std::string::npos && line.find(inode) != std::string::npos) return true;
     return false;

@@ -38,18 +38,7 @@ AlsaFixture::AlsaFixture(const std::vector<AlsaCapturePcm>& pcms) : FConfigFile(
     std::ofstream out(FConfigFile);
     for (const auto& pcm : pcms) WritePcm(out, pcm);
     out.close();
-    if (const char* old = std::getenv("ALSA_CONFIG_PATH")) {
-        FHadOldPath = true;
-        FOldPath = old;
-    }
-    setenv("ALSA_CONFIG_PATH", (std::string(kAlsaMainConfig) + ":" + FConfigFile).c_str(), 1);
-}
-
-AlsaFixture::~AlsaFixture() {
-    if (FHadOldPath)
-        setenv("ALSA_CONFIG_PATH", FOldPath.c_str(), 1);
-    else
-        unsetenv("ALSA_CONFIG_PATH");
+    FEnvironment.Set("ALSA_CONFIG_PATH", std::string(kAlsaMainConfig) + ":" + FConfigFile);
 }
 
 std::string AlsaFixture::CountingFrames(int frames) {

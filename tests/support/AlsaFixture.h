@@ -18,7 +18,6 @@ struct AlsaCapturePcm {
 class AlsaFixture {
 public:
     explicit AlsaFixture(const std::vector<AlsaCapturePcm>& pcms);
-    ~AlsaFixture();
     AlsaFixture(const AlsaFixture&) = delete;
     AlsaFixture& operator=(const AlsaFixture&) = delete;
 
@@ -33,8 +32,7 @@ public:
 private:
     TempDir FFolder;
     std::string FConfigFile;
-    bool FHadOldPath = false;
-    std::string FOldPath;
+    ScopedEnvironment FEnvironment;
 };
 
 }  // namespace rova::test

@@ -113,24 +113,14 @@ std::string WriteDiscImage(const std::string& folder, const std::vector<DiscTrac
 }
 
 ScopedCdImages::ScopedCdImages(const std::vector<std::string>& images) {
-    if (const char* old = std::getenv("ROVA_CD_IMAGES")) {
-        FHadValue = true;
-        FOldValue = old;
-    }
     std::string value;
     for (const std::string& image : images) value += (value.empty() ? "" : ":") + image;
-    setenv("ROVA_CD_IMAGES", value.c_str(), 1);
-}
-
-ScopedCdImages::~ScopedCdImages() {
-    if (FHadValue)
-        setenv("ROVA_CD_IMAGES", FOldValue.c_str(), 1);
-    else
-        unsetenv("ROVA_CD_IMAGES");
+    FEnvironment.Set("ROVA_CD_IMAGES", value);
 }
 
 std::string CdParanoiaTrackPcm(const std::string& cue, int number, const std::string& scratchWav) {
-    const auto reference = RunCommand({"cd-paranoia", "-q", "-d", cue, std::to_string(number), "-w", scratchWav});
+    const auto reference =
+        RunCommand({"cd-paranoia", "-q", "-d", cue, std::to_string(number), "-w", scratchWav});
     if (reference.exitCode != 0) throw std::runtime_error("cd-paranoia failed: " + reference.err);
     return ReadFileBytes(scratchWav).substr(44);
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TestTools.h"
+
 namespace rova::test {
 
 struct DiscTrack {
@@ -39,13 +41,9 @@ std::string CdParanoiaTrackPcm(const std::string& cue, int number, const std::st
 class ScopedCdImages {
 public:
     explicit ScopedCdImages(const std::vector<std::string>& images);
-    ~ScopedCdImages();
-    ScopedCdImages(const ScopedCdImages&) = delete;
-    ScopedCdImages& operator=(const ScopedCdImages&) = delete;
 
 private:
-    bool FHadValue = false;
-    std::string FOldValue;
+    ScopedEnvironment FEnvironment;
 };
 
 }  // namespace rova::test

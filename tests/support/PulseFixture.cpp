@@ -33,23 +33,15 @@ PulseFixture::PulseFixture() {
                                  "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket,
                                  std::string("--load=module-null-sink sink_name=") + kSink},
         environment, FFolder.File("daemon.log"));
-    FStarted = WaitForSocket(socket, [this] { return FDaemon->Running(); }, 15000);
+    FStarted = WaitForSocket(
+        socket, [this] { return FDaemon->Running(); }, 15000);
 
-    if (const char* old = std::getenv("PULSE_SERVER")) {
-        FHadOldServer = true;
-        FOldServer = old;
-    }
-    setenv("PULSE_SERVER", FServer.c_str(), 1);
-    setenv("PULSE_COOKIE", FFolder.File("cookie").c_str(), 1);
+    FEnvironment.Set("PULSE_SERVER", FServer);
+    FEnvironment.Set("PULSE_COOKIE", FFolder.File("cookie"));
 }
 
 PulseFixture::~PulseFixture() {
     Stop();
-    if (FHadOldServer)
-        setenv("PULSE_SERVER", FOldServer.c_str(), 1);
-    else
-        unsetenv("PULSE_SERVER");
-    unsetenv("PULSE_COOKIE");
 }
 
 void PulseFixture::Stop() {

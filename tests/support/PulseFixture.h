@@ -37,8 +37,7 @@ private:
     std::string FServer;
     std::unique_ptr<ChildProcess> FDaemon;
     bool FStarted = false;
-    bool FHadOldServer = false;
-    std::string FOldServer;
+    ScopedEnvironment FEnvironment;
 };
 
 }  // namespace rova::test
