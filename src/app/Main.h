@@ -274,7 +274,8 @@ public:
     // The full-duplex probe of the sound card; tests put in what other hardware would answer.
     std::function<int()> FullDuplexProbe;
     // The three file sinks, and those with the record test's null sink.
-    std::array<TACSOutput*, 3> FileSinks() const { return {MP3Out1, VorbisOut1, WaveOut1}; }
+    // In the order of the format choices: MP3, Ogg Vorbis, WAV.
+    std::array<TACSFileOut*, 3> FileSinks() const { return {MP3Out1, VorbisOut1, WaveOut1}; }
     std::array<TACSOutput*, 4> AllSinks() const { return {MP3Out1, VorbisOut1, WaveOut1, NULLOut1}; }
     // The capture source of the chosen kind, nullptr when it could not be created.
     TACSInput* SelectedSource() const;

@@ -105,9 +105,8 @@ void TForm1::RipCheckedTracks() {
 
         const int format = RipFormatGroup->ItemIndex();
         if (format < 0 || format > 2) return;
-        TACSFileOut* const sinks[] = {MP3Out1, VorbisOut1, WaveOut1};
         const char* const extensions[] = {".mp3", ".ogg", ".wav"};
-        TACSFileOut* sink = sinks[format];
+        TACSFileOut* sink = FileSinks()[format];
         RipFileExt = QString::fromLatin1(extensions[format]);
         RipRunning = true;
         ActiveOutput = sink;

@@ -66,9 +66,7 @@ void TForm1::BindCdPageHandlers() {
 }
 
 void TForm1::CdPageShow() {
-    for (TACSOutput* sink : {static_cast<TACSOutput*>(MP3Out1), static_cast<TACSOutput*>(VorbisOut1),
-                             static_cast<TACSOutput*>(WaveOut1)})
-        sink->SetInput(CDRippIn);
+    for (TACSOutput* sink : FileSinks()) sink->SetInput(CDRippIn);
     {
         // Listing the drives is no choice of the user's.
         const QSignalBlocker quiet(cbShowCdDrives);

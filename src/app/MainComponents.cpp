@@ -16,8 +16,7 @@ void TForm1::CreateComponents() {
     CDRippIn = named(new TCDIn(&Components), "CDRippIn");
     CDDBConnect = named(new TCDDBConnect(&Components), "CDDBConnect");
 
-    for (TACSFileOut* sink : {static_cast<TACSFileOut*>(MP3Out1), static_cast<TACSFileOut*>(VorbisOut1),
-                              static_cast<TACSFileOut*>(WaveOut1)}) {
+    for (TACSFileOut* sink : FileSinks()) {
         sink->OnDone = [this](TComponent* sender) { VorbisOut1Done(sender); };
         sink->OnThreadException = [this](TComponent* sender, const std::exception& e) {
             VorbisOut1ThreadException(sender, e);

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QSignalBlocker>
 
+#include "app/EventWatch.h"
 #include "app/Main.h"
 #include "bass/GuardedStep.h"
 #include "bass/bass_funktions.h"
@@ -14,26 +15,6 @@ namespace rova {
 namespace {
 
 constexpr int kCaptureRate = 44100;
-
-// The list of a combo box opens and closes: its pop-up container is shown and hidden.
-class PopupWatch : public QObject {
-public:
-    PopupWatch(QComboBox* combo, std::function<void()> opened, std::function<void()> closed)
-        : QObject(combo), FOpened(std::move(opened)), FClosed(std::move(closed)) {
-        combo->view()->window()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) RunGuarded(watched, FOpened);
-        if (event->type() == QEvent::Hide) RunGuarded(watched, FClosed);
-        return false;
-    }
-
-private:
-    std::function<void()> FOpened;
-    std::function<void()> FClosed;
-};
 
 }  // namespace
 
@@ -47,8 +28,10 @@ void TForm1::BindInputSelection() {
     connect(CDevices, &QComboBox::currentIndexChanged, this, Guarded(CDevices, [this] { CDevicesChange(); }));
     connect(cbRecordSource, &QComboBox::currentIndexChanged, this,
             Guarded(cbRecordSource, [this] { cbRecordSourceChange(); }));
-    new PopupWatch(
-        cbRecordSource, [this] { cbRecordSourceDropDown(); }, [this] { cbRecordSourceCloseUp(); });
+    // The list opens and closes: its pop-up container is shown and hidden.
+    QWidget* sourceList = cbRecordSource->view()->window();
+    new EventWatch(sourceList, QEvent::Show, [this] { cbRecordSourceDropDown(); });
+    new EventWatch(sourceList, QEvent::Hide, [this] { cbRecordSourceCloseUp(); });
     // The page is shown with the window and whenever its tab is chosen again (see eventFilter).
     RecordPage->installEventFilter(this);
     connect(FullDuplexCheck, &QAction::triggered, this,

@@ -31,21 +31,9 @@ void TForm1::Timer1Timer() {
             tbRecordVolume->setValue(tbRecordVolume->value() + AutoLevelStep(level.peak));
     }
     if (cbRecordTest->isChecked()) return;
-    TACSStreamedOutput* sink = nullptr;
-    switch (rgFormat->ItemIndex()) {
-        case 0:
-            sink = MP3Out1;
-            break;
-        case 1:
-            sink = VorbisOut1;
-            break;
-        case 2:
-            sink = WaveOut1;
-            break;
-        default:
-            return;
-    }
-    const int64_t bytes = sink->StreamPosition();
+    const int format = rgFormat->ItemIndex();
+    if (format < 0 || format > 2) return;
+    const int64_t bytes = FileSinks()[format]->StreamPosition();
     // No open file (the run failed and closed it): the display freezes.
     if (bytes < 0) {
         Timer1->stop();
