@@ -236,4 +236,10 @@ void TACSFileOut::OpenStreamAndInput(TFileStream::Mode mode) {
     }
 }
 
+void TACSFileOut::AbandonStart(bool created) {
+    Input()->CloseInput();
+    CloseStream();
+    if (created) std::remove(FFileName.c_str());
+}
+
 }  // namespace rova

@@ -175,6 +175,9 @@ protected:
     // Opens the file, then the input; when the input fails to open, the file is closed again, and
     // removed when this run created it.
     void OpenStreamAndInput(TFileStream::Mode mode);
+    // Undoes a start that failed after OpenStreamAndInput: closes the input and the file, and
+    // removes the file when this run created it (an appended file keeps what it had).
+    void AbandonStart(bool created);
 
     std::string FFileName;
     TFileOutputMode FFileMode = foRewrite;

@@ -68,8 +68,7 @@ void TMP3Out::PrepareOutput() {
         ConfigureEncoder();
     } catch (...) {
         ReleaseEncoder();
-        Input()->CloseInput();
-        CloseStream();
+        AbandonStart(true);
         throw;
     }
 }

@@ -96,8 +96,7 @@ void TVorbisOut::PrepareOutput() {
         WriteHeaders(static_cast<int>(serial));
     } catch (...) {
         ReleaseEncoder();
-        Input()->CloseInput();
-        CloseStream();
+        AbandonStart(!append);
         throw;
     }
 }

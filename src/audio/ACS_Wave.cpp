@@ -114,8 +114,7 @@ void TWaveOut::PrepareOutput() {
             FAdpcmState[1].StepIndex = 0;
         }
     } catch (...) {
-        Input()->CloseInput();
-        CloseStream();
+        AbandonStart(!append);
         throw;
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "EncoderTestSupport.h"
 #include "audio/ACS_Vorbis.h"
@@ -201,6 +202,8 @@ TEST(VorbisOut, FormatOrQualityTheEncoderRejectsFailsTheStart) {
         EXPECT_EQ(run.FailureMessage, "The Ogg Vorbis encoder does not accept this audio format or quality.");
         EXPECT_EQ(f.source->CloseCount.load(), f.source->OpenCount.load());
         EXPECT_EQ(f.sink->Status(), ssIdle);
+        // The file made for the run is not left behind empty.
+        EXPECT_FALSE(std::filesystem::exists(f.sink->FileName())) << c.SampleRate;
     }
 }
 
