@@ -11,7 +11,7 @@ import sys
 import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import record_through_accessibility as e2e  # noqa: E402
+import desktop_session as e2e  # noqa: E402
 
 # Record, Stop and Pause are disabled while nothing runs; the keys pass over them.
 EXPECTED = ["Ins Tray minimieren", "Immer im Vordergrund", "Hinweise am Mauszeiger", "Full-Duplex Check", "Info"]

@@ -1,0 +1,275 @@
+"""What every end-to-end test of the window needs: a private desktop session (Xvfb, a session bus
+with the accessibility bus, a PulseAudio daemon), the program started in it, and waits that wake on
+accessibility events, folder changes and process ends instead of polling.
+"""
+import os
+import random
+import shutil
+import subprocess
+import tempfile
+
+DEADLINE = 60.0
+
+
+# Every event the program sends on the accessibility bus wakes a wait (registering for them also
+# makes Qt send them).
+BUS_EVENTS = ("object", "window", "focus")
+
+
+class _Waiter:
+    """Wakes the running wait, once per turn of the main loop however many events arrive."""
+    listening = False
+    wake = None
+
+    @classmethod
+    def on_event(cls, *_):
+        if cls.wake is not None:
+            cls.wake()
+
+
+def wait_for(condition, what, timeout=DEADLINE, folders=(), processes=(), bus=True):
+    """Returns the first true value of `condition()`. It is looked at again whenever an event
+    arrives on the accessibility bus (unless `bus` is false: before the bus is there), whenever
+    something changes in one of `folders` and when one of `processes` ends; fails once `timeout`
+    seconds have passed."""
+    value = condition()
+    if value:
+        return value
+    from gi.repository import Gio, GLib
+    loop = GLib.MainLoop()
+    outcome = {}
+    pending = []
+
+    def look():
+        pending.clear()
+        try:
+            found = condition()
+        except Exception as error:  # noqa: BLE001 - the condition's own failure ends the wait
+            outcome["error"] = error
+            found = None
+        if found or "error" in outcome:
+            outcome.setdefault("value", found)
+            loop.quit()
+        return False
+
+    def wake(*_):
+        if not pending:
+            pending.append(GLib.idle_add(look))
+
+    def expire():
+        loop.quit()
+        return False
+
+    if bus:
+        import pyatspi
+        if not _Waiter.listening:
+            pyatspi.Registry.registerEventListener(_Waiter.on_event, *BUS_EVENTS)
+            _Waiter.listening = True
+    monitors = []
+    for folder in folders:
+        monitor = Gio.File.new_for_path(folder).monitor_directory(Gio.FileMonitorFlags.NONE, None)
+        monitor.connect("changed", wake)
+        monitors.append(monitor)
+    endings = [os.pidfd_open(process.pid) for process in processes]
+    watches = [GLib.unix_fd_add_full(GLib.PRIORITY_DEFAULT, fd, GLib.IOCondition.IN, lambda *_: wake() or False)
+               for fd in endings]
+    _Waiter.wake = wake
+    deadline = GLib.timeout_add(int(timeout * 1000), expire)
+    try:
+        wake()  # a change between the first look and the listeners
+        loop.run()
+    finally:
+        _Waiter.wake = None
+        for monitor in monitors:
+            monitor.cancel()
+        for fd in endings:
+            os.close(fd)
+        for source in [deadline] + watches + pending:
+            if GLib.MainContext.default().find_source_by_id(source):
+                GLib.source_remove(source)
+    if "error" in outcome:
+        raise outcome["error"]
+    if outcome.get("value"):
+        return outcome["value"]
+    raise AssertionError("timed out waiting for " + what)
+
+
+class Session:
+    """Xvfb, a session bus and a PulseAudio daemon, all in one temporary folder."""
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="rova-e2e-")
+        self.processes = []
+        self.env = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "ALSA_CONFIG_PATH", "SESSION_MANAGER"):
+            self.env.pop(name, None)
+        self.env["HOME"] = self.make("home")
+        self.env["XDG_RUNTIME_DIR"] = self.make("runtime", mode=0o700)
+        self.env["XDG_CONFIG_HOME"] = self.make("config")
+        try:
+            self.env["DISPLAY"] = self.start_display()
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = self.start_bus()
+            self.env["PULSE_SERVER"] = self.start_pulse()
+        except BaseException:
+            self.close()  # nothing started may outlive the test
+            raise
+
+    def private_copy(self, program):
+        """The program with the libraries it loads from its own folder, copied into this session, so
+        that the settings it keeps beside itself start fresh and no other run shares them."""
+        folder = self.make("bin")
+        source = os.path.dirname(program)
+        for name in [os.path.basename(program)] + [n for n in os.listdir(source) if n.endswith(".so")]:
+            shutil.copy2(os.path.join(source, name), folder)
+        return os.path.join(folder, os.path.basename(program))
+
+    def make(self, name, mode=0o755):
+        path = os.path.join(self.folder, name)
+        os.makedirs(path, mode=mode, exist_ok=True)
+        return path
+
+    def spawn(self, argv, env=None, **kwargs):
+        process = subprocess.Popen(argv, env=env or self.env, stdin=subprocess.DEVNULL, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def start_display(self):
+        """An Xvfb of our own, on a display number far from the ones desktops and other test runs take
+        first (the abstract X socket is shared beyond this machine's /tmp), and answering before use.
+        Without -noreset the server resets whenever its last client leaves (the check below, the
+        accessibility bus launcher) and refuses the program that connects in that moment."""
+        numbers = random.Random(os.getpid()).sample(range(100, 30000), 5)
+        for number in numbers:
+            read_end, write_end = os.pipe()
+            server = self.spawn(["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                                 "-nolisten", "tcp", "-noreset"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
+            os.close(write_end)
+            with os.fdopen(read_end) as pipe:
+                ready = pipe.readline().strip() == str(number)
+            display = ":%d" % number
+            if ready and subprocess.run(["xwininfo", "-root"], env=dict(self.env, DISPLAY=display),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+                return display
+            server.kill()
+            server.wait()
+        raise AssertionError("Xvfb did not start")
+
+    def start_bus(self):
+        bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+                         stdout=subprocess.PIPE, text=True)
+        address = bus.stdout.readline().strip()
+        if not address:
+            raise AssertionError("no session bus")
+        return address
+
+    def start_pulse(self):
+        run = self.make("pulse-run", mode=0o700)
+        socket = os.path.join(run, "native")
+        env = dict(self.env, XDG_RUNTIME_DIR=run, PULSE_RUNTIME_PATH=run, PULSE_STATE_PATH=self.make("pulse-state"),
+                   DBUS_SESSION_BUS_ADDRESS="disabled:", DISPLAY="")
+        env.pop("PULSE_SERVER", None)
+        self.spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                    "--disable-shm=yes", "--no-cpu-limit", "--log-target=stderr",
+                    "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket,
+                    "--load=module-null-sink sink_name=rova_null"],
+                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: os.path.exists(socket), "PulseAudio", folders=[run], bus=False)
+        return "unix:" + socket
+
+    def play_tone(self):
+        tone = os.path.join(self.folder, "tone.wav")
+        subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", "-b", "16", tone, "synth", "600", "sine", "1000",
+                        "vol", "0.5"], check=True)
+        self.spawn(["paplay", "-d", "rova_null", tone])
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+
+def find(node, role, name, depth=0):
+    """The first object below `node` with this role name and accessible name."""
+    if node is None or depth > 40:
+        return None
+    try:
+        if node.getRoleName() == role and node.name == name:
+            return node
+        for child in node:
+            found = find(child, role, name, depth + 1)
+            if found is not None:
+                return found
+    except Exception:  # objects vanish while the tree is walked
+        return None
+    return None
+
+
+def sensitive(node):
+    import pyatspi
+    return node.getState().contains(pyatspi.STATE_SENSITIVE)
+
+
+def press(node):
+    action = node.queryAction()
+    for index in range(action.nActions):
+        if action.getName(index) in ("Press", "press", "click", "Toggle"):
+            action.doAction(index)
+            return
+    action.doAction(0)
+
+
+def type_into(node, text):
+    node.queryEditableText().setTextContents(text)
+
+
+def gone(node):
+    """True once the node left the screen (closed, or its object is already released)."""
+    import pyatspi
+    try:
+        state = node.getState()
+        return state.contains(pyatspi.STATE_DEFUNCT) or not state.contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return True
+
+
+def dismiss_message_boxes(app, log):
+    """Start-up warnings (a device BASS refuses) are answered as a user would, and recorded."""
+    for _ in range(5):
+        ok = find(app, "push button", "OK")
+        if ok is None:
+            return
+        log.append("message box answered")
+        press(ok)
+        wait_for(lambda: gone(ok), "the message box to close", timeout=10)
+
+
+def run_program(session, program, target):
+    env = dict(session.env, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    process = session.spawn([program], env=env, cwd=session.folder,
+                            stdout=open(os.path.join(session.folder, "program.log"), "ab"), stderr=subprocess.STDOUT)
+    import pyatspi
+    desktop = pyatspi.Registry.getDesktop(0)
+
+    def on_the_bus():
+        if process.poll() is not None:
+            with open(os.path.join(session.folder, "program.log"), errors="replace") as output:
+                raise AssertionError("the program ended at start with %d:\n%s" % (process.returncode, output.read()))
+        return next((a for a in desktop if a is not None and a.name == "rova-recorder"), None)
+
+    app = wait_for(on_the_bus, "the program on the accessibility bus", processes=[process])
+    record = wait_for(lambda: find(app, "push button", "Record"), "the Record button")
+    # The caption once, as the window manager shows it, and the window as a frame.
+    tree = subprocess.run(["xwininfo", "-root", "-children"], env=session.env, capture_output=True, text=True).stdout
+    if '" Rova Recorder 2.1 ": ("rova-recorder"' not in tree:
+        raise AssertionError("window title not shown as \" Rova Recorder 2.1 \":\n" + tree)
+    if find(app, "frame", " Rova Recorder 2.1 ") is None:
+        raise AssertionError("the main window is no frame on the bus")
+    log = []
+    dismiss_message_boxes(app, log)
+    type_into(wait_for(lambda: find(app, "text", "Zielverzeichnis"), "the folder field"), target + "/")
+    return process, app, record, log
