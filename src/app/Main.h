@@ -166,6 +166,8 @@ public:
     QGroupBox* CdDrivePanel;
     QComboBox* cbShowCdDrives;
     QGroupBox* PanelCdTracks;
+    // Says why there are no tracks to rip (no drive, no audio CD); hidden otherwise.
+    QLabel* lblCdStatus;
     QTreeWidget* CdTracksGrid;
     QList<QIcon> CdTrackGridImageList;
     QMenu* PopUpCdGrid;
@@ -289,6 +291,8 @@ public:
     // ---- CD page (MainCdTracks.cpp: drives, rows, page state; MainCdRipping.cpp: the rip)
     void CdPageShow();
     void FillCdTrackGrid();
+    // Shows on the page why nothing can be ripped: no drive, or no audio track in it.
+    void ShowCdStatus();
     void cbShowCdDrivesChange();
     void RipFormatGroupClick();
     void txtCdAusgabeOrdnerButtonClick();

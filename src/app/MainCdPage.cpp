@@ -108,6 +108,14 @@ QWidget* TForm1::BuildDriveAndTrackColumn() {
     cbShowCdDrives->setAccessibleName(CdDrivePanel->title());
     (new QVBoxLayout(CdDrivePanel))->addWidget(cbShowCdDrives);
 
+    lblCdStatus = Named(new QLabel(column), "lblCdStatus");
+    lblCdStatus->setAlignment(Qt::AlignCenter);
+    lblCdStatus->setWordWrap(true);
+    QFont emphasis = lblCdStatus->font();
+    emphasis.setBold(true);
+    lblCdStatus->setFont(emphasis);
+    lblCdStatus->setVisible(false);
+
     PanelCdTracks = Named(new QGroupBox(QStringLiteral("CD Titel"), column), "PanelCdTracks");
     PanelCdTracks->setEnabled(false);
     CdTrackGridImageList = MakeTrackMarkIcons();
@@ -157,6 +165,7 @@ QWidget* TForm1::BuildDriveAndTrackColumn() {
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(CdDrivePanel);
+    layout->addWidget(lblCdStatus);
     layout->addWidget(PanelCdTracks, 1);
     layout->addWidget(CdPlayerPanel);
     return column;

@@ -25,6 +25,27 @@ void SetEnabled(std::initializer_list<QWidget*> controls, bool enabled) {
     for (QWidget* control : controls) control->setEnabled(enabled);
 }
 
+// Whether a row is a data track (beside its mark, which lives in Qt::UserRole).
+constexpr int kDataTrackRole = Qt::UserRole + 1;
+
+// A data track's row reads as one, to the eye and to a screen reader.
+void ShowAsDataTrack(QTreeWidgetItem* row) {
+    static const QString hint = QStringLiteral("Datenspur: keine Audio-Spur");
+    row->setData(0, kDataTrackRole, true);
+    QFont italic = row->font(0);
+    italic.setItalic(true);
+    for (int column = 0; column < row->columnCount(); ++column) {
+        row->setFont(column, italic);
+        row->setForeground(column, row->treeWidget()->palette().brush(QPalette::Disabled, QPalette::Text));
+        row->setToolTip(column, hint);
+        row->setData(column, Qt::AccessibleDescriptionRole, hint);
+    }
+}
+
+bool IsDataTrackRow(const QTreeWidgetItem* row) {
+    return row->data(0, kDataTrackRole).toBool();
+}
+
 }  // namespace
 
 void TForm1::AddTrackRow(const QString& title, int track) {
@@ -34,6 +55,7 @@ void TForm1::AddTrackRow(const QString& title, int track) {
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     row->setCheckState(0, Qt::Unchecked);
     SetTrackMark(row, CdTrackGridImageList, tmNone);
+    if (info.IsData) ShowAsDataTrack(row);
 }
 
 void TForm1::BindCdPageHandlers() {
@@ -104,6 +126,7 @@ void TForm1::FillCdTrackGrid() {
     const int tracks = CDRippIn->TrackCount();
     for (int track = 1; track <= tracks; ++track) AddTrackRow(QStringLiteral("Titel"), track);
     CdTracksGrid->setUpdatesEnabled(true);
+    ShowCdStatus();
     if (tracks > 0) {
         if (!cbRecordTest->isChecked()) btnStartRip->setEnabled(true);
         SetEnabled({txtCdAlbum, txtCdArtist, txtCdYear, txtCdAusgabeOrdner, cbTempStringList, FreeDbPanel},
@@ -155,9 +178,23 @@ void TForm1::txtCdAusgabeOrdnerButtonClick() {
         txtCdAusgabeOrdner->setText(IncludeTrailingPathDelimiter(SelectDirectoryDialog->Directory()));
 }
 
-void TForm1::checkAllClick() {
+void TForm1::ShowCdStatus() {
+    bool audio = false;
     for (int row = 0; row < CdTracksGrid->topLevelItemCount(); ++row)
-        CdTracksGrid->topLevelItem(row)->setCheckState(0, Qt::Checked);
+        audio = audio || !IsDataTrackRow(CdTracksGrid->topLevelItem(row));
+    if (cbShowCdDrives->count() == 0)
+        lblCdStatus->setText(QStringLiteral("Kein CD-Laufwerk gefunden"));
+    else if (!audio)
+        lblCdStatus->setText(QStringLiteral("Keine Audio-CD im Laufwerk"));
+    lblCdStatus->setVisible(cbShowCdDrives->count() == 0 || !audio);
+}
+
+// Data tracks are ticked one by one, and then asked about before the rip.
+void TForm1::checkAllClick() {
+    for (int row = 0; row < CdTracksGrid->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = CdTracksGrid->topLevelItem(row);
+        if (!IsDataTrackRow(item)) item->setCheckState(0, Qt::Checked);
+    }
 }
 
 void TForm1::CheckAllClearClick() {

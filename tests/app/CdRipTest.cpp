@@ -80,6 +80,31 @@ TEST_F(CdRipTest, WithoutADiscThePageIsLocked) {
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
 }
 
+TEST_F(CdRipTest, ThePageSaysWhyNothingCanBeRippedAndMarksDataTracks) {
+    Open({DiscTrack::Frames(80), DiscTrack::Data(120), DiscTrack::Frames(90)});
+    EXPECT_FALSE(form->lblCdStatus->isVisibleTo(form.get()));
+    EXPECT_TRUE(Row(1)->font(0).italic());
+    EXPECT_EQ(Row(1)->data(0, Qt::AccessibleDescriptionRole).toString(), "Datenspur: keine Audio-Spur");
+    EXPECT_FALSE(Row(0)->font(0).italic());
+    form->checkAll->trigger();
+    EXPECT_EQ((std::vector<bool>{Ticked(0), Ticked(1), Ticked(2)}), (std::vector<bool>{true, false, true}));
+
+    // A disc of data only, then no disc at all, then no drive.
+    Open({DiscTrack::Data(120)});
+    EXPECT_TRUE(form->lblCdStatus->isVisibleTo(form.get()));
+    EXPECT_EQ(form->lblCdStatus->text(), "Keine Audio-CD im Laufwerk");
+    std::filesystem::resize_file(dir.File("image/disc.bin"), 0);
+    WriteFileBytes(cue, ReadFileBytes(cue) + "REM no disc\n");
+    form->FillCdTrackGrid();
+    EXPECT_EQ(form->lblCdStatus->text(), "Keine Audio-CD im Laufwerk");
+    images.reset();
+    images = std::make_unique<ScopedCdImages>(std::vector<std::string>{});
+    TCDIn::RefreshDrives();
+    form->CdPageShow();
+    EXPECT_TRUE(form->lblCdStatus->isVisibleTo(form.get()));
+    EXPECT_EQ(form->lblCdStatus->text(), "Kein CD-Laufwerk gefunden");
+}
+
 TEST_F(CdRipTest, TheFormatChoiceShowsItsQualityControl) {
     OpenShortDisc();
     struct Case {
@@ -204,6 +229,7 @@ TEST_F(CdRipTest, ADataTrackIsRefusedOnAbortAndRippedOnIgnore) {
     form->RipFormatGroup->Button(2)->click();
     form->cbTempStringList->setChecked(true);
     form->checkAll->trigger();
+    Tick({1});  // "Alle markieren" leaves data tracks out
     messages.Answer(MessageAnswer::Abort);
     StartRip();
     ASSERT_EQ(messages.Shown().size(), 1u);
