@@ -10,6 +10,7 @@
 #include "app/FreeDbServers.h"
 #include "app/Main.h"
 #include "app/StepSpinBox.h"
+#include "app/TrackTitleDelegate.h"
 #include "bass/TrackMarkIcons.h"
 
 namespace rova {
@@ -134,6 +135,9 @@ QWidget* TForm1::BuildDriveAndTrackColumn() {
     CdTracksGrid->setUniformRowHeights(true);
     CdTracksGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     CdTracksGrid->setIconSize(QSize(16, 16));
+    // A title is renamed by a slow second click or F2; a double click plays the track.
+    CdTracksGrid->setItemDelegate(new TrackTitleDelegate(CdTracksGrid));
+    CdTracksGrid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     // Odd rows tinted.
     CdTracksGrid->setAlternatingRowColors(true);
     QPalette tint = CdTracksGrid->palette();

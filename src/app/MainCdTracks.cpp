@@ -52,7 +52,7 @@ void TForm1::AddTrackRow(const QString& title, int track) {
     const TCDTrackInfo info = CDRippIn->TrackInfo(track);
     auto* row =
         new QTreeWidgetItem(CdTracksGrid, {title, TrackNumber(track), TrackTime(info.Minutes, info.Seconds)});
-    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+    row->setFlags(row->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
     row->setCheckState(0, Qt::Unchecked);
     SetTrackMark(row, CdTrackGridImageList, tmNone);
     if (info.IsData) ShowAsDataTrack(row);

@@ -2,10 +2,13 @@
 // before a rip, ripping through the real sinks (files read back by ffprobe, vorbiscomment,
 // ogginfo and compared with cd-paranoia), the rip dialog, stopping and the playlist.
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
 #include <filesystem>
 
 #include "CdPageFixture.h"
 #include "bass/bass_funktions.h"
+#include "platform/MainThread.h"
 #include "support/Probe.h"
 
 namespace rova::test {
@@ -103,6 +106,52 @@ TEST_F(CdRipTest, ThePageSaysWhyNothingCanBeRippedAndMarksDataTracks) {
     form->CdPageShow();
     EXPECT_TRUE(form->lblCdStatus->isVisibleTo(form.get()));
     EXPECT_EQ(form->lblCdStatus->text(), "Kein CD-Laufwerk gefunden");
+}
+
+TEST_F(CdRipTest, TitlesAreRenamedInPlaceAndTheRipUsesTheNewTitle) {
+    OpenShortDisc();
+    form->show();
+    QTreeWidget* grid = form->CdTracksGrid;
+    // The open editor; a closed one lingers until it is deleted later.
+    const auto editor = [grid]() -> QLineEdit* {
+        for (QLineEdit* edit : grid->viewport()->findChildren<QLineEdit*>())
+            if (edit->isVisible()) return edit;
+        return nullptr;
+    };
+    const auto edit = [&](const QString& text, Qt::Key end) {
+        QTest::keyClick(grid, Qt::Key_F2);
+        ASSERT_TRUE(PumpUntil([&] { return editor() != nullptr; }, 5000));
+        editor()->setText(text);
+        QTest::keyClick(editor(), end);
+        ASSERT_TRUE(PumpUntil([&] { return editor() == nullptr; }, 5000));
+    };
+    grid->setFocus();
+    grid->setCurrentItem(Row(1), 0);
+    edit("Neuer Titel", Qt::Key_Return);
+    EXPECT_EQ(Row(1)->text(0), "Neuer Titel");
+    edit("Verworfen", Qt::Key_Escape);
+    EXPECT_EQ(Row(1)->text(0), "Neuer Titel");
+    // A title that cannot name a file is refused with the title check's message.
+    edit("a:b", Qt::Key_Return);
+    EXPECT_EQ(Row(1)->text(0), "Neuer Titel");
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_TRUE(messages.Last().text.startsWith("Ein Titel darf keines der folgenden Zeichen enthalten:"));
+
+    // A second, slow click on the selected row opens the editor too; the number column never does.
+    const QPoint title = grid->visualItemRect(Row(2)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, title);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, title);
+    ASSERT_TRUE(PumpUntil([&] { return editor() != nullptr; }, 5000));
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    grid->setCurrentItem(Row(2), 1);
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_EQ(editor(), nullptr);
+
+    ChooseFolder(out);
+    form->RipFormatGroup->Button(2)->click();
+    Tick({1});
+    StartRip();
+    EXPECT_TRUE(Exists(Out("02 Neuer Titel.wav")));
 }
 
 TEST_F(CdRipTest, TheFormatChoiceShowsItsQualityControl) {
