@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include "app/FileNameChars.h"
+#include "app/DefaultFolders.h"
 #include "app/Main.h"
 #include "app/ModalUnit.h"
 #include "app/ScopedFlag.h"
@@ -51,6 +52,7 @@ void TForm1::RipCheckedTracks() {
         txtCdAusgabeOrdner->setFocus();
         return;
     }
+    CreateDefaultFolder(folder);
     if (!QFileInfo(folder).isDir()) {
         ShowMessage(MessageKind::Error,
                     QStringLiteral("Das angegebene Zielverzeichnis existiert nicht.\r\nVielleicht "

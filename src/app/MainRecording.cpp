@@ -3,6 +3,7 @@
 #include <QTime>
 #include <QTimer>
 
+#include "app/DefaultFolders.h"
 #include "app/Main.h"
 #include "app/ModalUnit.h"
 #include "app/RecordFileName.h"
@@ -63,6 +64,7 @@ void TForm1::btnStartRecordClick() {
     TACSInput* source = SelectedSource();
     if (!source || !btnStartRecord->isEnabled()) return;
     OutputFailed = false;
+    CreateDefaultFolder(txtSaveFile->text());
     if (!QFileInfo(txtSaveFile->text()).isDir()) {
         if (txtSaveFile->text().isEmpty()) {
             ShowMessage(MessageKind::Warning, QStringLiteral("Zielverzeichnis angeben!"));

@@ -1,4 +1,5 @@
 // The settings file: which controls it keeps, and the proxy password beside it.
+#include "app/DefaultFolders.h"
 #include "app/Main.h"
 #include "platform/AppFiles.h"
 
@@ -34,6 +35,9 @@ void TForm1::CreateSettingsStorage() {
     };
     // clang-format on
     MasterStore->OnRestored = [this](const TXmlSettingsDocument& document) {
+        // A stored folder wins; without one the desktop's music folder is offered.
+        if (txtSaveFile->text().isEmpty()) txtSaveFile->setText(DefaultRecordFolder());
+        if (txtCdAusgabeOrdner->text().isEmpty()) txtCdAusgabeOrdner->setText(DefaultRipFolder());
         if (const auto password = ProxyPassword->Restore(document, MasterStore->AppStoragePath()))
             MasterStoreStoredValues0Restore(*password);
     };

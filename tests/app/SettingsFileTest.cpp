@@ -2,8 +2,11 @@
 #include <sys/stat.h>
 
 #include <QScreen>
+#include <filesystem>
 
 #include "SettingsRun.h"
+#include "app/DefaultFolders.h"
+#include "platform/MainThread.h"
 #include "support/PulseFixture.h"
 
 namespace rova {
@@ -59,6 +62,7 @@ std::string Expand(std::string text, const TForm1& form) {
         {"{W}", QString::number(screen.width())},
         {"{H}", QString::number(screen.height())},
         {"{PPI}", QString::number(qRound(form.screen()->logicalDotsPerInch()))},
+        {"{Music}", DefaultRipFolder()},
         {"{NormPos}", QStringLiteral("%1,%2,%3,%4")
                           .arg(frame.left())
                           .arg(frame.top())
@@ -84,6 +88,34 @@ TEST_F(SettingsFile, FirstStartWritesEveryValueInOrder) {
                                         *form);
     test::SettingsRun::Exit(std::move(form));
     EXPECT_EQ(run.Settings(), expected);
+}
+
+TEST_F(SettingsFile, WithoutAStoredFolderTheMusicFolderIsOfferedAndMadeOnFirstUse) {
+    test::TempDir home;
+    test::ScopedEnvironment desktop({{"HOME", home.Path()}, {"XDG_CONFIG_HOME", home.File(".config")}});
+    std::filesystem::create_directories(home.File(".config"));
+    test::WriteFileBytes(home.File(".config/user-dirs.dirs"), "XDG_MUSIC_DIR=\"$HOME/Musik\"\n");
+    test::SettingsRun run;
+    auto form = run.Start();
+    EXPECT_EQ(form->txtSaveFile->text().toStdString(), home.File("Musik/Aufnahmen/"));
+    EXPECT_EQ(form->txtCdAusgabeOrdner->text().toStdString(), home.File("Musik/"));
+    EXPECT_FALSE(std::filesystem::exists(home.File("Musik")));
+
+    form->rgFormat->SetItemIndex(2);
+    form->cbTimeEdit->click();
+    form->TimeEdit->setText("00:00:01");
+    form->btnStartRecord->click();
+    ASSERT_TRUE(PumpUntil([&] { return form->btnStartRecord->isEnabled(); }, 30000));
+    EXPECT_TRUE(run.Messages.Shown().empty()) << run.Messages.Texts().join('|').toStdString();
+    EXPECT_FALSE(std::filesystem::is_empty(home.File("Musik/Aufnahmen")));
+
+    // Once a folder is stored it wins.
+    form->txtCdAusgabeOrdner->setText("/srv/rips/");
+    test::SettingsRun::Exit(std::move(form));
+    form = run.Start();
+    EXPECT_EQ(form->txtCdAusgabeOrdner->text(), "/srv/rips/");
+    EXPECT_EQ(form->txtSaveFile->text().toStdString(), home.File("Musik/Aufnahmen/"));
+    test::SettingsRun::Exit(std::move(form));
 }
 
 TEST_F(SettingsFile, EveryStoredValueAndThePositionComeBack) {
