@@ -85,10 +85,7 @@ std::vector<std::string> DataFilesOf(const std::string& sheet) {
 // make opening it block or read for ever. Returns that path; empty when there is none.
 std::string IrregularPartOf(const std::string& image) {
     if (IsIrregular(image)) return image;
-    std::string extension = std::filesystem::path(image).extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension != ".cue" && extension != ".toc") return {};  // .bin and .nrg name no other file
-    for (const auto& file : DataFilesOf(image))
+    for (const auto& file : ImageDataFiles(image))
         if (IsIrregular(file)) return file;
     return {};
 }
@@ -157,6 +154,13 @@ KeptList& Kept() {
 }
 
 }  // namespace
+
+std::vector<std::string> ImageDataFiles(const std::string& image) {
+    std::string extension = std::filesystem::path(image).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".cue" && extension != ".toc") return {};  // .bin and .nrg name no other file
+    return DataFilesOf(image);
+}
 
 std::vector<CdDrive> ListCdDrives() {
     KeptList& kept = Kept();

@@ -20,6 +20,9 @@ struct CdDrive {
 // Images that cannot be opened, and those that are (or name a data file that is) no regular
 // file, are left out with a warning on stderr (once per build of the list).
 std::vector<CdDrive> ListCdDrives();
+// The data files a cue sheet or toc file names (FILE, AUDIOFILE, DATAFILE), resolved against its
+// folder; none for other images (.bin, .nrg) and for a sheet that cannot be read.
+std::vector<std::string> ImageDataFiles(const std::string& image);
 // Drops the kept list (of this library copy), e.g. after the system reported a device change.
 void RefreshCdDrives();
 
