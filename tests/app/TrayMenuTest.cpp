@@ -286,7 +286,8 @@ TEST_P(MessageFromTheTray, AnsweredLeavesTheProgramRunningUntilItsWindowCloses) 
         form->PopMinToTray->trigger();
         ASSERT_FALSE(form->isVisible());
         form->findChild<QAction*>(GetParam().entry)->trigger();
-        // Later the user brings the window back from the tray and closes it.
+        // Later the user brings the window back from the tray and closes it: each step in a turn
+        // of the event loop after the box's, which a quit asked for when the box closed would end.
         QTimer::singleShot(0, form, [&] {
             emit form->TrayPeak->Icon()->activated(QSystemTrayIcon::Trigger);
             backFromTheTray = form->isVisible();
