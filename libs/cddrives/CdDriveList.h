@@ -3,8 +3,8 @@
 // ROVA_CD_IMAGES (colon-separated .cue/.toc/.nrg/.bin files). Drive k has the letter 'A' + k.
 // Any thread. The list is built once and kept: scanning the drives stats many device nodes and
 // opening an image parses its cue sheet, too slow for a query made several times per track. It
-// is built again when ROVA_CD_IMAGES changes, an image file changes, a device node comes or goes,
-// or after RefreshCdDrives().
+// is built again when ROVA_CD_IMAGES changes, an image file or a data file its sheet names
+// changes, a device node comes or goes, or after RefreshCdDrives().
 #include <cstdint>
 #include <string>
 #include <vector>
