@@ -170,6 +170,8 @@ std::vector<std::string> ImageDataFiles(const std::string& image) {
     std::string extension = std::filesystem::path(image).extension().string();
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (extension != ".cue" && extension != ".toc") return {};  // .bin and .nrg name no other file
+    // Reading a FIFO would wait for a writer.
+    if (!IdentityOfFile(image).regularFile) return {};
     return DataFilesOf(image);
 }
 

@@ -21,7 +21,7 @@ struct CdDrive {
 // file, are left out with a warning on stderr (once per build of the list).
 std::vector<CdDrive> ListCdDrives();
 // The data files a cue sheet or toc file names (FILE, AUDIOFILE, DATAFILE), resolved against its
-// folder; none for other images (.bin, .nrg) and for a sheet that cannot be read.
+// folder; none for other images (.bin, .nrg) and for a sheet that is no regular file or cannot be read.
 std::vector<std::string> ImageDataFiles(const std::string& image);
 // Drops the kept list (of this library copy), e.g. after the system reported a device change.
 void RefreshCdDrives();
