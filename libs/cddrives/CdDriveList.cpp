@@ -85,10 +85,7 @@ std::vector<std::string> DataFilesOf(const std::string& sheet) {
 // make opening it block or read for ever. Returns that path; empty when there is none.
 std::string IrregularPartOf(const std::string& image) {
     if (IsIrregular(image)) return image;
-    std::string extension = std::filesystem::path(image).extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension != ".cue" && extension != ".toc") return {};  // .bin and .nrg name no other file
-    for (const auto& file : DataFilesOf(image))
+    for (const auto& file : ImageDataFiles(image))
         if (IsIrregular(file)) return file;
     return {};
 }
@@ -126,21 +123,31 @@ void AddImages(std::vector<CdDrive>& drives, const std::vector<std::string>& pat
 }
 
 // What the list was built from; a list built from an equal source is still right. Device nodes
-// of drives appear and vanish in /dev, which changes the folder's identity.
+// of drives appear and vanish in /dev, which changes the folder's identity. An image opens only
+// with the data files its sheet names, so they count too.
 struct ListSource {
     FileIdentity deviceFolder;
     std::string imageList;
     std::vector<FileIdentity> images;
+    std::vector<FileIdentity> dataFiles;
     bool operator==(const ListSource&) const = default;
 };
 
-ListSource CurrentSource() {
+std::vector<FileIdentity> IdentitiesOf(const std::vector<std::string>& paths) {
+    std::vector<FileIdentity> identities;
+    for (const std::string& path : paths) identities.push_back(IdentityOfFile(path));
+    return identities;
+}
+
+// `dataFiles`: those the images' sheets named when the list was built (a sheet that names others
+// now has changed itself).
+ListSource CurrentSource(const std::vector<std::string>& dataFiles) {
     ListSource source;
     source.deviceFolder = IdentityOfFile("/dev");
     const char* list = std::getenv("ROVA_CD_IMAGES");
     source.imageList = list ? list : "";
-    for (const std::string& path : ImagePaths(source.imageList))
-        source.images.push_back(IdentityOfFile(path));
+    source.images = IdentitiesOf(ImagePaths(source.imageList));
+    source.dataFiles = IdentitiesOf(dataFiles);
     return source;
 }
 
@@ -148,6 +155,7 @@ struct KeptList {
     std::mutex lock;
     bool built = false;
     ListSource source;
+    std::vector<std::string> dataFiles;
     std::vector<CdDrive> drives;
 };
 
@@ -158,14 +166,28 @@ KeptList& Kept() {
 
 }  // namespace
 
+std::vector<std::string> ImageDataFiles(const std::string& image) {
+    std::string extension = std::filesystem::path(image).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".cue" && extension != ".toc") return {};  // .bin and .nrg name no other file
+    // Reading a FIFO would wait for a writer.
+    if (!IdentityOfFile(image).regularFile) return {};
+    return DataFilesOf(image);
+}
+
 std::vector<CdDrive> ListCdDrives() {
     KeptList& kept = Kept();
-    ListSource source = CurrentSource();
     std::lock_guard guard(kept.lock);
+    ListSource source = CurrentSource(kept.dataFiles);
     if (!kept.built || !(kept.source == source)) {
+        const std::vector<std::string> images = ImagePaths(source.imageList);
+        kept.dataFiles.clear();
+        for (const std::string& image : images)
+            for (std::string& file : ImageDataFiles(image)) kept.dataFiles.push_back(std::move(file));
+        source.dataFiles = IdentitiesOf(kept.dataFiles);
         kept.drives.clear();
         AddHardwareDrives(kept.drives);
-        AddImages(kept.drives, ImagePaths(source.imageList));
+        AddImages(kept.drives, images);
         kept.source = std::move(source);
         kept.built = true;
     }

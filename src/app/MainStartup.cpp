@@ -1,5 +1,6 @@
 // Start-up of the window once it exists, and the orderly shutdown when it closes.
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <filesystem>
 
 #include "app/Main.h"
@@ -44,6 +45,8 @@ void TForm1::FormCreate(const QStringList& parameters) {
 void TForm1::closeEvent(QCloseEvent* event) {
     RunGuarded(this, [this] { FormClose(); });
     event->accept();
+    // Whether the window was on screen or hidden in the tray.
+    QCoreApplication::quit();
 }
 
 void TForm1::FormClose() {

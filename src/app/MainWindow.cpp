@@ -35,6 +35,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     PrepareAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" Rova Recorder 2.1 "));
+    // The program ends when this window closes (closeEvent), after its orderly shutdown; not when
+    // the last visible window does: that may be a message box over the window hidden in the tray.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     BassFolder = DynamicLibrary::LibraryFolder();
     FullDuplexProbe = [] { return rova::FullDuplexProbe(); };
     CreateComponents();

@@ -10,9 +10,15 @@
 
 namespace rova {
 
-struct TDeviceWatch::WatchedImage {
+struct TDeviceWatch::WatchedFile {
     QString path;
     cd::FileIdentity file;
+};
+
+// A cue sheet and the data files it names: a disc changes with any of them.
+struct TDeviceWatch::WatchedImage {
+    WatchedFile sheet;
+    std::vector<WatchedFile> data;
 };
 
 namespace {
@@ -20,6 +26,15 @@ cd::FileIdentity IdentityOf(const QString& path) {
     return cd::IdentityOfFile(QFile::encodeName(path).toStdString());
 }
 }  // namespace
+
+std::vector<TDeviceWatch::WatchedFile> TDeviceWatch::DataFilesNamedBy(const QString& sheet) {
+    std::vector<WatchedFile> files;
+    for (const std::string& name : cd::ImageDataFiles(QFile::encodeName(sheet).toStdString())) {
+        const QString path = QFile::decodeName(name.c_str());
+        files.push_back({path, IdentityOf(path)});
+    }
+    return files;
+}
 
 TDeviceWatch::TDeviceWatch(std::function<void()> onDeviceChange, QObject* parent)
     : QObject(parent),
@@ -36,15 +51,9 @@ TDeviceWatch::TDeviceWatch(std::function<void()> onDeviceChange, QObject* parent
         connect(FNotifier, &QSocketNotifier::activated, this, [this] { ReadUdevEvents(); });
     }
 
-    // An image replaced by a rename leaves the file watch (the old file is gone), and one that
-    // does not exist yet cannot be watched: its folder tells about those.
-    const QStringList images = qEnvironmentVariable("ROVA_CD_IMAGES").split(u':', Qt::SkipEmptyParts);
-    for (const QString& image : images) {
-        FImages.push_back({image, IdentityOf(image)});
-        const QString folder = QFileInfo(image).absolutePath();
-        if (QFileInfo(folder).isDir() && !FFiles->directories().contains(folder)) FFiles->addPath(folder);
-        if (QFileInfo::exists(image)) FFiles->addPath(image);
-    }
+    for (const QString& image : qEnvironmentVariable("ROVA_CD_IMAGES").split(u':', Qt::SkipEmptyParts))
+        FImages.push_back({{image, IdentityOf(image)}, DataFilesNamedBy(image)});
+    WatchImageFiles();
     connect(FFiles, &QFileSystemWatcher::fileChanged, this, [this] { CheckImages(); });
     connect(FFiles, &QFileSystemWatcher::directoryChanged, this, [this] { CheckImages(); });
 }
@@ -64,15 +73,49 @@ void TDeviceWatch::ReadUdevEvents() {
 }
 
 void TDeviceWatch::CheckImages() {
+    const auto changedSince = [](WatchedFile& watched) {
+        const cd::FileIdentity now = IdentityOf(watched.path);
+        if (now == watched.file) return false;
+        watched.file = now;
+        return true;
+    };
     bool changed = false;
     for (WatchedImage& image : FImages) {
-        const cd::FileIdentity now = IdentityOf(image.path);
-        if (now.exists && !FFiles->files().contains(image.path)) FFiles->addPath(image.path);
-        if (now == image.file) continue;
-        image.file = now;
-        changed = true;
+        if (changedSince(image.sheet)) {
+            // A new sheet may name other data files.
+            image.data = DataFilesNamedBy(image.sheet.path);
+            changed = true;
+        }
+        for (WatchedFile& data : image.data) changed |= changedSince(data);
     }
+    WatchImageFiles();
     if (changed) Changed();
+}
+
+void TDeviceWatch::WatchImageFiles() {
+    // A file replaced by a rename leaves the file watch (the old file is gone), and one that does
+    // not exist yet cannot be watched: their folders tell about those.
+    QStringList files;
+    QStringList folders;
+    const auto want = [&](const QString& path) {
+        if (QFileInfo::exists(path)) files << path;
+        const QString folder = QFileInfo(path).absolutePath();
+        if (QFileInfo(folder).isDir()) folders << folder;
+    };
+    for (const WatchedImage& image : FImages) {
+        want(image.sheet.path);
+        for (const WatchedFile& data : image.data) want(data.path);
+    }
+    files.removeDuplicates();
+    folders.removeDuplicates();
+    const auto follow = [this](const QStringList& watched, const QStringList& wanted) {
+        for (const QString& path : watched)
+            if (!wanted.contains(path)) FFiles->removePath(path);
+        for (const QString& path : wanted)
+            if (!watched.contains(path)) FFiles->addPath(path);
+    };
+    follow(FFiles->files(), files);
+    follow(FFiles->directories(), folders);
 }
 
 void TDeviceWatch::Changed() {

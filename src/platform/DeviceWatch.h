@@ -1,6 +1,7 @@
 #pragma once
 // Notices CD drives and discs coming and going: udev's block-device events, and the disc images
-// named in ROVA_CD_IMAGES (which count as drives) being replaced, appearing or disappearing.
+// named in ROVA_CD_IMAGES (which count as drives) being replaced, appearing or disappearing: a
+// cue sheet or a data file it names.
 // A burst of such events (one insertion gives several) is reported once, after a short quiet
 // time. Main thread only.
 #include <QObject>
@@ -33,10 +34,14 @@ public:
     bool UdevConnected() const;
 
 private:
-    struct WatchedImage;  // a path and what its file was when last looked at
+    struct WatchedFile;  // a path and what its file was when last looked at
+    struct WatchedImage;
 
     void ReadUdevEvents();
+    static std::vector<WatchedFile> DataFilesNamedBy(const QString& sheet);
     void CheckImages();
+    // Watches the images' files that exist and the folders of all of them, and nothing else.
+    void WatchImageFiles();
     void Changed();
 
     std::function<void()> FOnDeviceChange;

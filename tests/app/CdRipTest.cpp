@@ -425,6 +425,10 @@ TEST_F(CdRipTest, SectorsThatCannotBeReadMarkTheRowAndAreReported) {
     ChooseFolder(out);
     form->RipFormatGroup->Button(2)->click();
     Tick({1});
+    // A scratched disc is no disc change, but the image cut short below would be one to the
+    // window's device watch.
+    delete form->DeviceWatch;
+    form->DeviceWatch = nullptr;
     // Once the track's run has started, its last ten seconds become unreadable.
     While([this] { StartRip(); },
           [this] {

@@ -1,5 +1,5 @@
-// A disc or drive coming or going re-reads the CD page: disc image files replaced while a track
-// plays, and recorded udev events fed to the window's device watch.
+// A disc or drive coming or going re-reads the CD page: disc image files (sheets and data)
+// replaced, and recorded udev events fed to the window's device watch.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -87,15 +87,13 @@ TEST_F(DiscChangeTest, DiscTakenOutAndPutBack) {
     ASSERT_TRUE(PumpUntil([this] { return Rows() == 2; }, 10000));
 }
 
-// Another disc where only the kernel can tell (here: the image's data grew under the same cue
-// sheet): the udev event makes the page read the disc afresh, past the kept table of contents.
-TEST_F(DiscChangeTest, UdevDiscChangeReadsTheDiscAfresh) {
+// Another disc under the same cue sheet: only its data file replaced, with a longer last track.
+// The page reads the disc afresh, past the kept table of contents.
+TEST_F(DiscChangeTest, ReplacedDataFileReadsTheDiscAfresh) {
     ASSERT_EQ(Rows(), 2);
     ASSERT_EQ(form.CdTracksGrid->topLevelItem(1)->text(2), "0:20");
     test::WriteDiscImage(folder.Path(), {DiscTrack::Seconds(20), DiscTrack::Seconds(35)}, "longer");
     ASSERT_EQ(std::rename(folder.File("longer.bin").c_str(), folder.File("disc.bin").c_str()), 0);
-    for (const DeviceEvent& event : test::ReadUdevMonitorLog(test::kDiscInserted))
-        form.DeviceWatch->Feed(event);
     EXPECT_TRUE(PumpUntil(
         [this] {
             return Rows() == 2 && form.CdTracksGrid->topLevelItem(1)->text(2) == QStringLiteral("0:35");

@@ -4,15 +4,20 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QHelpEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
+#include <filesystem>
 
 #include "WindowFixture.h"
 #include "app/Main.h"
 #include "app/MessageBoxService.h"
+#include "platform/AppFiles.h"
 #include "platform/MainThread.h"
 #include "support/SecretServiceFixture.h"
 
@@ -224,6 +229,92 @@ TEST_F(TrayMenuTest, AboutMessage) {
     EXPECT_EQ(messages.Last().buttons, MessageButtons::Ok);
     EXPECT_TRUE(messages.Last().text.startsWith("Rova Recorder 2.1\r\n"));
 }
+
+// Answers each message box with OK as soon as it shows, as a user would.
+class OkClicker : public QObject {
+public:
+    OkClicker() { qApp->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (auto* box = qobject_cast<QMessageBox*>(watched); box && event->type() == QEvent::Show) {
+            texts << box->text();
+            QTimer::singleShot(0, box, [box] { box->buttons().front()->click(); });
+        }
+        return false;
+    }
+};
+
+// The program's own run: the window goes with its close, message boxes are the desktop's, and
+// the application's event loop runs.
+class ProgramRunTest : public testing::Test {
+protected:
+    ProgramRunTest() : form(new TForm1) {
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->FormCreate({});
+        form->TrayPeak->SetTrayCheck([] { return true; });
+        form->show();
+    }
+    ~ProgramRunTest() override {
+        delete form;
+        SetMessageService(outsideBoxes);
+    }
+
+    test::CaptureDevices devices{2};
+    test::PrivateAppFiles appFiles;
+    MessageBoxService boxes;
+    MessageService* outsideBoxes = SetMessageService(&boxes);
+    OkClicker user;
+    QPointer<TForm1> form;
+};
+
+struct TrayMessage {
+    const char* entry;  // of the tray's menu
+    const char* text;   // how the message it shows begins
+};
+
+class MessageFromTheTray : public ProgramRunTest, public testing::WithParamInterface<TrayMessage> {};
+
+TEST_P(MessageFromTheTray, AnsweredLeavesTheProgramRunningUntilItsWindowCloses) {
+    form->FullDuplexProbe = [] { return -1; };
+    form->txtSaveFile->clear();
+    const std::string ripSettings = AppFilePath("tmp.rova");
+    test::WriteFileBytes(ripSettings, "[CD]\n");
+    bool backFromTheTray = false;
+    QTimer::singleShot(0, form, [&] {
+        form->PopMinToTray->trigger();
+        ASSERT_FALSE(form->isVisible());
+        form->findChild<QAction*>(GetParam().entry)->trigger();
+        // Later the user brings the window back from the tray and closes it: each step in a turn
+        // of the event loop after the box's, which a quit asked for when the box closed would end.
+        QTimer::singleShot(0, form, [&] {
+            emit form->TrayPeak->Icon()->activated(QSystemTrayIcon::Trigger);
+            backFromTheTray = form->isVisible();
+            QTimer::singleShot(0, form, [&] { form->close(); });
+        });
+    });
+    QTimer deadline;
+    deadline.callOnTimeout(qApp, &QCoreApplication::quit);
+    deadline.start(60000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(deadline.isActive());
+    ASSERT_EQ(user.texts.size(), 1);
+    EXPECT_TRUE(user.texts.front().startsWith(GetParam().text)) << user.texts.front().toStdString();
+    EXPECT_TRUE(backFromTheTray);
+    // It ended the way the window's close ends it.
+    EXPECT_TRUE(form.isNull());
+    EXPECT_FALSE(std::filesystem::exists(ripSettings));
+    EXPECT_TRUE(std::filesystem::exists(AppFilePath("RecConfig.xml")));
+}
+
+INSTANTIATE_TEST_SUITE_P(InfoDuplexCheckOrRecordWithoutFolder, MessageFromTheTray,
+                         testing::Values(TrayMessage{"About1", "Rova Recorder 2.1\n"},
+                                         TrayMessage{"FullDuplexCheck", "Test fehlgeschlagen!\n"},
+                                         TrayMessage{"xBtnTrayRecord", "Zielverzeichnis angeben!"}),
+                         [](const testing::TestParamInfo<TrayMessage>& tested) {
+                             return tested.param.entry;
+                         });
 
 TEST(TrayGauge, RedrawnOnlyWhenTheDrawnLevelChanges) {
     TTrayPeak gauge;

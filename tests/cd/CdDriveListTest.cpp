@@ -1,6 +1,9 @@
 // The shared drive list: images from ROVA_CD_IMAGES in order, unusable ones left out with a warning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "CdDriveList.h"
 #include "support/DiscImage.h"
 #include "support/TestTools.h"
@@ -26,6 +29,28 @@ TEST(CdDriveList, ImagesFollowInTheirOrderAndBadOnesAreLeftOutWithAWarning) {
     EXPECT_EQ(last.device, second);
     EXPECT_TRUE(last.image);
     EXPECT_NE(warnings.find(missing), std::string::npos) << warnings;
+}
+
+// Without a refresh: the CD libraries keep copies of the list that only they can refresh.
+TEST(CdDriveList, AnImageComesAndGoesWithItsDataFile) {
+    TempDir dir;
+    const std::string image = WriteDiscImage(dir.Path(), {DiscTrack::Seconds(1)}, "disc");
+    const std::string data = dir.File("disc.bin");
+    ASSERT_EQ(std::rename(data.c_str(), dir.File("elsewhere.bin").c_str()), 0);
+    ScopedCdImages images({image});
+    const auto listed = [&] {
+        const auto drives = ListCdDrives();
+        return std::any_of(drives.begin(), drives.end(),
+                           [&](const auto& drive) { return drive.device == image; });
+    };
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(listed());
+    ASSERT_EQ(std::rename(dir.File("elsewhere.bin").c_str(), data.c_str()), 0);
+    EXPECT_TRUE(listed());
+    ASSERT_EQ(std::remove(data.c_str()), 0);
+    EXPECT_FALSE(listed());
+    testing::internal::GetCapturedStderr();
 }
 
 TEST(CdDriveList, EmptyVariableGivesNoImages) {

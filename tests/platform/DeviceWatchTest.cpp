@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "platform/DeviceWatch.h"
 #include "platform/MainThread.h"
@@ -64,34 +65,53 @@ TEST_F(DeviceWatchTest, EachBurstOfUdevEventsIsReportedOnce) {
     EXPECT_TRUE(StaysAt(2));
 }
 
+// An image is its cue sheet and the data files the sheet names; any of them replaced, written,
+// appearing or disappearing is a disc change.
 TEST_F(DeviceWatchTest, DiscImagesReplacedAppearingOrDisappearing) {
     test::TempDir folder;
     const std::string image = folder.File("album.cue");
+    const std::string data = folder.File("album.bin");
     const std::string later = folder.File("later.cue");
     test::WriteFileBytes(image, "FILE \"album.bin\" BINARY\n");
+    test::WriteFileBytes(data, "tones");
     test::ScopedCdImages images({image, later});
     TDeviceWatch watch([this] { ++reports; });
 
-    // Another file in the same folder is no disc change.
-    test::WriteFileBytes(folder.File("notes.txt"), "x");
-    EXPECT_TRUE(StaysAt(0));
-
-    // Replaced the way tools save: a new file renamed over the old one.
-    test::WriteFileBytes(folder.File("album.cue.new"), "FILE \"other.bin\" BINARY\n");
-    ASSERT_EQ(std::rename(folder.File("album.cue.new").c_str(), image.c_str()), 0);
-    ASSERT_TRUE(ReportsReach(1));
-    EXPECT_TRUE(StaysAt(1));
-
-    // The replaced file is watched again: writing it in place is noticed too.
-    test::WriteFileBytes(image, "FILE \"third.bin\" BINARY\nTRACK 01 AUDIO\n");
-    ASSERT_TRUE(ReportsReach(2));
-
-    test::WriteFileBytes(later, "FILE \"later.bin\" BINARY\n");
-    ASSERT_TRUE(ReportsReach(3));
-
-    ASSERT_EQ(std::remove(image.c_str()), 0);
-    ASSERT_TRUE(ReportsReach(4));
-    EXPECT_TRUE(StaysAt(4));
+    const auto write = [](const std::string& path, const std::string& bytes) {
+        return [=] { test::WriteFileBytes(path, bytes); };
+    };
+    // The way tools save: a new file renamed over the old one.
+    const auto replace = [](const std::string& path, const std::string& bytes) {
+        return [=] {
+            test::WriteFileBytes(path + ".new", bytes);
+            ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0) << path;
+        };
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool discChange;
+    };
+    const Step steps[] = {
+        {"another file in the same folder", write(folder.File("notes.txt"), "x"), false},
+        {"the bin replaced", replace(data, "other tones"), true},
+        {"the replaced bin written in place", write(data, "third tones"), true},
+        {"the cue replaced, naming another bin", replace(image, "FILE \"other.bin\" BINARY\n"), true},
+        {"the bin the cue named before", write(data, "old tones"), false},
+        {"the bin the cue names now appearing", write(folder.File("other.bin"), "new tones"), true},
+        {"the replaced cue written in place", write(image, "FILE \"other.bin\" BINARY\nTRACK 01 AUDIO\n"),
+         true},
+        {"a listed image appearing", write(later, "FILE \"later.bin\" BINARY\n"), true},
+        {"an image removed", [&] { ASSERT_EQ(std::remove(image.c_str()), 0); }, true},
+    };
+    for (const Step& step : steps) {
+        const int before = reports;
+        step.act();
+        if (step.discChange) {
+            ASSERT_TRUE(ReportsReach(before + 1)) << step.what;
+        }
+        EXPECT_TRUE(StaysAt(before + (step.discChange ? 1 : 0))) << step.what;
+    }
 }
 
 TEST(UdevMonitor, OpensTheBlockDeviceEventSocket) {

@@ -176,6 +176,14 @@ class Session:
         wait_for(lambda: os.path.exists(socket), "PulseAudio", folders=[run], bus=False)
         return "unix:" + socket
 
+    def start_tray(self):
+        """trayer as the desktop's notification area: the X11 system tray, which Qt docks its icons in
+        while no StatusNotifier host is on the session bus. Returns once its panel is there."""
+        self.spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
+                    "--SetDockType", "true"], stderr=subprocess.DEVNULL)
+        subprocess.run(["xdotool", "search", "--sync", "--class", "trayer"], env=self.env, stdout=subprocess.DEVNULL,
+                       check=True, timeout=DEADLINE)
+
     def play_tone(self):
         tone = os.path.join(self.folder, "tone.wav")
         subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", "-b", "16", tone, "synth", "600", "sine", "1000",
@@ -221,6 +229,17 @@ def press(node):
             action.doAction(index)
             return
     action.doAction(0)
+
+
+def click(node, button=1):
+    """A mouse click in the middle of `node`; unlike press, it returns at once when it opens a dialog."""
+    import pyatspi
+    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    click_at(extents.x + extents.width // 2, extents.y + extents.height // 2, button)
+
+
+def click_at(x, y, button=1):
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", str(button)], check=True)
 
 
 def type_into(node, text):
