@@ -53,6 +53,10 @@ bool VerifiedReader::Open(const std::string& device, int32_t start, int32_t end)
     FDeviceIdentity = rova::cd::IdentityOfFile(device);
     FDrive = cdio_cddap_identify(device.c_str(), CDDA_MESSAGE_FORGETIT, nullptr);
     if (!FDrive) return false;
+    // Drives (ATAPI and MMC) and images deliver little-endian samples. Left unknown, the order is
+    // guessed from the samples of the disc's tracks, and audio that looks like noise is taken for
+    // big-endian: every sample would come out with its bytes swapped, data sectors read raw too.
+    FDrive->bigendianp = 0;
     if (cdio_cddap_open(FDrive) != 0) {
         Close();
         return false;

@@ -420,6 +420,19 @@ TEST_F(CdRipTest, ATrackWhoseFileCannotBeCreatedIsMarkedAndTheNextIsRipped) {
     EXPECT_TRUE(ours.substr(44) == CdParanoiaTrackPcm(cue, 2, dir.File("theirs.wav")));
 }
 
+TEST_F(CdRipTest, NoiseLikeDiscsRipToTheirExactBytes) {
+    for (const NamedDisc& disc : NoiseLikeDiscs()) {
+        Open(disc.tracks);
+        ChooseFolder(out);
+        form->RipFormatGroup->Button(2)->click();
+        form->checkAll->trigger();
+        StartRip();
+        EXPECT_TRUE(messages.Shown().empty())
+            << disc.name << ": " << messages.Texts().join('|').toStdString();
+        EXPECT_EQ(TracksRippedInexactly(out, disc.tracks), "") << disc.name;
+    }
+}
+
 TEST_F(CdRipTest, SectorsThatCannotBeReadMarkTheRowAndAreReported) {
     Open({DiscTrack::Seconds(1), DiscTrack::Seconds(30, 0, 0)});
     ChooseFolder(out);

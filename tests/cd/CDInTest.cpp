@@ -209,6 +209,27 @@ TEST_F(CDIn, WavRipEqualsCdParanoia) {
     EXPECT_TRUE(ours.substr(44) == TrackBytes(tracks, 3));
 }
 
+// Samples that look like noise say nothing about the drive's byte order: every track, and a data
+// track read raw after them, comes out as the disc holds it.
+TEST(CDInByteOrder, NoiseLikeDiscsReadAsTheDiscHoldsThem) {
+    for (NamedDisc disc : NoiseLikeDiscs()) {
+        TempDir dir;
+        ScopedAppFolder appFolder{dir.Path()};
+        disc.tracks.push_back(DiscTrack::Data(20));
+        ScopedCdImages images({WriteDiscImage(dir.Path(), disc.tracks)});
+        TCDIn cd;
+        cd.SetCurrentDrive(cd.DriveCount() - 1);
+        cd.SetForceDataTracks(true);
+        for (int track = 1; track <= static_cast<int>(disc.tracks.size()); ++track) {
+            cd.SetStartTrack(track);
+            cd.SetEndTrack(track);
+            cd.OpenInput();
+            EXPECT_TRUE(ReadAll(cd) == TrackBytes(disc.tracks, track)) << disc.name << ", track " << track;
+            cd.CloseInput();
+        }
+    }
+}
+
 TEST_F(CDIn, EveryConstructionWritesTheSettingsFileAndKeepsWhatElseItHolds) {
     const std::string path = TCDIn::SettingsFilePath();
     EXPECT_EQ(path, dir.File("tmp.rova"));

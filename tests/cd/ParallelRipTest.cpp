@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "platform/MainThread.h"
@@ -22,16 +23,29 @@ std::vector<DiscTrack> Album(int tracks, double seconds) {
     return album;
 }
 
-std::string TrackFile(int track, const std::string& format) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%02d Titel.%s", track, format.c_str());
-    return name;
-}
-
 std::string DecodedPcm(const std::string& file) {
     const auto r = RunCommand({"ffmpeg", "-v", "error", "-i", file, "-f", "s16le", "-"});
     EXPECT_EQ(r.exitCode, 0) << file << ": " << r.err;
     return r.out;
+}
+
+int16_t SampleAt(const std::string& pcm, size_t byte) {
+    return static_cast<int16_t>(static_cast<uint8_t>(pcm[byte]) | static_cast<uint8_t>(pcm[byte + 1]) << 8);
+}
+
+// Decibels of the original's power over the power of what encoding and decoding changed (16-bit
+// little-endian PCM).
+double SignalToErrorDb(const std::string& original, const std::string& decoded) {
+    double signal = 0;
+    double error = 0;
+    const size_t bytes = std::min(original.size(), decoded.size()) & ~size_t{1};
+    for (size_t byte = 0; byte < bytes; byte += 2) {
+        const double wanted = SampleAt(original, byte);
+        const double difference = wanted - SampleAt(decoded, byte);
+        signal += wanted * wanted;
+        error += difference * difference;
+    }
+    return 10 * std::log10(signal / error);
 }
 
 std::string Tags(const std::string& file) {
@@ -91,19 +105,38 @@ TEST_F(ParallelRip, FourEncodersWriteWhatOneWrites) {
     }
 }
 
+// Lossy, yet close to the disc's samples: samples with their bytes swapped would be as far from them as
+// unrelated noise, below 0 dB.
+TEST_F(ParallelRip, NoiseLikeDiscsAreEncodedFromTheirExactSamples) {
+    for (const NamedDisc& disc : NoiseLikeDiscs()) {
+        ScopedCdImages images({WriteDiscImage(dir.Path(), disc.tracks)});
+        const std::string out = Folder("out");
+        const auto r =
+            Rova({"--tracks", "all", "--jobs", "4", "--format", "ogg", "--quality", "100", "--out", out});
+        ASSERT_EQ(r.exitCode, 0) << disc.name << ": " << r.err;
+        for (int track = 1; track <= static_cast<int>(disc.tracks.size()); ++track) {
+            const std::string original = TrackBytes(disc.tracks, track);
+            const std::string decoded = DecodedPcm(out + "/" + UntitledTrackFile(track, "ogg"));
+            EXPECT_EQ(decoded.size(), original.size()) << disc.name << ", track " << track;
+            EXPECT_GT(SignalToErrorDb(original, decoded), 15.0) << disc.name << ", track " << track;
+        }
+    }
+}
+
 TEST_F(ParallelRip, ATrackThatCannotBeWrittenFailsAlone) {
     ScopedCdImages images({WriteDiscImage(dir.Path(), Album(5, 1))});
     const std::string out = Folder("out");
-    fs::create_directory(out + "/" + TrackFile(2, "mp3"));  // a folder where the file should go
+    fs::create_directory(out + "/" + UntitledTrackFile(2, "mp3"));  // a folder where the file should go
 
     const auto r = Rova({"--tracks", "all", "--jobs", "3", "--out", out, "--playlist"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("Track 2:"), std::string::npos) << r.err;
-    EXPECT_TRUE(fs::is_directory(out + "/" + TrackFile(2, "mp3")));
+    EXPECT_TRUE(fs::is_directory(out + "/" + UntitledTrackFile(2, "mp3")));
     std::string playlist;
     for (int track : {1, 3, 4, 5}) {
-        EXPECT_NEAR(DecodedPcm(out + "/" + TrackFile(track, "mp3")).size() / 176400.0, 1.0, 0.06) << track;
-        playlist += TrackFile(track, "mp3") + "\r\n";
+        EXPECT_NEAR(DecodedPcm(out + "/" + UntitledTrackFile(track, "mp3")).size() / 176400.0, 1.0, 0.06)
+            << track;
+        playlist += UntitledTrackFile(track, "mp3") + "\r\n";
     }
     EXPECT_EQ(ReadFileBytes(out + "/MP3 Playlist  .m3u"), playlist);
 }
@@ -117,7 +150,8 @@ TEST_F(ParallelRip, CtrlCLeavesOnlyWholeFiles) {
         {BinaryFolder() + "/rova", "rip", "--tracks", "all", "--jobs", "2", "--out", out, "--playlist"}, {},
         dir.File("rova.log"));
     // Encoding has begun once the first file is there.
-    rova::PumpUntil([&] { return fs::exists(out + "/" + TrackFile(1, "mp3")) || !rova.Running(); }, 60000);
+    rova::PumpUntil([&] { return fs::exists(out + "/" + UntitledTrackFile(1, "mp3")) || !rova.Running(); },
+                    60000);
     ASSERT_TRUE(rova.Running()) << ReadFileBytes(dir.File("rova.log"));
     kill(rova.Pid(), SIGINT);
     EXPECT_EQ(rova.Wait(60000), 1);
@@ -135,7 +169,8 @@ TEST_F(ParallelRip, CtrlCLeavesOnlyWholeFiles) {
     }
     EXPECT_LT(whole, kTracks);
     for (int track = 1; track <= kTracks; ++track)
-        if (fs::exists(out + "/" + TrackFile(track, "mp3"))) playlist += TrackFile(track, "mp3") + "\r\n";
+        if (fs::exists(out + "/" + UntitledTrackFile(track, "mp3")))
+            playlist += UntitledTrackFile(track, "mp3") + "\r\n";
     EXPECT_EQ(ReadFileBytes(out + "/MP3 Playlist  .m3u"), playlist);
 }
 

@@ -126,9 +126,17 @@ TEST_F(RipCommand, ADiscOfMoreThanTwentyTracksIsNamedByTwoDigitNumbers) {
     const auto r = Rova({"rip", "--tracks", "9-11,21", "--out", out, "--format", "wav"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     for (int track : {9, 10, 11, 21}) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%02d Titel.wav", track);
+        const std::string name = UntitledTrackFile(track, "wav");
         EXPECT_EQ(ReadFileBytes(Out(name)).substr(44), TrackBytes(many, track)) << name;
+    }
+}
+
+TEST_F(RipCommand, NoiseLikeDiscsRipToTheirExactBytes) {
+    for (const NamedDisc& disc : NoiseLikeDiscs()) {
+        ScopedCdImages noisy({WriteDiscImage(dir.Path(), disc.tracks, "noisy")});
+        const auto r = Rova({"rip", "--tracks", "all", "--out", out, "--format", "wav"});
+        ASSERT_EQ(r.exitCode, 0) << disc.name << ": " << r.err;
+        EXPECT_EQ(TracksRippedInexactly(out, disc.tracks), "") << disc.name;
     }
 }
 

@@ -1,11 +1,13 @@
 #include "support/DiscImage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <numbers>
+#include <random>
 #include <stdexcept>
 
 #include "support/TestTools.h"
@@ -59,11 +61,25 @@ DiscTrack DiscTrack::Frames(int frames, double leftHz, double rightHz) {
     return track;
 }
 
+DiscTrack DiscTrack::Noise(int frames, uint32_t seed, int silentFrames) {
+    DiscTrack track;
+    track.frames = frames;
+    track.noiseSeed = seed;
+    track.silentFrames = silentFrames;
+    return track;
+}
+
 DiscTrack DiscTrack::Data(int frames) {
     DiscTrack track;
     track.frames = frames;
     track.data = true;
     return track;
+}
+
+std::vector<NamedDisc> NoiseLikeDiscs() {
+    return {{"noise", {DiscTrack::Noise(75, 5), DiscTrack::Noise(75, 6)}},
+            {"silence, then noise", {DiscTrack::Noise(90, 7, 15), DiscTrack::Noise(60, 8)}},
+            {"noise, then a tone", {DiscTrack::Noise(75, 6), DiscTrack::Frames(75, 440, 880)}}};
 }
 
 int TrackStartFrame(const std::vector<DiscTrack>& tracks, int number) {
@@ -82,7 +98,19 @@ std::string TrackBytes(const std::vector<DiscTrack>& tracks, int number) {
         for (int i = 0; i < track.frames; ++i) PutDataSector(out, start + i);
         return out;
     }
-    const int64_t samples = static_cast<int64_t>(track.frames) * kBytesPerFrame / 4;
+    const int silent = std::min(track.silentFrames, track.frames);
+    out.assign(static_cast<size_t>(silent) * kBytesPerFrame, '\0');
+    const int64_t samples = static_cast<int64_t>(track.frames - silent) * kBytesPerFrame / 4;
+    if (track.noiseSeed != 0) {
+        // Every 16-bit sample equally likely: each 32-bit draw is one stereo sample frame.
+        std::mt19937 noise(track.noiseSeed);
+        for (int64_t i = 0; i < samples; ++i) {
+            const uint32_t frame = noise();
+            for (int shift = 0; shift < 32; shift += 8)
+                out.push_back(static_cast<char>(frame >> shift & 0xFF));
+        }
+        return out;
+    }
     for (int64_t i = 0; i < samples; ++i) {
         PutSample(out, track.leftHz, i);
         PutSample(out, track.rightHz, i);
@@ -112,6 +140,24 @@ std::string WriteDiscImage(const std::string& folder, const std::vector<DiscTrac
     return cuePath;
 }
 
+std::string UntitledTrackFile(int number, const std::string& extension) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%02d Titel.%s", number, extension.c_str());
+    return name;
+}
+
+std::string TracksRippedInexactly(const std::string& folder, const std::vector<DiscTrack>& tracks) {
+    std::string inexact;
+    for (int number = 1; number <= static_cast<int>(tracks.size()); ++number) {
+        const std::string ripped = ReadFileBytes(folder + "/" + UntitledTrackFile(number, "wav"));
+        if (ripped.size() >= 44 && ripped.compare(44, std::string::npos, TrackBytes(tracks, number)) == 0)
+            continue;
+        if (!inexact.empty()) inexact += ' ';
+        inexact += std::to_string(number);
+    }
+    return inexact;
+}
+
 ScopedCdImages::ScopedCdImages(const std::vector<std::string>& images) {
     std::string value;
     for (const std::string& image : images) value += (value.empty() ? "" : ":") + image;
@@ -120,7 +166,7 @@ ScopedCdImages::ScopedCdImages(const std::vector<std::string>& images) {
 
 std::string CdParanoiaTrackPcm(const std::string& cue, int number, const std::string& scratchWav) {
     const auto reference =
-        RunCommand({"cd-paranoia", "-q", "-d", cue, std::to_string(number), "-w", scratchWav});
+        RunCommand({"cd-paranoia", "-q", "-c", "-d", cue, std::to_string(number), "-w", scratchWav});
     if (reference.exitCode != 0) throw std::runtime_error("cd-paranoia failed: " + reference.err);
     return ReadFileBytes(scratchWav).substr(44);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// Disc image fixtures: a .bin with tones (or data sectors) and a .cue sheet that libcdio and
-// cd-paranoia open like a drive. 16-bit stereo 44.1 kHz, 2352 bytes per frame, 75 frames a second.
+// Disc image fixtures: a .bin with tones or seeded white noise (or data sectors) and a .cue sheet
+// that libcdio and cd-paranoia open like a drive. 16-bit stereo 44.1 kHz, 2352 bytes per frame,
+// 75 frames a second.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,15 +14,26 @@ struct DiscTrack {
     int frames = 0;         // length in CD frames
     double leftHz = 440.0;  // 0 gives silence on that channel
     double rightHz = 660.0;
-    bool data = false;  // a MODE1/2352 data track instead of audio
+    bool data = false;       // a MODE1/2352 data track instead of audio
+    uint32_t noiseSeed = 0;  // not 0: white noise from this seed on both channels instead of tones
+    int silentFrames = 0;    // the first frames of an audio track are silence
 
     static DiscTrack Seconds(double seconds, double leftHz = 440.0, double rightHz = 660.0);
     static DiscTrack Frames(int frames, double leftHz = 440.0, double rightHz = 660.0);
+    static DiscTrack Noise(int frames, uint32_t seed, int silentFrames = 0);
     static DiscTrack Data(int frames);
 };
 
 constexpr int kBytesPerFrame = 2352;
 constexpr int kFramesPerSecond = 75;
+
+// Discs whose first sectors look like noise, named for messages. A reader that guesses the drive's
+// byte order from the samples takes the first two for big-endian; the last has a tone after the noise.
+struct NamedDisc {
+    std::string name;
+    std::vector<DiscTrack> tracks;
+};
+std::vector<NamedDisc> NoiseLikeDiscs();
 
 // Writes `name`.bin and `name`.cue into `folder` (one bin, tracks back to back, no pregaps);
 // returns the path of the .cue.
@@ -34,8 +47,16 @@ std::string TrackBytes(const std::vector<DiscTrack>& tracks, int number);
 int TrackStartFrame(const std::vector<DiscTrack>& tracks, int number);
 
 // The PCM of track `number` as cd-paranoia, the reference ripper, reads it from the image at `cue`
-// (its WAV file goes to `scratchWav`); throws when cd-paranoia fails.
+// (its WAV file goes to `scratchWav`); throws when cd-paranoia fails. It is told that the drive
+// delivers little-endian samples, as drives and images do, instead of guessing from the samples.
 std::string CdParanoiaTrackPcm(const std::string& cue, int number, const std::string& scratchWav);
+
+// The file name a rip gives track `number` when it has no title: "01 Titel.wav".
+std::string UntitledTrackFile(int number, const std::string& extension);
+
+// The numbers of the tracks whose untitled WAV file in `folder` does not hold exactly the track's
+// bytes after its 44-byte header, separated by blanks; empty when every track was ripped exactly.
+std::string TracksRippedInexactly(const std::string& folder, const std::vector<DiscTrack>& tracks);
 
 // Sets ROVA_CD_IMAGES to the given images (colon-separated) for the life of the object.
 class ScopedCdImages {
