@@ -62,11 +62,7 @@ DiscTrack DiscTrack::Frames(int frames, double leftHz, double rightHz) {
 }
 
 DiscTrack DiscTrack::Noise(int frames, uint32_t seed, int silentFrames) {
-    DiscTrack track;
-    track.frames = frames;
-    track.noiseSeed = seed;
-    track.silentFrames = silentFrames;
-    return track;
+    return {.frames = frames, .noiseSeed = seed, .silentFrames = silentFrames};
 }
 
 DiscTrack DiscTrack::Data(int frames) {
