@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QLabel>
 #include <QMap>
 
 #include "WindowFixture.h"
@@ -10,6 +11,7 @@
 #include "app/ModalUnit.h"
 #include "app/ProgramEntry.h"
 #include "platform/MainThread.h"
+#include "support/TestTools.h"
 
 namespace rova {
 namespace {
@@ -51,6 +53,39 @@ TEST_F(AccessibleWindow, ControlsAreNamedByCaptionLabelOrHint) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(SpokenName(c.control), c.name) << c.control->objectName().toStdString();
+}
+
+QLabel* LabelOf(QWidget* control) {
+    for (QLabel* label : control->window()->findChildren<QLabel*>())
+        if (label->buddy() == control) return label;
+    return nullptr;
+}
+
+// A screen reader speaks what the control shows now: the Pause button's caption while paused, a
+// label's new text, also one changed while its page was hidden.
+TEST_F(AccessibleWindow, NamesFollowTheirCaptions) {
+    test::TempDir target;
+    form.txtSaveFile->setText(QString::fromStdString(target.Path() + "/"));
+    form.rgFormat->SetItemIndex(2);
+    form.btnStartRecord->click();
+    ASSERT_TRUE(PumpUntil([&] { return form.btnPauseRecord->isEnabled(); }, 30000));
+    form.btnPauseRecord->click();
+    EXPECT_TRUE(PumpUntil([&] { return SpokenName(form.btnPauseRecord) == "Weiter"; }, 10000))
+        << SpokenName(form.btnPauseRecord).toStdString();
+    form.btnPauseRecord->click();
+    EXPECT_TRUE(PumpUntil([&] { return SpokenName(form.btnPauseRecord) == "Pause"; }, 10000))
+        << SpokenName(form.btnPauseRecord).toStdString();
+    form.btnStopRecord->click();
+    ASSERT_TRUE(PumpUntil([&] { return form.btnStartRecord->isEnabled(); }, 30000));
+
+    LabelOf(form.txtSoundTitle)->setText("Songtitel:");
+    EXPECT_TRUE(PumpUntil([&] { return SpokenName(form.txtSoundTitle) == "Songtitel"; }, 10000))
+        << SpokenName(form.txtSoundTitle).toStdString();
+    ASSERT_TRUE(form.CdPage->isHidden() || !form.CdPage->isVisible());
+    LabelOf(form.txtCdAlbum)->setText("Albumtitel:");
+    form.PageControl1->setCurrentWidget(form.CdPage);
+    EXPECT_TRUE(PumpUntil([&] { return SpokenName(form.txtCdAlbum) == "Albumtitel"; }, 10000))
+        << SpokenName(form.txtCdAlbum).toStdString();
 }
 
 TEST_F(AccessibleWindow, HintsBecomeDescriptionsAndFollowChanges) {
