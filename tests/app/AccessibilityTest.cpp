@@ -5,9 +5,12 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QMap>
+#include <QTest>
+#include <QToolButton>
 
 #include "WindowFixture.h"
 #include "app/Accessibility.h"
+#include "app/DirectoryDialog.h"
 #include "app/ModalUnit.h"
 #include "app/ProgramEntry.h"
 #include "platform/MainThread.h"
@@ -86,6 +89,37 @@ TEST_F(AccessibleWindow, NamesFollowTheirCaptions) {
     form.PageControl1->setCurrentWidget(form.CdPage);
     EXPECT_TRUE(PumpUntil([&] { return SpokenName(form.txtCdAlbum) == "Albumtitel"; }, 10000))
         << SpokenName(form.txtCdAlbum).toStdString();
+}
+
+// Without a mouse: Enter, Space, Alt+Down or F4 in a folder field open the folder chooser, and Tab
+// goes on to the field's "…" button, which Space presses.
+TEST_F(AccessibleWindow, AKeyboardUserReachesTheFolderChooser) {
+    int asked = 0;
+    TSelectDirectoryDialog::SetChooser([&](QWidget*, const QString&, const QString&) {
+        ++asked;
+        return QString();
+    });
+    for (TButtonEdit* field : {form.txtSaveFile, form.txtCdAusgabeOrdner}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        form.PageControl1->setCurrentWidget(field->parentWidget());
+        field->setEnabled(true);  // the CD page's field as with a disc in the drive
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        field->setFocus();
+        asked = 0;
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_F4})
+            QTest::keyClick(field, key);
+        QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+        QTest::keyClick(field, Qt::Key_Down);
+        EXPECT_EQ(asked, 5);
+        QTest::keyClick(field, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), field->Button());
+        QTest::keyClick(field->Button(), Qt::Key_Space);
+        EXPECT_EQ(asked, 6);
+        EXPECT_EQ(SpokenName(field->Button()), "Ordner wählen");
+        EXPECT_EQ(field->Button()->accessibleDescription(),
+                  "Ordner wählen\n(im Feld auch mit Enter, Leertaste oder Alt+Pfeil ab)");
+    }
+    TSelectDirectoryDialog::SetChooser(nullptr);
 }
 
 TEST_F(AccessibleWindow, HintsBecomeDescriptionsAndFollowChanges) {
