@@ -193,20 +193,54 @@ class Session:
                     process.wait()
 
 
-def find(node, role, name, depth=0):
+def find(node, role, name):
     """The first object below `node` with this role name and accessible name."""
+    return find_first(node, lambda found: found.getRoleName() == role and found.name == name)
+
+
+def find_first(node, matches, depth=0):
+    """The first object at or below `node` for which `matches(object)` is true."""
     if node is None or depth > 40:
         return None
     try:
-        if node.getRoleName() == role and node.name == name:
+        if matches(node):
             return node
         for child in node:
-            found = find(child, role, name, depth + 1)
+            found = find_first(child, matches, depth + 1)
             if found is not None:
                 return found
     except Exception:  # objects vanish while the tree is walked
         return None
     return None
+
+
+def same(node, other):
+    return node is not None and other is not None and node == other
+
+
+def click(node):
+    """A left click in the middle of `node`, which also brings its window forward."""
+    import pyatspi
+    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2), str(extents.y + extents.height // 2),
+                    "click", "1"], check=True)
+
+
+def focus_main_window():
+    """Gives the main window the keyboard, as a window manager does when a dialog closes (there is
+    none on this display)."""
+    subprocess.run(["xdotool", "search", "--name", "Rova Recorder 2.1", "windowfocus"],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def key(name):
+    """Presses keys as xdotool names them ("Tab", "alt+Down") on the window that has the focus."""
+    subprocess.run(["xdotool", "key", name], check=True)
+
+
+def type_keys(text):
+    """Types `text` key by key, as fast as a quick typist."""
+    subprocess.run(["xdotool", "type", "--delay", "30", text], check=True)
 
 
 def sensitive(node):

@@ -12,17 +12,13 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import (DEADLINE, Session, find, press, run_program, sensitive,  # noqa: E402
+from desktop_session import (DEADLINE, Session, click, find, press, run_program, sensitive,  # noqa: E402
                              type_into, wait_for)
 
 
 def check_window_menu_readable(app):
     """A click on the menu button opens the window menu; its entries must be on the bus."""
-    import pyatspi
-    button = find(app, "push button", "Menü")
-    extents = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2),
-                    str(extents.y + extents.height // 2), "click", "1"], check=True)
+    click(find(app, "push button", "Menü"))
     entry = wait_for(lambda: find(app, "menu item", "Full-Duplex Check"), "the open menu on the bus")
     subprocess.run(["xdotool", "key", "Escape"], check=True)
     wait_for(lambda: find(app, "menu item", "Full-Duplex Check") is None, "the menu to close")
