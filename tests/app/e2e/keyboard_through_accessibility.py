@@ -51,6 +51,8 @@ def check_typing_goes_on(app):
     focus(app, title)
     e2e.type_keys("a:b")
     e2e.wait_for(lambda: text_of(title) == "ab", "the title to read \"ab\"")
+    e2e.wait_for(lambda: e2e.find_first(app, lambda node: node.getRoleName() == "tool tip"
+                                        and node.name.startswith("Folgenden Zeichen")), "the note at the title")
     if e2e.find(app, "push button", "OK") is not None:
         raise AssertionError("the refused colon opened a message box")
     e2e.type_into(title, "")
