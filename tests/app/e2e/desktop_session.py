@@ -6,6 +6,7 @@ import os
 import random
 import shutil
 import subprocess
+import sys
 import tempfile
 
 DEADLINE = 60.0
@@ -182,6 +183,15 @@ class Session:
                         "vol", "0.5"], check=True)
         self.spawn(["paplay", "-d", "rova_null", tone])
 
+    def finish(self):
+        """Ends the session, shows the end of the program's output and removes the session's folder."""
+        self.close()
+        log_file = os.path.join(self.folder, "program.log")
+        if os.path.exists(log_file):
+            with open(log_file, errors="replace") as output:
+                sys.stdout.write(output.read()[-4000:])
+        shutil.rmtree(self.folder, ignore_errors=True)
+
     def close(self):
         for process in reversed(self.processes):
             if process.poll() is None:
@@ -191,6 +201,13 @@ class Session:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+
+
+def end_program(process):
+    """Asks the program to end as the desktop does at log-out; it must end cleanly."""
+    process.terminate()
+    if process.wait(DEADLINE) != 0:
+        raise AssertionError("the program ended with status %d" % process.returncode)
 
 
 def find(node, role, name):

@@ -8,7 +8,6 @@ cancels or in which a user chooses a folder.
 Usage: keyboard_through_accessibility.py PROGRAM
 """
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -113,15 +112,9 @@ def main():
         check_pause_name(app, record_button)
         check_folder_by_keyboard(session, app, target)
         print("keyboard and names: typing goes on past a refused key, Pause reads Weiter, folder by keys", *log)
-        process.terminate()
-        if process.wait(e2e.DEADLINE) != 0:
-            raise AssertionError("the program ended with status %d" % process.returncode)
+        e2e.end_program(process)
     finally:
-        session.close()
-        log_file = os.path.join(session.folder, "program.log")
-        if os.path.exists(log_file):
-            sys.stdout.write(open(log_file, errors="replace").read()[-4000:])
-        subprocess.run(["rm", "-rf", session.folder])
+        session.finish()
 
 
 if __name__ == "__main__":
