@@ -104,11 +104,11 @@ public:
     void Name(QWidget* widget) {
         const CaptionName name = NameOf(widget);
         if (name.text != widget->accessibleName()) widget->setAccessibleName(name.text);
-        if (name.source && !FNamed.contains(name.source, widget)) {
-            if (!FNamed.contains(name.source))
-                connect(name.source, &QObject::destroyed, this, [this, source = name.source] { FNamed.remove(source); });
-            FNamed.insert(name.source, widget);
-        }
+        QWidget* source = name.source;
+        if (!source || FNamed.contains(source, widget)) return;
+        if (!FNamed.contains(source))
+            connect(source, &QObject::destroyed, this, [this, source] { FNamed.remove(source); });
+        FNamed.insert(source, widget);
     }
 
 protected:

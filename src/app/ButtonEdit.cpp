@@ -10,7 +10,8 @@ TButtonEdit::TButtonEdit(QWidget* parent) : QLineEdit(parent), FButton(new QTool
     FButton->setText(QStringLiteral("…"));
     FButton->setCursor(Qt::ArrowCursor);
     FButton->setAccessibleName(QStringLiteral("Ordner wählen"));
-    FButton->setToolTip(QStringLiteral("Ordner wählen\r\n(im Feld auch mit Enter, Leertaste oder Alt+Pfeil ab)"));
+    FButton->setToolTip(
+        QStringLiteral("Ordner wählen\r\n(im Feld auch mit Enter, Leertaste oder Alt+Pfeil ab)"));
     connect(FButton, &QToolButton::clicked, this, &TButtonEdit::ButtonClicked);
 }
 
