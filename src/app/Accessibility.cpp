@@ -15,6 +15,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMultiHash>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWindow>
 
@@ -39,25 +41,32 @@ QString FirstLine(const QString& hint) {
     return DisplayText(hint).section(QLatin1Char('\n'), 0, 0).trimmed();
 }
 
-QString LabelFor(QWidget* widget) {
-    QWidget* top = widget->window();
-    for (QLabel* label : top->findChildren<QLabel*>())
-        if (label->buddy() == widget) return Spoken(label->text());
-    return {};
+QLabel* LabelFor(QWidget* widget) {
+    for (QLabel* label : widget->window()->findChildren<QLabel*>())
+        if (label->buddy() == widget) return label;
+    return nullptr;
 }
 
-QString GroupTitleOf(QWidget* widget) {
+QGroupBox* GroupOf(QWidget* widget) {
     for (QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget())
-        if (auto* group = qobject_cast<QGroupBox*>(parent)) return Spoken(group->title());
-    return {};
+        if (auto* group = qobject_cast<QGroupBox*>(parent)) return group;
+    return nullptr;
 }
 
-QString NameOf(QWidget* widget) {
+// A name the program did not give, and the control whose text it is taken from.
+struct CaptionName {
+    QString text;
+    QWidget* source = nullptr;
+};
+
+CaptionName NameOf(QWidget* widget) {
     if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !Spoken(button->text()).isEmpty())
-        return Spoken(button->text());
-    if (const QString label = LabelFor(widget); !label.isEmpty()) return label;
-    if (const QString hint = FirstLine(widget->toolTip()); !hint.isEmpty()) return hint;
-    return GroupTitleOf(widget);
+        return {Spoken(button->text()), button};
+    if (QLabel* label = LabelFor(widget); label && !Spoken(label->text()).isEmpty())
+        return {Spoken(label->text()), label};
+    if (const QString hint = FirstLine(widget->toolTip()); !hint.isEmpty()) return {hint, widget};
+    if (QGroupBox* group = GroupOf(widget)) return {Spoken(group->title()), group};
+    return {};
 }
 
 // Scroll bars, headers and a combo box's list belong to their control, which speaks for them.
@@ -84,18 +93,47 @@ void Describe(QWidget* widget) {
     widget->setAccessibleDescription(DisplayText(widget->toolTip()));
 }
 
-// Hints change at run time (the device, the input line): the description follows.
-class HintFollower : public QObject {
+// Descriptions follow hints, and names taken from a text follow that text (the Pause button reads
+// "Weiter" while paused). Qt tells of a changed hint by an event; a changed caption, label or
+// group title is repainted, or shown when it changed while hidden: then its names are renewed.
+class TextFollower : public QObject {
 public:
     using QObject::QObject;
 
+    // Names `widget` from its caption, label, hint or group and keeps the name following it.
+    void Name(QWidget* widget) {
+        const CaptionName name = NameOf(widget);
+        if (name.text != widget->accessibleName()) widget->setAccessibleName(name.text);
+        QWidget* source = name.source;
+        if (!source || FNamed.contains(source, widget)) return;
+        if (!FNamed.contains(source))
+            connect(source, &QObject::destroyed, this, [this, source] { FNamed.remove(source); });
+        FNamed.insert(source, widget);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ToolTipChange && watched->isWidgetType())
-            Describe(static_cast<QWidget*>(watched));
+        switch (event->type()) {
+            case QEvent::ToolTipChange:
+                if (watched->isWidgetType()) Describe(static_cast<QWidget*>(watched));
+                [[fallthrough]];
+            case QEvent::Paint:
+            case QEvent::Show:
+                if (FNamed.contains(watched))
+                    for (const QPointer<QWidget>& widget : FNamed.values(watched))
+                        if (widget) Name(widget);
+                break;
+            default:
+                break;
+        }
         return false;
     }
+
+private:
+    QMultiHash<QObject*, QPointer<QWidget>> FNamed;  // text source -> controls named from it
 };
+
+TextFollower* textFollower = nullptr;
 
 // A meter reads as a level indicator whose value a screen reader can query.
 class MeterAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
@@ -171,7 +209,8 @@ void PrepareAccessibility() {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(application));
         QAccessible::queryAccessibleInterface(QCoreApplication::instance());
     }
-    QCoreApplication::instance()->installEventFilter(new HintFollower(QCoreApplication::instance()));
+    textFollower = new TextFollower(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(textFollower);
 }
 
 void NameForScreenReaders(QWidget* root) {
@@ -180,8 +219,7 @@ void NameForScreenReaders(QWidget* root) {
     widgets.prepend(root);
     for (QWidget* widget : widgets) {
         if (!widget->toolTip().isEmpty()) Describe(widget);
-        if (NeedsName(widget) && widget->accessibleName().isEmpty())
-            widget->setAccessibleName(NameOf(widget));
+        if (NeedsName(widget) && widget->accessibleName().isEmpty()) textFollower->Name(widget);
     }
 }
 

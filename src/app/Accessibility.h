@@ -1,7 +1,7 @@
 #pragma once
 // What a screen reader says about the controls: every control gets a name (its caption, the
 // label that names it, else its hint or its group's title) unless one is set, and its hint as
-// description. Main thread only.
+// description; both follow when that text changes. Main thread only.
 #include <QString>
 
 class QWidget;
@@ -12,8 +12,8 @@ namespace rova {
 // among the application's windows for screen readers.
 void PrepareAccessibility();
 
-// Names the controls under `root` (and `root` itself) and keeps their descriptions following
-// their hints from now on.
+// Names the controls under `root` (and `root` itself) and keeps their names following the texts
+// they were taken from, and their descriptions following their hints, from now on.
 void NameForScreenReaders(QWidget* root);
 
 // Controls a user works with (buttons, fields, lists, sliders, meters): these need a name.

@@ -9,15 +9,32 @@ TButtonEdit::TButtonEdit(QWidget* parent) : QLineEdit(parent), FButton(new QTool
     setReadOnly(true);
     FButton->setText(QStringLiteral("…"));
     FButton->setCursor(Qt::ArrowCursor);
-    FButton->setFocusPolicy(Qt::NoFocus);
     FButton->setAccessibleName(QStringLiteral("Ordner wählen"));
+    FButton->setToolTip(
+        QStringLiteral("Ordner wählen\r\n(im Feld auch mit Enter, Leertaste oder Alt+Pfeil ab)"));
     connect(FButton, &QToolButton::clicked, this, &TButtonEdit::ButtonClicked);
 }
 
+namespace {
+
+bool OpensTheChooser(const QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+        case Qt::Key_F4:
+            return true;
+        case Qt::Key_Down:
+            return event->modifiers() & Qt::AltModifier;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 void TButtonEdit::keyPressEvent(QKeyEvent* event) {
-    // The button takes no focus: from the keyboard, Enter, Space or F4 in the field press it.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space ||
-        event->key() == Qt::Key_F4) {
+    if (OpensTheChooser(event)) {
         emit ButtonClicked();
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
-// A read-only edit with a small "…" button at its right end (folder fields).
+// A read-only edit with a small "…" button at its right end (folder fields). From the keyboard,
+// Enter, Space, Alt+Down or F4 in the field press the button, and Tab reaches the button itself.
 #include <QLineEdit>
 
 class QToolButton;

@@ -27,7 +27,7 @@ bool IsForbiddenFileNameChar(QChar c) {
     }
 }
 
-void ShowForbiddenChars() { ShowMessage(MessageKind::Error, ForbiddenCharsText); }
+void ShowForbiddenChars(QWidget* field) { Messages().Notify(MessageKind::Error, ForbiddenCharsText, field); }
 
 bool TitleCharsValid(const QString& text) {
     for (const QChar c : text) {
@@ -39,16 +39,16 @@ bool TitleCharsValid(const QString& text) {
     return true;
 }
 
-void DigitsOnlyKeyPress(QChar& key) {
+void DigitsOnlyKeyPress(QChar& key, QWidget* field) {
     if (key == QChar(8) || key == QLatin1Char('.') || (key >= QLatin1Char('0') && key <= QLatin1Char('9'))) return;
     key = QChar(0);
-    ShowMessage(MessageKind::Information, QStringLiteral("Nur Zahleneingabe!"));
+    Messages().Notify(MessageKind::Information, QStringLiteral("Nur Zahleneingabe!"), field);
 }
 
-void ForbiddenCharsKeyPress(QChar& key) {
+void ForbiddenCharsKeyPress(QChar& key, QWidget* field) {
     if (!IsForbiddenFileNameChar(key)) return;
     key = QChar(0);
-    ShowForbiddenChars();
+    ShowForbiddenChars(field);
 }
 
 }  // namespace rova

@@ -213,10 +213,10 @@ void TForm1::cbUseProxyClick() {
 }
 
 void TForm1::txtProxyPortKeyPress(QChar& key) {
-    DigitsOnlyKeyPress(key);
+    DigitsOnlyKeyPress(key, txtProxyPort);
 }
 void TForm1::txtCdYearKeyPress(QChar& key) {
-    DigitsOnlyKeyPress(key);
+    DigitsOnlyKeyPress(key, txtCdYear);
 }
 
 void TForm1::Image1Click() {

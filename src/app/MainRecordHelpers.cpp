@@ -91,12 +91,12 @@ void TForm1::txtSaveFileButtonClick() {
         txtSaveFile->setText(IncludeTrailingPathDelimiter(SelectDirectoryDialog->Directory()));
 }
 
-void TForm1::txtSoundYearKeyPress(QChar& key) { DigitsOnlyKeyPress(key); }
-void TForm1::txtSoundTrackNumberKeyPress(QChar& key) { DigitsOnlyKeyPress(key); }
-void TForm1::txtSoundTitleKeyPress(QChar& key) { ForbiddenCharsKeyPress(key); }
-void TForm1::txtSoundArtistKeyPress(QChar& key) { ForbiddenCharsKeyPress(key); }
-void TForm1::txtSoundAlbumKeyPress(QChar& key) { ForbiddenCharsKeyPress(key); }
-void TForm1::txtSoundCommentKeyPress(QChar& key) { ForbiddenCharsKeyPress(key); }
+void TForm1::txtSoundYearKeyPress(QChar& key) { DigitsOnlyKeyPress(key, txtSoundYear); }
+void TForm1::txtSoundTrackNumberKeyPress(QChar& key) { DigitsOnlyKeyPress(key, txtSoundTrackNumber); }
+void TForm1::txtSoundTitleKeyPress(QChar& key) { ForbiddenCharsKeyPress(key, txtSoundTitle); }
+void TForm1::txtSoundArtistKeyPress(QChar& key) { ForbiddenCharsKeyPress(key, txtSoundArtist); }
+void TForm1::txtSoundAlbumKeyPress(QChar& key) { ForbiddenCharsKeyPress(key, txtSoundAlbum); }
+void TForm1::txtSoundCommentKeyPress(QChar& key) { ForbiddenCharsKeyPress(key, txtSoundComment); }
 
 void TForm1::lblShowSaveFileMouseEnter() { lblShowSaveFile->SetActive(true); }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolTip>
 
 namespace rova {
 
@@ -64,6 +65,11 @@ MessageAnswer MessageBoxService::Show(MessageKind kind, const QString& text, Mes
         }
     }
     return MessageAnswer::Ok;
+}
+
+void MessageBoxService::Notify(MessageKind, const QString& text, QWidget* field) {
+    // Below the field, where the eye is while typing; the field keeps the keyboard.
+    QToolTip::showText(field->mapToGlobal(QPoint(0, field->height())), DisplayText(text), field);
 }
 
 }  // namespace rova

@@ -38,6 +38,10 @@ MessageService* installedService = nullptr;
 
 }  // namespace
 
+void MessageService::Notify(MessageKind kind, const QString& text, QWidget*) {
+    Show(kind, text, MessageButtons::Ok);
+}
+
 MessageService& Messages() { return installedService ? *installedService : fallbackService; }
 
 MessageService* SetMessageService(MessageService* service) {

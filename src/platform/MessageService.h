@@ -3,6 +3,8 @@
 // The window installs a QMessageBox service; tests install a scripted one. Main thread only.
 #include <QString>
 
+class QWidget;
+
 namespace rova {
 
 enum class MessageKind { Warning, Error, Information, Confirmation, Custom };
@@ -15,6 +17,9 @@ public:
     // Blocks until the user answers. An empty title means the kind's usual one.
     virtual MessageAnswer Show(MessageKind kind, const QString& text, MessageButtons buttons,
                                const QString& title = {}) = 0;
+    // Tells without asking and without taking the keyboard, so the user goes on typing: a note
+    // at `field`, the control it is about. Services without a screen show it as a message.
+    virtual void Notify(MessageKind kind, const QString& text, QWidget* field);
 };
 
 // The installed service; while none is installed, messages go to stderr and the answer is the

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QLabel>
 #include <QMap>
+#include <QTest>
+#include <QToolButton>
 
 #include "WindowFixture.h"
 #include "app/Accessibility.h"
+#include "app/DirectoryDialog.h"
 #include "app/ModalUnit.h"
 #include "app/ProgramEntry.h"
 #include "platform/MainThread.h"
+#include "support/TestTools.h"
 
 namespace rova {
 namespace {
@@ -51,6 +56,70 @@ TEST_F(AccessibleWindow, ControlsAreNamedByCaptionLabelOrHint) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(SpokenName(c.control), c.name) << c.control->objectName().toStdString();
+}
+
+QLabel* LabelOf(QWidget* control) {
+    for (QLabel* label : control->window()->findChildren<QLabel*>())
+        if (label->buddy() == control) return label;
+    return nullptr;
+}
+
+// A screen reader speaks what the control shows now: the Pause button's caption while paused, a
+// label's new text, also one changed while its page was hidden.
+TEST_F(AccessibleWindow, NamesFollowTheirCaptions) {
+    test::TempDir target;
+    form.txtSaveFile->setText(QString::fromStdString(target.Path() + "/"));
+    form.rgFormat->SetItemIndex(2);
+    form.btnStartRecord->click();
+    ASSERT_TRUE(PumpUntil([&] { return form.btnPauseRecord->isEnabled(); }, 30000));
+    form.btnPauseRecord->click();
+    EXPECT_TRUE(PumpUntil([&] { return SpokenName(form.btnPauseRecord) == "Weiter"; }, 10000))
+        << SpokenName(form.btnPauseRecord).toStdString();
+    form.btnPauseRecord->click();
+    EXPECT_TRUE(PumpUntil([&] { return SpokenName(form.btnPauseRecord) == "Pause"; }, 10000))
+        << SpokenName(form.btnPauseRecord).toStdString();
+    form.btnStopRecord->click();
+    ASSERT_TRUE(PumpUntil([&] { return form.btnStartRecord->isEnabled(); }, 30000));
+
+    LabelOf(form.txtSoundTitle)->setText("Songtitel:");
+    EXPECT_TRUE(PumpUntil([&] { return SpokenName(form.txtSoundTitle) == "Songtitel"; }, 10000))
+        << SpokenName(form.txtSoundTitle).toStdString();
+    ASSERT_TRUE(form.CdPage->isHidden() || !form.CdPage->isVisible());
+    LabelOf(form.txtCdAlbum)->setText("Albumtitel:");
+    form.PageControl1->setCurrentWidget(form.CdPage);
+    EXPECT_TRUE(PumpUntil([&] { return SpokenName(form.txtCdAlbum) == "Albumtitel"; }, 10000))
+        << SpokenName(form.txtCdAlbum).toStdString();
+}
+
+// Without a mouse: Enter, Space, Alt+Down or F4 in a folder field open the folder chooser, and Tab
+// goes on to the field's "…" button, which Space presses.
+TEST_F(AccessibleWindow, AKeyboardUserReachesTheFolderChooser) {
+    int asked = 0;
+    TSelectDirectoryDialog::SetChooser([&](QWidget*, const QString&, const QString&) {
+        ++asked;
+        return QString();
+    });
+    for (TButtonEdit* field : {form.txtSaveFile, form.txtCdAusgabeOrdner}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        form.PageControl1->setCurrentWidget(field->parentWidget());
+        field->setEnabled(true);  // the CD page's field as with a disc in the drive
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        field->setFocus();
+        asked = 0;
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_F4})
+            QTest::keyClick(field, key);
+        QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+        QTest::keyClick(field, Qt::Key_Down);
+        EXPECT_EQ(asked, 5);
+        QTest::keyClick(field, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), field->Button());
+        QTest::keyClick(field->Button(), Qt::Key_Space);
+        EXPECT_EQ(asked, 6);
+        EXPECT_EQ(SpokenName(field->Button()), "Ordner wählen");
+        EXPECT_EQ(field->Button()->accessibleDescription(),
+                  "Ordner wählen\n(im Feld auch mit Enter, Leertaste oder Alt+Pfeil ab)");
+    }
+    TSelectDirectoryDialog::SetChooser(nullptr);
 }
 
 TEST_F(AccessibleWindow, HintsBecomeDescriptionsAndFollowChanges) {

@@ -321,8 +321,10 @@ TEST_F(FreeDbTest, ThePanelsServersFiltersLogoAndHint) {
         edit->setFocus();
         QTest::keyClicks(edit, "19a8");
         EXPECT_EQ(edit->text(), "198") << edit->objectName().toStdString();
-        EXPECT_EQ(messages.Last().text, "Nur Zahleneingabe!");
-        EXPECT_EQ(messages.Last().kind, MessageKind::Information);
+        ASSERT_FALSE(messages.Notes().empty());
+        EXPECT_EQ(messages.Notes().back().text, "Nur Zahleneingabe!");
+        EXPECT_EQ(messages.Notes().back().kind, MessageKind::Information);
+        EXPECT_EQ(messages.Notes().back().field, edit);
     }
 
     // The logo opens gnudb's home page in the browser.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QToolTip>
+
 #include "app/MessageBoxService.h"
 #include "support/ScriptedMessageService.h"
 
@@ -28,6 +31,15 @@ TEST(MessageService, ScriptedAnswersAndRestore) {
         EXPECT_EQ(script.Last().title, "FreeDB Server Nachricht!");
     }
     EXPECT_EQ(&Messages(), outside);
+}
+
+TEST(MessageService, ANoteIsATooltipAtItsField) {
+    QLineEdit field;
+    field.show();
+    MessageBoxService().Notify(MessageKind::Information, "Nur\r\nZahleneingabe!", &field);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "Nur\nZahleneingabe!");
+    QToolTip::hideText();
 }
 
 TEST(MessageService, OldLineEndsBecomeOneLineBreakOnScreen) {

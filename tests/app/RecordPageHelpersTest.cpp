@@ -36,18 +36,17 @@ TEST_F(RecordPageHelpersTest, DigitsOnlyEditsRefuseOtherKeys) {
         SCOPED_TRACE(edit->objectName().toStdString());
         edit->clear();
         QTest::keyClicks(edit, "1.");
-        EXPECT_TRUE(messages.Shown().empty());
+        EXPECT_TRUE(messages.Notes().empty());
         QTest::keyClick(edit, Qt::Key_A);
         EXPECT_EQ(edit->text(), "1.");
-        ASSERT_EQ(messages.Shown().size(), 1u);
-        EXPECT_EQ(messages.Last().kind, MessageKind::Information);
-        EXPECT_EQ(messages.Last().buttons, MessageButtons::Ok);
-        EXPECT_EQ(messages.Last().text, "Nur Zahleneingabe!");
+        ASSERT_EQ(messages.Notes().size(), 1u);
+        EXPECT_EQ(messages.Notes().back().kind, MessageKind::Information);
+        EXPECT_EQ(messages.Notes().back().text, "Nur Zahleneingabe!");
         QTest::keyClick(edit, Qt::Key_Backspace, Qt::NoModifier);
         EXPECT_EQ(edit->text(), "1");
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);  // a shortcut types nothing
         QTest::keyClick(edit, Qt::Key_Return);
-        EXPECT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Notes().size(), 1u);
         messages.Clear();
     }
 }
@@ -59,9 +58,38 @@ TEST_F(RecordPageHelpersTest, TagEditsRefuseTheNineFileNameCharacters) {
         QTest::keyClicks(edit, "Ab 1-");
         for (const QChar c : forbidden) QTest::keyClicks(edit, QString(c));
         EXPECT_EQ(edit->text(), "Ab 1-");
-        ASSERT_EQ(messages.Shown().size(), size_t(forbidden.size()));
-        EXPECT_EQ(messages.Last().kind, MessageKind::Error);
-        EXPECT_EQ(messages.Last().text, ForbiddenCharsText);
+        ASSERT_EQ(messages.Notes().size(), size_t(forbidden.size()));
+        EXPECT_EQ(messages.Notes().back().kind, MessageKind::Error);
+        EXPECT_EQ(messages.Notes().back().text, ForbiddenCharsText);
+        messages.Clear();
+    }
+}
+
+// A refused key is told at its field without a box: a box would take the keyboard, and what the
+// user typed on while it stood would be lost.
+TEST_F(RecordPageHelpersTest, ARefusedKeyGetsOneNoteAtItsFieldAndTypingGoesOn) {
+    const struct {
+        QLineEdit* edit;
+        const char* typed;
+        const char* kept;
+        QString note;
+    } cases[] = {
+        {form.txtSoundTitle, "a:b", "ab", ForbiddenCharsText},
+        {form.txtSoundArtist, "a:b", "ab", ForbiddenCharsText},
+        {form.txtSoundAlbum, "a:b", "ab", ForbiddenCharsText},
+        {form.txtSoundComment, "a:b", "ab", ForbiddenCharsText},
+        {form.txtSoundYear, "20o4", "204", "Nur Zahleneingabe!"},
+        {form.txtSoundTrackNumber, "1x", "1", "Nur Zahleneingabe!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit->objectName().toStdString());
+        c.edit->clear();
+        QTest::keyClicks(c.edit, c.typed);
+        EXPECT_EQ(c.edit->text(), c.kept);
+        EXPECT_TRUE(messages.Shown().empty());
+        ASSERT_EQ(messages.Notes().size(), 1u);
+        EXPECT_EQ(messages.Notes().back().text, c.note);
+        EXPECT_EQ(messages.Notes().back().field, c.edit);
         messages.Clear();
     }
 }

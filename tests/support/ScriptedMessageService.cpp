@@ -45,4 +45,8 @@ MessageAnswer ScriptedMessageService::Show(MessageKind kind, const QString& text
     return MessageAnswer::Ok;
 }
 
+void ScriptedMessageService::Notify(MessageKind kind, const QString& text, QWidget* field) {
+    FNotes.push_back({kind, text, field});
+}
+
 }  // namespace rova::test

@@ -16,6 +16,12 @@ struct ShownMessage {
     QString title;
 };
 
+struct GivenNote {
+    MessageKind kind;
+    QString text;
+    QWidget* field;
+};
+
 class ScriptedMessageService : public MessageService {
 public:
     ScriptedMessageService();
@@ -26,19 +32,26 @@ public:
     void Answer(MessageAnswer answer) { FAnswers.push_back(answer); }
 
     const std::vector<ShownMessage>& Shown() const { return FShown; }
+    // The notes given at a control, which take no answer.
+    const std::vector<GivenNote>& Notes() const { return FNotes; }
     // The last message; fails the test when none was shown.
     const ShownMessage& Last() const;
     // The texts of the shown messages, in order.
     QStringList Texts() const;
-    void Clear() { FShown.clear(); }
+    void Clear() {
+        FShown.clear();
+        FNotes.clear();
+    }
 
     MessageAnswer Show(MessageKind kind, const QString& text, MessageButtons buttons,
                        const QString& title) override;
+    void Notify(MessageKind kind, const QString& text, QWidget* field) override;
 
 private:
     MessageService* FPrevious;
     std::deque<MessageAnswer> FAnswers;
     std::vector<ShownMessage> FShown;
+    std::vector<GivenNote> FNotes;
 };
 
 }  // namespace rova::test

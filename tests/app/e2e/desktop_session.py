@@ -6,6 +6,7 @@ import os
 import random
 import shutil
 import subprocess
+import sys
 import tempfile
 
 DEADLINE = 60.0
@@ -190,6 +191,15 @@ class Session:
                         "vol", "0.5"], check=True)
         self.spawn(["paplay", "-d", "rova_null", tone])
 
+    def finish(self):
+        """Ends the session, shows the end of the program's output and removes the session's folder."""
+        self.close()
+        log_file = os.path.join(self.folder, "program.log")
+        if os.path.exists(log_file):
+            with open(log_file, errors="replace") as output:
+                sys.stdout.write(output.read()[-4000:])
+        shutil.rmtree(self.folder, ignore_errors=True)
+
     def close(self):
         for process in reversed(self.processes):
             if process.poll() is None:
@@ -201,20 +211,61 @@ class Session:
                     process.wait()
 
 
-def find(node, role, name, depth=0):
+def end_program(process):
+    """Asks the program to end as the desktop does at log-out; it must end cleanly."""
+    process.terminate()
+    if process.wait(DEADLINE) != 0:
+        raise AssertionError("the program ended with status %d" % process.returncode)
+
+
+def find(node, role, name):
     """The first object below `node` with this role name and accessible name."""
+    return find_first(node, lambda found: found.getRoleName() == role and found.name == name)
+
+
+def find_first(node, matches, depth=0):
+    """The first object at or below `node` for which `matches(object)` is true."""
     if node is None or depth > 40:
         return None
     try:
-        if node.getRoleName() == role and node.name == name:
+        if matches(node):
             return node
         for child in node:
-            found = find(child, role, name, depth + 1)
+            found = find_first(child, matches, depth + 1)
             if found is not None:
                 return found
     except Exception:  # objects vanish while the tree is walked
         return None
     return None
+
+
+def same(node, other):
+    return node is not None and other is not None and node == other
+
+
+def click(node):
+    """A left click in the middle of `node`, which also brings its window forward."""
+    import pyatspi
+    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2), str(extents.y + extents.height // 2),
+                    "click", "1"], check=True)
+
+
+def focus_main_window():
+    """Gives the main window the keyboard, as a window manager does when a dialog closes (there is
+    none on this display)."""
+    subprocess.run(["xdotool", "search", "--name", "Rova Recorder 2.1", "windowfocus"],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def key(name):
+    """Presses keys as xdotool names them ("Tab", "alt+Down") on the window that has the focus."""
+    subprocess.run(["xdotool", "key", name], check=True)
+
+
+def type_keys(text):
+    """Types `text` key by key, as fast as a quick typist."""
+    subprocess.run(["xdotool", "type", "--delay", "30", text], check=True)
 
 
 def sensitive(node):

@@ -12,19 +12,15 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import (DEADLINE, Session, find, press, run_program, sensitive,  # noqa: E402
-                             type_into, wait_for)
+from desktop_session import (DEADLINE, Session, click, end_program, find, key, press,  # noqa: E402
+                             run_program, sensitive, type_into, wait_for)
 
 
 def check_window_menu_readable(app):
     """A click on the menu button opens the window menu; its entries must be on the bus."""
-    import pyatspi
-    button = find(app, "push button", "Menü")
-    extents = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2),
-                    str(extents.y + extents.height // 2), "click", "1"], check=True)
+    click(find(app, "push button", "Menü"))
     entry = wait_for(lambda: find(app, "menu item", "Full-Duplex Check"), "the open menu on the bus")
-    subprocess.run(["xdotool", "key", "Escape"], check=True)
+    key("Escape")
     wait_for(lambda: find(app, "menu item", "Full-Duplex Check") is None, "the menu to close")
     return entry.parent.childCount
 
@@ -76,9 +72,7 @@ def main():
         press(stop)
         wait_for(lambda: sensitive(record_button), "Record to become available again")
         print("mp3: %.2f s of tone" % check_tone(path), *log)
-        process.terminate()
-        if process.wait(DEADLINE) != 0:
-            raise AssertionError("the program ended with status %d" % process.returncode)
+        end_program(process)
 
         # The session ends during a recording: SIGTERM closes the window, which finishes the file.
         process, app, record_button, log = run_program(session, program, target)
@@ -90,11 +84,7 @@ def main():
         check_complete_wav(path)
         print("wav after SIGTERM: %.2f s of tone, header complete" % check_tone(path), *log)
     finally:
-        session.close()
-        log_file = os.path.join(session.folder, "program.log")
-        if os.path.exists(log_file):
-            sys.stdout.write(open(log_file, errors="replace").read()[-4000:])
-        subprocess.run(["rm", "-rf", session.folder])
+        session.finish()
 
 
 if __name__ == "__main__":

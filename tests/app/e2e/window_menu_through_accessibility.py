@@ -17,10 +17,6 @@ import desktop_session as e2e  # noqa: E402
 EXPECTED = ["Ins Tray minimieren", "Immer im Vordergrund", "Hinweise am Mauszeiger", "Full-Duplex Check", "Info"]
 
 
-def key(name):
-    subprocess.run(["xdotool", "key", name], check=True)
-
-
 class Announcements:
     """The menu entries the screen reader was told of, in order; the listener adds them on the main
     loop, the thread that presses the keys waits for them."""
@@ -63,17 +59,16 @@ def main():
                 # The menu opens with no entry chosen; the first Down chooses the first. Until the
                 # window is mapped, has the focus and the menu is up, the keys are tried again.
                 for _ in range(10):
-                    subprocess.run(["xdotool", "search", "--name", "Rova Recorder", "windowfocus"],
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                    key("alt+m")
-                    key("Down")
+                    e2e.focus_main_window()
+                    e2e.key("alt+m")
+                    e2e.key("Down")
                     if announced.within(1, 2):
                         break
-                    key("Escape")
+                    e2e.key("Escape")
                 for count in range(2, len(EXPECTED) + 1):
-                    key("Down")
+                    e2e.key("Down")
                     announced.within(count, 10)
-                key("Escape")
+                e2e.key("Escape")
             finally:
                 GLib.idle_add(pyatspi.Registry.stop)
 
