@@ -83,3 +83,36 @@ def cd_drive_number(rova, env, cue):
 def build_folder(argv):
     top = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     return os.path.abspath(argv[1] if len(argv) > 1 else os.path.join(top, "build"))
+
+
+class PrivatePulse:
+    """A PulseAudio server of its own in `folder`, with a null sink that plays `sound` (a WAV file)
+    over and over; its monitor is the server's default source. `env` reaches it."""
+
+    def __init__(self, folder, sound):
+        run = os.path.join(folder, "pulse-run")
+        os.makedirs(run, mode=0o700)
+        os.makedirs(os.path.join(folder, "pulse-state"))
+        socket = os.path.join(run, "native")
+        daemon_env = dict(os.environ, HOME=folder, XDG_RUNTIME_DIR=run, PULSE_RUNTIME_PATH=run,
+                          PULSE_STATE_PATH=os.path.join(folder, "pulse-state"), DBUS_SESSION_BUS_ADDRESS="disabled:",
+                          DISPLAY="")
+        daemon_env.pop("PULSE_SERVER", None)
+        self.daemon = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--disable-shm=yes",
+             "--no-cpu-limit", "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket,
+             "--load=module-null-sink sink_name=rova_null", "--load=module-always-sink"],
+            env=daemon_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.env = dict(os.environ, PULSE_SERVER="unix:" + socket)
+        while subprocess.run(["pactl", "info"], env=self.env, capture_output=True).returncode != 0:
+            if self.daemon.poll() is not None:
+                raise RuntimeError("pulseaudio did not start")
+            time.sleep(0.05)
+        subprocess.run(["pactl", "set-default-source", "rova_null.monitor"], env=self.env, check=True)
+        self.player = subprocess.Popen(["sh", "-c", f"while paplay -d rova_null '{sound}'; do :; done"],
+                                       env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def close(self):
+        for process in (self.player, self.daemon):
+            process.terminate()
+            process.wait()
