@@ -1,6 +1,7 @@
 """What the command-line benchmarks share: disc images made with sox, and runs of a command or a
 pipeline measured per process (wall seconds, CPU seconds and the sum of the stages' peak RSS)."""
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -62,6 +63,14 @@ def run(stages, env=None, cwd=None, check=True):
         cpu += usage.ru_utime + usage.ru_stime
         peak += usage.ru_maxrss
     return Run(time.monotonic() - start, cpu, peak)
+
+
+def cpu_seconds(command, env):
+    """User + system CPU of a command and everything it started."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    subprocess.run(command, env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
 
 
 def run_all(commands, env=None):

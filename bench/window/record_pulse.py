@@ -9,7 +9,6 @@ rounds; prints the median CPU seconds of each and the ratios (goal: window / rov
 Usage: bench/window/record_pulse.py [BUILD_DIR] [ROUNDS]   (default: build, 5)
 """
 import os
-import resource
 import statistics
 import subprocess
 import sys
@@ -20,13 +19,6 @@ import measure  # noqa: E402
 
 SECONDS = 60
 RATE = 44100
-
-
-def cpu_seconds(command, env):
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    subprocess.run(command, env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
 
 
 def main():
@@ -66,7 +58,7 @@ def main():
                                              capture_output=True, text=True).stdout
                         runs[name].append(float(dict(line.split() for line in out.splitlines())["cpu_seconds"]))
                     else:
-                        runs[name].append(cpu_seconds(command, env))
+                        runs[name].append(measure.cpu_seconds(command, env))
         finally:
             pulse.close()
         median = {name: statistics.median(values) for name, values in runs.items()}
