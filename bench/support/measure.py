@@ -5,6 +5,7 @@ import resource
 import shutil
 import statistics
 import subprocess
+import tempfile
 import time
 
 
@@ -40,28 +41,34 @@ class Run:
 
 def run(stages, env=None, cwd=None, check=True):
     """Runs one command, or several (a list of lists) as a pipeline, to the end. The peak RSS is
-    the sum of the stages' peaks, as the stages of a pipeline are all alive at once."""
+    the sum of the stages' peaks, as the stages of a pipeline are all alive at once. Each stage's
+    peak comes from /usr/bin/time: a program started from this process directly would count this
+    process's own peak as its own (the kernel carries the peak over from before the exec)."""
     if isinstance(stages[0], str):
         stages = [stages]
     start = time.monotonic()
     processes = []
     previous = None
-    for index, command in enumerate(stages):
-        last = index == len(stages) - 1
-        process = subprocess.Popen(command, env=env, cwd=cwd, stdin=previous, stderr=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL if last else subprocess.PIPE)
-        if previous is not None:
-            previous.close()
-        previous = process.stdout
-        processes.append(process)
-    cpu, peak = 0.0, 0
-    for process in processes:
-        _, status, usage = os.wait4(process.pid, 0)
-        process.returncode = os.waitstatus_to_exitcode(status)
-        if check and process.returncode != 0:
-            raise RuntimeError(f"{process.args[0]} ended with {process.returncode}")
-        cpu += usage.ru_utime + usage.ru_stime
-        peak += usage.ru_maxrss
+    with tempfile.TemporaryDirectory(prefix="rova-peak-") as folder:
+        peak_files = [os.path.join(folder, str(index)) for index in range(len(stages))]
+        for index, command in enumerate(stages):
+            last = index == len(stages) - 1
+            process = subprocess.Popen(["/usr/bin/time", "-q", "-f", "%M", "-o", peak_files[index]] + command,
+                                       env=env, cwd=cwd, stdin=previous, stderr=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL if last else subprocess.PIPE)
+            if previous is not None:
+                previous.close()
+            previous = process.stdout
+            processes.append(process)
+        cpu, peak = 0.0, 0
+        for process, peak_file in zip(processes, peak_files):
+            _, status, usage = os.wait4(process.pid, 0)
+            process.returncode = os.waitstatus_to_exitcode(status)
+            if check and process.returncode != 0:
+                raise RuntimeError(f"{process.args[7]} ended with {process.returncode}")
+            cpu += usage.ru_utime + usage.ru_stime
+            with open(peak_file) as figures:
+                peak += int(figures.read().split()[-1])
     return Run(time.monotonic() - start, cpu, peak)
 
 
