@@ -8,23 +8,17 @@ plain stereo, quality 5, as the window's MP3 sink encodes). The two take turns f
 Usage: bench/capture/record_cpu.py [BUILD_DIR]   (default: build)
 """
 import os
-import resource
 import statistics
 import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import measure  # noqa: E402
+
 SECONDS = 60
 RATE = 44100
 ROUNDS = 7
-
-
-def cpu_seconds(command, env):
-    """User + system CPU of a command and everything it started."""
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    subprocess.run(command, env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
 
 
 def main():
@@ -53,8 +47,8 @@ def main():
                           f"- '{os.path.join(work, 'theirs.mp3')}'"]
         ours_runs, theirs_runs = [], []
         for _ in range(ROUNDS):
-            ours_runs.append(cpu_seconds(ours_command, env))
-            theirs_runs.append(cpu_seconds(theirs_command, env))
+            ours_runs.append(measure.cpu_seconds(ours_command, env))
+            theirs_runs.append(measure.cpu_seconds(theirs_command, env))
         ours, theirs = statistics.median(ours_runs), statistics.median(theirs_runs)
         sizes = [os.path.getsize(os.path.join(work, name)) for name in ("ours.mp3", "theirs.mp3")]
         print(f"rova record   : {ours:.3f} s CPU, median of {ROUNDS} ({sizes[0]} bytes)")

@@ -4,7 +4,8 @@ settings, in one run, median of ROUNDS rounds:
 - a 10-minute, 3-track image ripped track after track (--jobs 1) against the largest sum of
   cd-paranoia's and lame's peaks over the three tracks (goal: at most 1.2);
 - the same with one encoder per core (the default) against cd-paranoia plus a lame per encoder;
-- --jobs 1 on images of 1, 3 and 10 tracks of one minute each (goal: no growth with the tracks).
+- --jobs 1 on images of 1, 3 and 10 tracks of one minute each (goal: no growth with the tracks);
+- WAV from the images of 1 and 10 tracks against cd-paranoia writing a WAV file (goal: at most 1.2).
 
 Usage: bench/cd/rip_memory.py [BUILD_DIR]   (default: build)
 """
@@ -32,9 +33,9 @@ def main():
         env = dict(os.environ, ROVA_CD_IMAGES=":".join(images.values()))
         out = os.path.join(work, "out")
 
-        def ours(image, jobs):
+        def ours(image, jobs, format="mp3"):
             return [rova, "rip", "--drive", measure.cd_drive_number(rova, env, images[image]), "--tracks", "all",
-                    "--format", "mp3", "--bitrate", "128", "--jobs", str(jobs), "--out", out]
+                    "--format", format, "--bitrate", "128", "--jobs", str(jobs), "--out", out]
 
         def reference(track):
             return [["cd-paranoia", "-q", "-d", images["3 x 200 s"], str(track), "-"],
@@ -43,6 +44,8 @@ def main():
         commands = {"jobs 1": ours("3 x 200 s", 1), f"jobs {cores}": ours("3 x 200 s", cores)}
         for tracks in (1, 3, 10):
             commands[f"growth {tracks}"] = ours(f"{tracks} x 60 s", 1)
+        for tracks in (1, 10):
+            commands[f"wav {tracks}"] = ours(f"{tracks} x 60 s", 1, "wav")
         runs = {name: [] for name in list(commands) + ["reference", "cd-paranoia", "lame"]}
         for _ in range(ROUNDS):
             for name, command in commands.items():
@@ -66,6 +69,9 @@ def main():
               f"({mib(parallel_reference):.1f} MiB)")
         growth = ", ".join(f"{tracks} tracks {mib(peak[f'growth {tracks}']):.1f} MiB" for tracks in (1, 3, 10))
         print(f"rova rip --jobs 1, tracks of 60 s      : {growth} (median of {ROUNDS})")
+        for tracks in (1, 10):
+            print(f"rova rip WAV, {tracks:2d} x 60 s               : {mib(peak[f'wav {tracks}']):6.1f} MiB; ratio "
+                  f"{peak[f'wav {tracks}'] / peak['cd-paranoia']:.3f} to cd-paranoia -w (goal <= 1.2)")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,10 @@
-// Rips five tracks (ten minutes of music-like audio from a disc image) to MP3 through the window's
+// Rips ten tracks (ten minutes of music-like audio from a disc image) to MP3 through the window's
 // rip loop, and the same tracks with `rova rip --jobs 1` (track after track, as the window does),
 // taking turns. Prints the medians of wall-clock and
 // CPU seconds of each, the ratio, and the fixed cost per track of the window's loop (its pause
-// before each track and the waits for the sink), i.e. (window − rova rip) / 5 in wall-clock time.
+// before each track and the waits for the sink), i.e. (window − rova rip) / 10 in wall-clock time.
+// Then the window's resident memory before the first rip and after the last one, once the window
+// has sat idle for a while (goal: back to at most 1.1 times the first).
 //
 // Usage: bench_window_rip [ROUNDS]   (default 3; run from the build's bin folder or anywhere)
 #include <sys/resource.h>
@@ -10,8 +12,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -24,8 +29,8 @@
 
 namespace {
 
-constexpr int kTracks = 5;
-constexpr int kTrackSeconds = 120;
+constexpr int kTracks = 10;
+constexpr int kTrackSeconds = 60;
 
 struct Timing {
     double wall = 0;
@@ -39,7 +44,7 @@ double CpuSeconds(int who) {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Two tones and pink noise, split into five tracks of two minutes.
+// Two tones and pink noise, split into ten tracks of one minute.
 QString WriteImage(const QString& folder) {
     const QString bin = folder + "/disc.bin";
     const int status = QProcess::execute(
@@ -80,9 +85,24 @@ Timing RovaRip(const QString& rova, const QString& out) {
     QElapsedTimer clock;
     clock.start();
     const int status = QProcess::execute(
-        rova, {"rip", "--tracks", "1-5", "--jobs", "1", "--out", out, "--format", "mp3", "--bitrate", "128"});
+        rova, {"rip", "--tracks", QString("1-%1").arg(kTracks), "--jobs", "1", "--out", out, "--format", "mp3", "--bitrate", "128"});
     if (status != 0) qFatal("rova rip failed");
     return {clock.elapsed() / 1000.0, CpuSeconds(RUSAGE_CHILDREN) - cpuBefore};
+}
+
+long ResidentKib() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// The window idling for a while, as a user's would after a rip.
+void Idle(int seconds) {
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 double Median(std::vector<double> values) {
@@ -107,6 +127,8 @@ int main(int argc, char** argv) {
     form.PageControl1->setCurrentWidget(form.CdPage);
     if (form.CdTracksGrid->topLevelItemCount() != kTracks) qFatal("the image's tracks are not listed");
 
+    Idle(2);
+    const long idleKib = ResidentKib();
     std::vector<double> windowWall, windowCpu, rovaWall, rovaCpu;
     for (int round = 0; round < rounds; ++round) {
         const Timing window = WindowRip(form, work.path() + "/window");
@@ -124,5 +146,9 @@ int main(int argc, char** argv) {
         rounds, ww, wc, rw, rc, ww / rw, wc / rc);
     std::printf("fixed cost per track of the window's loop: %.2f s wall (%.3f s CPU)\n", (ww - rw) / kTracks,
                 (wc - rc) / kTracks);
+    Idle(10);
+    const long afterKib = ResidentKib();
+    std::printf("window RSS: %.1f MiB idle before the rips, %.1f MiB idle after them (ratio %.2f, goal <= 1.1)\n",
+                idleKib / 1024.0, afterKib / 1024.0, static_cast<double>(afterKib) / idleKib);
     return 0;
 }

@@ -7,22 +7,16 @@ most 1). Then the window's peak memory after 1 and after 10 minutes of audio, an
 Usage: bench/window/record_cpu.py [BUILD_DIR]   (default: build)
 """
 import os
-import resource
 import statistics
 import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import measure  # noqa: E402
+
 RATE = 44100
 ROUNDS = 5
-
-
-def cpu_seconds(command, env):
-    """User + system CPU of a command and everything it started."""
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    subprocess.run(command, env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
 
 
 def window_figures(program, seconds, work, env):
@@ -55,7 +49,7 @@ def main():
         ours_runs, theirs_runs = [], []
         for _ in range(ROUNDS):
             ours_runs.append(float(window_figures(window, 60, work, env)["cpu_seconds"]))
-            theirs_runs.append(cpu_seconds(theirs_command, env))
+            theirs_runs.append(measure.cpu_seconds(theirs_command, env))
         ours, theirs = statistics.median(ours_runs), statistics.median(theirs_runs)
         # The window's own start (libraries, devices, widgets), from a one-second recording.
         startup = statistics.median(float(window_figures(window, 1, work, env)["cpu_seconds"]) for _ in range(3))

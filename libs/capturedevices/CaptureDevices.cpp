@@ -23,18 +23,16 @@ std::string DisplayName(const std::string& pcm, std::string description) {
     return description;
 }
 
-// Calls `take` for every PCM hint whose direction includes `direction` ("Input" or "Output");
-// hints without a direction serve both.
+// Calls `take` for every PCM hint with its name and direction ("Input", "Output", or empty for
+// hints that serve both).
 template <typename Take>
-void ForEachPcm(const char* direction, Take take) {
+void ForEachPcm(Take take) {
     void** hints = nullptr;
     if (snd_device_name_hint(-1, "pcm", &hints) < 0 || !hints) return;
     for (void** hint = hints; *hint; ++hint) {
         const std::string pcm = TakeHint(*hint, "NAME");
         if (pcm.empty() || pcm == "null") continue;
-        const std::string ioid = TakeHint(*hint, "IOID");
-        if (!ioid.empty() && ioid != direction) continue;
-        take(pcm, *hint);
+        take(pcm, TakeHint(*hint, "IOID"), *hint);
     }
     snd_device_name_free_hint(hints);
 }
@@ -43,16 +41,19 @@ void ForEachPcm(const char* direction, Take take) {
 
 std::vector<CaptureDevice> ListCaptureDevices() {
     std::vector<CaptureDevice> devices;
-    ForEachPcm("Input", [&](const std::string& pcm, void* hint) {
-        devices.push_back({pcm, DisplayName(pcm, TakeHint(hint, "DESC"))});
+    ForEachPcm([&](const std::string& pcm, const std::string& direction, void* hint) {
+        if (direction != "Output") devices.push_back({pcm, DisplayName(pcm, TakeHint(hint, "DESC"))});
     });
     return devices;
 }
 
-int CountOutputDevices() {
-    int count = 0;
-    ForEachPcm("Output", [&](const std::string&, void*) { ++count; });
-    return count;
+DeviceCounts CountDevices() {
+    DeviceCounts counts;
+    ForEachPcm([&](const std::string&, const std::string& direction, void*) {
+        if (direction != "Output") ++counts.capture;
+        if (direction != "Input") ++counts.playback;
+    });
+    return counts;
 }
 
 }  // namespace capturedevices

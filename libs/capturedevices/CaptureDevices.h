@@ -14,7 +14,13 @@ struct CaptureDevice {
 
 std::vector<CaptureDevice> ListCaptureDevices();
 
-// Number of PCMs that can play (the same hints, `null` left out).
-int CountOutputDevices();
+struct DeviceCounts {
+    int capture = 0;
+    int playback = 0;
+};
+
+// Number of PCMs that can capture and of those that can play (the same hints, `null` left out),
+// from one look at the system.
+DeviceCounts CountDevices();
 
 }  // namespace capturedevices

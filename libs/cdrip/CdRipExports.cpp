@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "CdDriveList.h"
 #include "CdRip.h"
 #include "DiscToc.h"
+#include "IdleTimeout.h"
 #include "RipSettings.h"
 #include "VerifiedReader.h"
 
@@ -39,11 +41,30 @@ struct RipperState {
     std::mutex lock;
     cdrip::VerifiedReader reader;
     int32_t bufferSize = 0;
+    bool parked = false;
 };
+
+// A parked reader waits for the next track of a rip. When none follows within a pause, the rip
+// is over: the reader is closed and the memory reading held back goes back to the system, rather
+// than the drive staying open and paranoia's caches staying in memory for as long as the
+// program runs. The pause is longer than the window's own pause between two tracks.
+constexpr auto kRipOverAfter = std::chrono::seconds(5);
+
+void CloseParkedReader(RipperState& ripper) {
+    {
+        std::lock_guard guard(ripper.lock);
+        if (!ripper.parked) return;  // a range was opened meanwhile
+        ripper.reader.Close();
+        ripper.parked = false;
+    }
+    malloc_trim(0);
+}
 
 struct LibraryState {
     QueryState query;
     RipperState ripper;
+    // Declared after the ripper, so that it ends before the ripper goes.
+    cdrip::IdleTimeout ripOver{kRipOverAfter, [this] { CloseParkedReader(ripper); }};
 };
 
 // Made on first use and freed by CR_DeInit, not by a static destructor: the program shuts the
@@ -124,7 +145,10 @@ CR_EXPORT int32_t CR_Init(const char* settingsPath) {
 
 CR_EXPORT int32_t CR_DeInit() {
     std::lock_guard guard(gStateLock);
-    if (gState) gState->ripper.reader.Close();
+    if (gState) {
+        std::lock_guard ripping(gState->ripper.lock);
+        gState->ripper.reader.Close();
+    }
     delete gState;
     gState = nullptr;
     return CR_OK;
@@ -242,7 +266,8 @@ CR_EXPORT int32_t CR_RefreshDrives() {
 
 // bufferSize is rounded down to whole sectors (at least one).
 CR_EXPORT int32_t CR_OpenRipper(int32_t* bufferSize, int32_t startSector, int32_t endSector) {
-    RipperState& ripper = Ripper();
+    LibraryState& state = State();
+    RipperState& ripper = state.ripper;
     if (!bufferSize) return CR_ERROR;
     const std::string device = ActiveDevice();
     KeepParanoiaBlocksInTheHeap();
@@ -250,14 +275,19 @@ CR_EXPORT int32_t CR_OpenRipper(int32_t* bufferSize, int32_t startSector, int32_
     constexpr int kSector = cdrip::VerifiedReader::kSectorBytes;
     ripper.bufferSize = std::max(kSector, *bufferSize / kSector * kSector);
     *bufferSize = ripper.bufferSize;
+    ripper.parked = false;
+    state.ripOver.Disarm();
     return ripper.reader.Open(device, startSector, endSector) ? CR_OK : CR_ERROR;
 }
 
 // The reader stays parked: the next track of an album usually begins where this range ended.
 CR_EXPORT int32_t CR_CloseRipper() {
-    RipperState& ripper = Ripper();
+    LibraryState& state = State();
+    RipperState& ripper = state.ripper;
     std::lock_guard guard(ripper.lock);
     ripper.reader.Park();
+    ripper.parked = true;
+    state.ripOver.Arm();
     return CR_OK;
 }
 

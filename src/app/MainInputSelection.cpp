@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QSignalBlocker>
+#include <string>
+#include <vector>
 
 #include "app/EventWatch.h"
 #include "app/Main.h"
@@ -90,8 +92,9 @@ void TForm1::ListeAufnahmeControls() {
         CDevices->clear();
     }
     CDevices->repaint();
-    const int count = WaveInDeviceCount();
-    if (count < 1) {
+    // One listing for all names: ALSA's device list is slow to build.
+    const std::vector<std::string> names = WaveInDeviceNames();
+    if (names.empty()) {
         ShowMessage(MessageKind::Error,
                     QStringLiteral("Auf Ihrem System wurde keine Soundkarte gefunden oder\r\n"
                                    "der Soundkartentreiber ist nicht korrekt installiert!\r\n"));
@@ -101,9 +104,7 @@ void TForm1::ListeAufnahmeControls() {
     }
     {
         const QSignalBlocker quiet(CDevices);
-        for (int device = 0; device < count; ++device)
-            if (std::string name; WaveInDeviceName(device, name))
-                CDevices->addItem(QString::fromStdString(name));
+        for (const std::string& name : names) CDevices->addItem(QString::fromStdString(name));
         CDevices->setCurrentIndex(-1);
     }
     CDevices->setCurrentIndex(0);

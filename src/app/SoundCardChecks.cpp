@@ -5,7 +5,8 @@
 namespace rova {
 
 SoundDeviceCounts CurrentSoundDeviceCounts() {
-    return {WaveOutDeviceCount(), WaveInDeviceCount()};
+    const WaveDeviceCounts counts = CountWaveDevices();
+    return {counts.waveOut, counts.waveIn};
 }
 
 QString SoundCardProblem(const SoundDeviceCounts& counts) {

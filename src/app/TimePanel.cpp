@@ -10,10 +10,14 @@ TTimePanel::TTimePanel(QWidget* parent) : QFrame(parent) {
     colours.setColor(QPalette::WindowText, QColor(0, 255, 255));
     setPalette(colours);
     setMinimumHeight(44);
+    // The clock and the file size change several times a second: an opaque panel repaints
+    // behind them alone, not the page and the tab widget beneath it as well.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TTimePanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (parentWidget()) painter.fillRect(rect(), parentWidget()->palette().brush(parentWidget()->backgroundRole()));
     const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QLinearGradient face(area.topLeft(), area.bottomLeft());
     face.setColorAt(0, QColor(6, 8, 14));

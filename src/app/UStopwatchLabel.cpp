@@ -105,7 +105,7 @@ void TStopwatchLabel::UpdateCaption() {
     const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(Elapsed() % MillisecondsPerDay));
     const QString text = time.toString(QStringLiteral("hh:mm:ss.zzz"));
     setText(FState == ssGestart ? text.left(10) : text);
-    repaint();
+    update();
 }
 
 void TStopwatchLabel::FireStateChange() {

@@ -3,7 +3,10 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 namespace rova {
 
@@ -22,7 +25,8 @@ public:
     QuietAlsa& operator=(const QuietAlsa&) = delete;
 };
 
-// The default mixer with its playback volume control, closed with the object.
+// The default mixer with its playback volume control, closed with the object. Its values follow
+// the control's change events, which Refresh takes in.
 class PlaybackControl {
 public:
     PlaybackControl() {
@@ -34,6 +38,7 @@ public:
         if (snd_mixer_attach(FMixer, "default") < 0 ||
             snd_mixer_selem_register(FMixer, nullptr, nullptr) < 0 || snd_mixer_load(FMixer) < 0)
             return;
+        FAttached = true;
         for (const char* name : {"Master", "PCM"}) {
             snd_mixer_selem_id_t* id = nullptr;
             snd_mixer_selem_id_alloca(&id);
@@ -41,6 +46,9 @@ public:
             snd_mixer_elem_t* element = snd_mixer_find_selem(FMixer, id);
             if (element && snd_mixer_selem_has_playback_volume(element)) {
                 FElement = element;
+                FHadElement = true;
+                snd_mixer_elem_set_callback(element, ElementChanged);
+                snd_mixer_elem_set_callback_private(element, this);
                 snd_mixer_selem_get_playback_volume_range(element, &FMin, &FMax);
                 return;
             }
@@ -52,7 +60,14 @@ public:
     PlaybackControl(const PlaybackControl&) = delete;
     PlaybackControl& operator=(const PlaybackControl&) = delete;
 
+    bool Opened() const { return FAttached; }
     bool Found() const { return FElement && FMax > FMin; }
+
+    // Takes in the changes since the last call, without waiting; false when the mixer failed (its
+    // sound server ended, its card went away) or lost the control, and must be opened anew.
+    bool Refresh() {
+        return snd_mixer_handle_events(FMixer) >= 0 && (FElement || !FHadElement);
+    }
 
     int Volume() const {
         long left = 0;
@@ -74,6 +89,12 @@ public:
     }
 
 private:
+    static int ElementChanged(snd_mixer_elem_t* element, unsigned int mask) {
+        if (mask == SND_CTL_EVENT_MASK_REMOVE)
+            static_cast<PlaybackControl*>(snd_mixer_elem_get_callback_private(element))->FElement = nullptr;
+        return 0;
+    }
+
     int Scaled(long raw) const {
         return static_cast<int>(
             std::lround(static_cast<double>(raw - FMin) * kFullVolume / static_cast<double>(FMax - FMin)));
@@ -84,20 +105,42 @@ private:
 
     snd_mixer_t* FMixer = nullptr;
     snd_mixer_elem_t* FElement = nullptr;
+    bool FAttached = false;
+    bool FHadElement = false;
     long FMin = 0;
     long FMax = 0;
 };
 
+// The mixer stays open between calls: opening it means a new connection to a sound server, far
+// too slow for a recording's progress. A mixer that fails is opened again; one that cannot be
+// opened is tried again after a pause.
+PlaybackControl* KeptControl() {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kRetryPause = std::chrono::seconds(1);
+    static std::unique_ptr<PlaybackControl> control;
+    static std::optional<Clock::time_point> lastAttempt;
+    if (control && !control->Refresh()) {
+        control.reset();
+        lastAttempt.reset();
+    }
+    if (!control && (!lastAttempt || Clock::now() - *lastAttempt >= kRetryPause)) {
+        lastAttempt = Clock::now();
+        control = std::make_unique<PlaybackControl>();
+        if (!control->Opened()) control.reset();
+    }
+    return control && control->Found() ? control.get() : nullptr;
+}
+
 }  // namespace
 
 int WaveVolume() {
-    const PlaybackControl control;
-    return control.Found() ? control.Volume() : -1;
+    const PlaybackControl* control = KeptControl();
+    return control ? control->Volume() : -1;
 }
 
 void SetWaveVolume(int volume, int balance) {
-    PlaybackControl control;
-    if (control.Found()) control.SetVolume(std::clamp(volume, 0, kFullVolume), std::clamp(balance, 0, 100));
+    if (PlaybackControl* control = KeptControl())
+        control->SetVolume(std::clamp(volume, 0, kFullVolume), std::clamp(balance, 0, 100));
 }
 
 }  // namespace rova

@@ -139,8 +139,9 @@ int WaveInDeviceCount() {
     return static_cast<int>(capturedevices::ListCaptureDevices().size());
 }
 
-int WaveOutDeviceCount() {
-    return capturedevices::CountOutputDevices();
+WaveDeviceCounts CountWaveDevices() {
+    const capturedevices::DeviceCounts counts = capturedevices::CountDevices();
+    return {counts.capture, counts.playback};
 }
 
 bool WaveInDeviceName(int device, std::string& name) {

@@ -58,7 +58,12 @@ using TWaveInCallback = void (*)(HWAVEIN device, unsigned message, uintptr_t ins
 
 // Counts and names as ALSA reports them now.
 int WaveInDeviceCount();
-int WaveOutDeviceCount();
+struct WaveDeviceCounts {
+    int waveIn = 0;
+    int waveOut = 0;
+};
+// Both counts from one look at the system.
+WaveDeviceCounts CountWaveDevices();
 // Product name of a capture device (WAVE_MAPPER included); false when there is no such device.
 bool WaveInDeviceName(int device, std::string& name);
 // The names of all capture devices, device N at index N, from one look at the system (asking

@@ -95,7 +95,9 @@ protected:
 
 TEST_F(WaveInCapture, ListsTheTestDevicesAndOutputs) {
     EXPECT_GE(WaveInDeviceCount(), 2);
-    EXPECT_GE(WaveOutDeviceCount(), 1);
+    const WaveDeviceCounts counts = CountWaveDevices();
+    EXPECT_EQ(counts.waveIn, WaveInDeviceCount());
+    EXPECT_GE(counts.waveOut, 1);
     std::string name;
     EXPECT_FALSE(WaveInDeviceName(WaveInDeviceCount(), name));
     EXPECT_NE(DeviceNumber(kBrokenName), DeviceNumber(kCountingName));

@@ -176,6 +176,31 @@ TEST_F(CDIn, AnotherDiscInTheSamePlaceIsReadAfresh) {
     cd->CloseInput();
 }
 
+// Whether this process holds the file open.
+bool FileOpenHere(const std::string& path) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error))
+        if (std::filesystem::read_symlink(entry.path(), error) == path) return true;
+    return false;
+}
+
+// Between the tracks of a rip the disc stays open; once no track follows, the rip is over and
+// the disc is closed again.
+TEST_F(CDIn, TheDiscIsClosedSoonAfterTheLastTrack) {
+    const std::string bin = std::filesystem::path(cue).replace_extension(".bin").string();
+    SelectRange(1, 1);
+    cd->OpenInput();
+    EXPECT_EQ(ReadAll(*cd), TrackBytes(tracks, 1));
+    cd->CloseInput();
+    EXPECT_TRUE(FileOpenHere(bin));
+    EXPECT_TRUE(PumpUntil([&] { return !FileOpenHere(bin); }, 30000));
+
+    SelectRange(3, 3);
+    cd->OpenInput();
+    EXPECT_EQ(ReadAll(*cd), TrackBytes(tracks, 3));
+    cd->CloseInput();
+}
+
 TEST_F(CDIn, ARangeToTheLeadOutAndAnEmptyEndRange) {
     SelectRange(3, 3);
     EXPECT_EQ(cd->RangeByteCount(), 150 * kBytesPerFrame);

@@ -22,6 +22,22 @@ namespace {
 const std::set<std::string> kPrivateLibraries{"libbass.so", "libbasscd.so", "libbasswma.so", "libcdrip.so",
                                               "librovaxwrapper.so"};
 
+// Every folder in the RUNPATH (or RPATH) of an ELF file is relative to the file itself.
+void ExpectOnlyOwnFolderSearched(const std::string& file) {
+    const CommandResult dynamic = RunCommand({"readelf", "-d", file});
+    ASSERT_EQ(dynamic.exitCode, 0) << dynamic.err;
+    std::istringstream lines(dynamic.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("(RUNPATH)") == std::string::npos && line.find("(RPATH)") == std::string::npos) continue;
+        const size_t open = line.find('['), close = line.rfind(']');
+        ASSERT_TRUE(open != std::string::npos && close > open) << line;
+        const std::string folders = line.substr(open + 1, close - open - 1);
+        std::istringstream entries(folders + ":");  // so that a trailing empty entry is read too
+        for (std::string folder; std::getline(entries, folder, ':');)
+            EXPECT_EQ(folder.rfind("$ORIGIN", 0), 0u) << file << ": " << line;
+    }
+}
+
 std::set<std::string> FilesIn(const std::string& folder) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
@@ -55,20 +71,16 @@ TEST(Install, ProgramsInBinOurLibrariesInTheirPrivateFolderNothingOfTheTests) {
 
     // Search paths only relative to the object itself: none into the build tree or anywhere else.
     for (const std::string& file : tree.Files()) {
-        if (file.rfind(bin, 0) != 0 && file.rfind(privateFolder, 0) != 0) continue;
-        const CommandResult dynamic = RunCommand({"readelf", "-d", tree.Prefix() + "/" + file});
-        ASSERT_EQ(dynamic.exitCode, 0) << dynamic.err;
-        std::istringstream lines(dynamic.out);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find("(RUNPATH)") == std::string::npos && line.find("(RPATH)") == std::string::npos)
-                continue;
-            const size_t open = line.find('['), close = line.rfind(']');
-            ASSERT_TRUE(open != std::string::npos && close > open) << line;
-            std::istringstream folders(line.substr(open + 1, close - open - 1));
-            for (std::string folder; std::getline(folders, folder, ':');)
-                EXPECT_EQ(folder.rfind("$ORIGIN", 0), 0u) << file << ": " << line;
-        }
+        if (file.rfind(bin, 0) == 0 || file.rfind(privateFolder, 0) == 0)
+            ExpectOnlyOwnFolderSearched(tree.Prefix() + "/" + file);
     }
+}
+
+// An empty RUNPATH entry stands for the current folder: every start would look there for each
+// library first.
+TEST(Install, BuiltProgramsAndLibrariesSearchOnlyBesideThemselves) {
+    for (const char* file : {"rova", "rova-recorder"}) ExpectOnlyOwnFolderSearched(BinaryFolder() + "/" + file);
+    for (const std::string& file : kPrivateLibraries) ExpectOnlyOwnFolderSearched(BinaryFolder() + "/" + file);
 }
 
 TEST(Install, InstalledRovaRunsWithTheBuildHiddenAndKeepsItsFilesInTheConfigFolder) {

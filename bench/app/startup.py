@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""The window's start-up beside a minimal Qt 6 window (bench_minimal_window), both offscreen with
+a private PulseAudio server as on a desktop, taking turns for ROUNDS rounds: the CPU each uses in
+its first SECONDS seconds (goal: at most 2 times the minimal window's) and its resident memory
+then. Prints the medians and the ratios.
+
+Usage: bench/app/startup.py [BUILD_DIR]   (default: build)
+"""
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import measure  # noqa: E402
+
+ROUNDS = 7
+SECONDS = 3
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def first_seconds(command, env):
+    """(CPU seconds, resident KiB) of a program SECONDS seconds after its start."""
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(SECONDS)
+        if process.poll() is not None:
+            raise SystemExit(f"{command[0]} ended during start-up")
+        with open(f"/proc/{process.pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        with open(f"/proc/{process.pid}/status") as status:
+            resident = next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
+        return (int(fields[11]) + int(fields[12])) / TICKS, resident
+    finally:
+        process.terminate()
+        process.wait()
+
+
+def main():
+    build = measure.build_folder(sys.argv)
+    with tempfile.TemporaryDirectory(prefix="rova-bench-") as work:
+        sound = os.path.join(work, "music.wav")
+        subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", "-b", "16", sound, "synth", "30", "sine", "440",
+                        "pinknoise", "vol", "0.4"], check=True)
+        pulse = measure.PrivatePulse(work, sound)
+        try:
+            env = dict(pulse.env, QT_QPA_PLATFORM="offscreen", HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
+                       XDG_DATA_HOME=os.path.join(work, "data"))
+            commands = {"rova-recorder": [os.path.join(build, "bin", "rova-recorder")],
+                        "minimal Qt window": [os.path.join(build, "bin", "bench_minimal_window")]}
+            runs = {name: [] for name in commands}
+            for _ in range(ROUNDS):
+                for name, command in commands.items():
+                    runs[name].append(first_seconds(command, env))
+        finally:
+            pulse.close()
+    cpu = {name: statistics.median(r[0] for r in values) for name, values in runs.items()}
+    rss = {name: statistics.median(r[1] for r in values) for name, values in runs.items()}
+    for name in commands:
+        print(f"{name:17s}: {cpu[name] * 1000:6.0f} ms CPU in its first {SECONDS} s, {rss[name] / 1024:.1f} MiB "
+              f"resident (median of {ROUNDS})")
+    print(f"ratio CPU: {cpu['rova-recorder'] / cpu['minimal Qt window']:.2f} (goal <= 2); "
+          f"ratio memory: {rss['rova-recorder'] / rss['minimal Qt window']:.2f}")
+
+
+if __name__ == "__main__":
+    main()
