@@ -7,6 +7,7 @@
 #include "app/ModalUnit.h"
 #include "app/RecordFileName.h"
 #include "app/WaitPumping.h"
+#include "audio/FileCreateError.h"
 #include "audio/RecordSinkSetup.h"
 #include "bass/TrackMarkIcons.h"
 #include "bass/bass_funktions.h"
@@ -298,7 +299,7 @@ void TForm1::RestoreIdleRecordPage() {
 
 void TForm1::VorbisOut1ThreadException(TComponent*, const std::exception& E) {
     // The error lives only during this call; the window's part runs on the main thread.
-    const QString message = QString::fromUtf8(E.what());
+    const QString message = SinkFailureText(E);
     RunOnMainThread([this, &message] {
         if (WindowGoing) return;
         ++FileRunsHandled;
