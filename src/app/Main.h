@@ -48,6 +48,7 @@
 #include "audio/ACS_Misc.h"
 #include "audio/ACS_Vorbis.h"
 #include "audio/ACS_Wave.h"
+#include "audio/OutputFormat.h"
 #include "bass/BassControls.h"
 #include "cddb/CDDBConnect.h"
 #include "platform/Component.h"
@@ -276,6 +277,7 @@ public:
     // The three file sinks, and those with the record test's null sink.
     // In the order of the format choices: MP3, Ogg Vorbis, WAV.
     std::array<TACSFileOut*, 3> FileSinks() const { return {MP3Out1, VorbisOut1, WaveOut1}; }
+    TACSFileOut* FileSink(OutputFormat format) const { return FileSinks()[WindowIndex(format)]; }
     std::array<TACSOutput*, 4> AllSinks() const { return {MP3Out1, VorbisOut1, WaveOut1, NULLOut1}; }
     // The capture source of the chosen kind, nullptr when it could not be created.
     TACSInput* SelectedSource() const;

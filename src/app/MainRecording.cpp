@@ -131,25 +131,11 @@ void TForm1::btnStartRecordClick() {
         control->setEnabled(false);
     PageControl1->setTabVisible(1, false);
 
-    TACSFileOut* sink = nullptr;
-    RecordNameParts name{
-        txtSaveFile->text(), txtSoundTrackNumber->text(), txtSoundArtist->text(), txtSoundTitle->text(), {}};
-    switch (rgFormat->ItemIndex()) {
-        case 0:
-            sink = MP3Out1;
-            name.extension = QStringLiteral("mp3");
-            break;
-        case 1:
-            sink = VorbisOut1;
-            name.extension = QStringLiteral("ogg");
-            break;
-        case 2:
-            sink = WaveOut1;
-            name.extension = QStringLiteral("wav");
-            break;
-        default:
-            return;
-    }
+    const std::optional<OutputFormat> format = FormatOfWindowIndex(rgFormat->ItemIndex());
+    if (!format) return;
+    TACSFileOut* sink = FileSink(*format);
+    const RecordNameParts name{txtSaveFile->text(), txtSoundTrackNumber->text(), txtSoundArtist->text(),
+                               txtSoundTitle->text(), QString::fromLatin1(FileExtension(*format))};
     SetUpRecordSink(
         *sink, {Utf8(txtSoundTitle->text()), Utf8(txtSoundArtist->text()), Utf8(txtSoundAlbum->text()),
                 Utf8(txtSoundComment->text()), Utf8(txtSoundYear->text()), Utf8(txtSoundTrackNumber->text()),

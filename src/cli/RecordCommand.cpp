@@ -6,16 +6,14 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 
 #include "audio/ACS_Audio.h"
 #include "audio/ACS_DXAudio.h"
-#include "audio/ACS_LAME.h"
-#include "audio/ACS_Vorbis.h"
 #include "audio/ACS_Wave.h"
 #include "audio/Mp3BitRates.h"
+#include "audio/OutputFormat.h"
 #include "audio/RecordSinkSetup.h"
 #include "cli/Command.h"
 #include "cli/OptionWords.h"
@@ -36,7 +34,8 @@ const char* const kUsage =
 
 struct RecordOptions {
     std::string out;
-    std::string format;
+    std::string formatWord;
+    OutputFormat format = OutputFormat::Mp3;
     std::string kind = "wave";
     int device = 0;
     int seconds = -1;  // no limit
@@ -53,17 +52,10 @@ bool ParseNumber(const std::string& text, int& number) {
     return true;
 }
 
-std::string FormatOfFile(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == ".wav" || extension == ".ogg") return extension.substr(1);
-    return "mp3";
-}
-
 // Returns an error text, empty when all is well.
 std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o) {
     const std::map<std::string, std::string*> texts = {
-        {"--out", &o.out},     {"--format", &o.format}, {"--kind", &o.kind},
+        {"--out", &o.out},     {"--format", &o.formatWord}, {"--kind", &o.kind},
         {"--title", &o.title}, {"--artist", &o.artist}, {"--album", &o.album},
         {"--year", &o.year},   {"--track", &o.track},   {"--comment", &o.comment}};
     const std::map<std::string, int*> numbers = {{"--device", &o.device},
@@ -85,9 +77,12 @@ std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o)
             return "unbekannte Angabe \"" + name + "\" (siehe rova --help)";
     }
     if (o.out.empty()) return "Bitte die Zieldatei angeben! (--out DATEI)";
-    if (o.format.empty()) o.format = FormatOfFile(o.out);
-    if (o.format != "wav" && o.format != "mp3" && o.format != "ogg")
-        return "--format erwartet wav, mp3 oder ogg";
+    if (o.formatWord.empty())
+        o.format = FormatOfFileName(o.out).value_or(OutputFormat::Mp3);
+    else if (const auto format = FormatOfOptionWord(o.formatWord))
+        o.format = *format;
+    else
+        return "--format erwartet " + OptionWordsText();
     if (o.kind != "wave" && o.kind != "ds") return "--kind erwartet wave oder ds";
     if (o.seconds == 0)
         return "--seconds erwartet eine Aufnahmedauer über 0 (ohne --seconds läuft die Aufnahme bis Strg+C)";
@@ -122,13 +117,7 @@ TACSInput* CreateSource(TComponent& owner, const RecordOptions& o) {
 
 // The sink of the chosen format with its tags, as the window sets them up.
 TACSFileOut* CreateSink(TComponent& owner, const RecordOptions& o) {
-    TACSFileOut* sink = nullptr;
-    if (o.format == "mp3")
-        sink = new TMP3Out(&owner);
-    else if (o.format == "ogg")
-        sink = new TVorbisOut(&owner);
-    else
-        sink = new TWaveOut(&owner);
+    TACSFileOut* sink = CreateFileSink(o.format, &owner);
     SetUpRecordSink(*sink, {o.title, o.artist, o.album, o.comment, o.year, o.track, o.bitrate, o.quality});
     return sink;
 }
