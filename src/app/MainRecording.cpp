@@ -53,7 +53,8 @@ void TForm1::BindRecording() {
 }
 
 void TForm1::WaitUntilRunHandled(TACSOutput* sink) {
-    PumpUntil([this, sink] {
+    // A sink wakes this thread when it goes idle, and its handlers arrive as events.
+    PumpUntilNotified([this, sink] {
         return sink->Status() == ssIdle && (sink == NULLOut1 || FileRunsHandled >= FileRunsStarted);
     });
 }

@@ -26,8 +26,8 @@ protected:
         form.TimeEdit->setText(text);
     }
     bool WaitIdle() {
-        return PumpUntil([&] { return form.btnStartRecord->isEnabled() && !form.btnStopRecord->isEnabled(); },
-                         kWaitMs);
+        return PumpUntilNotified(
+            [&] { return form.btnStartRecord->isEnabled() && !form.btnStopRecord->isEnabled(); }, kWaitMs);
     }
     QStringList TargetFiles() const {
         QStringList names;
