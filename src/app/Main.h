@@ -49,6 +49,7 @@
 #include "audio/ACS_Vorbis.h"
 #include "audio/ACS_Wave.h"
 #include "audio/OutputFormat.h"
+#include "audio/RecordSession.h"
 #include "bass/BassControls.h"
 #include "cddb/CDDBConnect.h"
 #include "platform/Component.h"
@@ -248,6 +249,8 @@ public:
     void VorbisOut1Done(TComponent* Sender);
     void VorbisOut1ThreadException(TComponent* Sender, const std::exception& E);
     void NULLOut1ThreadException(TComponent* Sender, const std::exception& E);
+    // The recording from the Record page; the handlers above forward to it.
+    std::unique_ptr<TRecordSession> Recording;
 
     // ---- Start-up and shutdown (MainStartup.cpp)
     // Stops what runs so its file is complete, then releases BASS, tmp.rova and the capture source.
@@ -397,6 +400,9 @@ private:
     void ResetSelectedInput();
     void ResetMeters();
     void RestoreIdleRecordPage();
+    // The session's news of a recording: the page goes back to Idle.
+    void RecordingFinished(TACSFileOut& sink);
+    void RecordingFailed(const QString& message);
     // Waits, pumping, until `sink` is idle and a file sink's end (done or failed) was handled:
     // a sink reports idle just before its done-event reaches this thread.
     void WaitUntilRunHandled(TACSOutput* sink);

@@ -14,10 +14,9 @@
 #include "audio/ACS_Wave.h"
 #include "audio/Mp3BitRates.h"
 #include "audio/OutputFormat.h"
-#include "audio/RecordSinkSetup.h"
+#include "audio/RecordSession.h"
 #include "cli/Command.h"
 #include "cli/OptionWords.h"
-#include "cli/SinkRunWatch.h"
 #include "platform/MainThread.h"
 #include "platform/SignalWatch.h"
 
@@ -56,8 +55,8 @@ bool ParseNumber(const std::string& text, int& number) {
 std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o) {
     const std::map<std::string, std::string*> texts = {
         {"--out", &o.out},     {"--format", &o.formatWord}, {"--kind", &o.kind},
-        {"--title", &o.title}, {"--artist", &o.artist}, {"--album", &o.album},
-        {"--year", &o.year},   {"--track", &o.track},   {"--comment", &o.comment}};
+        {"--title", &o.title}, {"--artist", &o.artist},     {"--album", &o.album},
+        {"--year", &o.year},   {"--track", &o.track},       {"--comment", &o.comment}};
     const std::map<std::string, int*> numbers = {{"--device", &o.device},
                                                  {"--seconds", &o.seconds},
                                                  {"--rate", &o.rate},
@@ -93,33 +92,17 @@ std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o)
     return {};
 }
 
-// 16-bit stereo at the chosen rate; the limit after the format, which it is computed from.
-template <class Source>
-Source* Configured(Source* source, const RecordOptions& o) {
+// The capture source of the chosen kind in 16-bit stereo, owned by `owner`.
+TACSCaptureInput* CreateSource(TComponent& owner, const RecordOptions& o) {
+    TACSCaptureInput* source = nullptr;
+    if (o.kind == "ds")
+        source = new TDXAudioIn(&owner);
+    else
+        source = new TAudioIn(&owner);
     source->SetInBitsPerSample(16);
     source->SetInChannels(2);
-    source->SetInSampleRate(o.rate);
-    source->SetRecTime(o.seconds);
+    ApplyCapture(*source, {o.device, o.rate, o.seconds});
     return source;
-}
-
-// The capture source of the chosen kind, owned by `owner`.
-TACSInput* CreateSource(TComponent& owner, const RecordOptions& o) {
-    if (o.kind == "ds") {
-        auto* source = new TDXAudioIn(&owner);
-        source->SetDeviceNumber(o.device);
-        return Configured(source, o);
-    }
-    auto* source = new TAudioIn(&owner);
-    source->SetBaseChannel(o.device);
-    return Configured(source, o);
-}
-
-// The sink of the chosen format with its tags, as the window sets them up.
-TACSFileOut* CreateSink(TComponent& owner, const RecordOptions& o) {
-    TACSFileOut* sink = CreateFileSink(o.format, &owner);
-    SetUpRecordSink(*sink, {o.title, o.artist, o.album, o.comment, o.year, o.track, o.bitrate, o.quality});
-    return sink;
 }
 
 // "\r00:01:05  11466752 Bytes" on stderr, at most every half second.
@@ -156,28 +139,29 @@ int Record(const std::vector<std::string>& args) {
 
     TComponent owner;
     TACSInput* source = CreateSource(owner, options);
-    TACSFileOut* sink = CreateSink(owner, options);
+    TACSFileOut* sink = CreateFileSink(options.format, &owner);
     sink->SetInput(source);
-    sink->SetFileName(options.out);
+    std::string failure;
+    TRecordSession session({{}, [&](const QString& text) { failure = text.toStdString(); }});
+    session.Watch(*sink);
 
-    // The main thread sleeps in the event loop until the run ends (a polling wait would cost CPU
-    // all through a long recording): OnDone and the worker's calls onto the main thread arrive as
-    // events, and so does Ctrl+C; the progress line, when shown, is refreshed by a timer.
-    SinkRunWatch run(*sink);
+    // The main thread sleeps in the event loop until the recording ends (a polling wait would cost
+    // CPU all through a long recording): the sink's calls onto the main thread arrive as events,
+    // and so does Ctrl+C; the progress line, when shown, is refreshed by a timer.
     {
-        const SignalWatch interrupts({SIGINT, SIGTERM}, [&] { sink->Stop(); });
+        const SignalWatch interrupts({SIGINT, SIGTERM}, [&] { session.Stop(); });
         ProgressLine progress(*source);
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [&] { progress.Update(); });
         if (progress.Shown()) tick.start(100);
-        sink->SetThreadPriority(tpHigher);
-        run.Start();
-        PumpUntilNotified([&] { return run.RunOver(); });
+        if (session.Start(*sink, options.out,
+                          {options.title, options.artist, options.album, options.comment, options.year,
+                           options.track, options.bitrate, options.quality}))
+            PumpUntilNotified([&] { return !session.Running(); });
     }
     if (const auto* wave = dynamic_cast<const TWaveOut*>(sink))
         if (const std::string notice = wave->ContinuationNotice(); !notice.empty())
             std::fprintf(stderr, "%s\n", notice.c_str());
-    const std::string failure = run.TakeFailure();
     return failure.empty() ? 0 : Fail(failure);
 }
 
