@@ -4,58 +4,34 @@
 
 #include <QString>
 #include <filesystem>
-#include <memory>
 
-#include "audio/ACS_Audio.h"
 #include "audio/ACS_Wave.h"
 #include "audio/RecordSession.h"
 #include "capture/CaptureTestSupport.h"
 #include "platform/MainThread.h"
-#include "platform/WaveIn.h"
-#include "support/AlsaFixture.h"
 
 using namespace rova;
 using namespace rova::test;
 
 namespace {
 
-constexpr const char* kCountingName = "Rova Counting Frames";
 constexpr int kFrameBytes = 4;
 
-class RecordSession : public testing::Test {
+class RecordSession : public CountingCaptureTest {
 protected:
     void SetUp() override {
-        WriteFileBytes(fixtureFolder.File("counting.raw"), fixture);
-        alsa = std::make_unique<AlsaFixture>(std::vector<AlsaCapturePcm>{
-            {"rova_counting", kCountingName, fixtureFolder.File("counting.raw")}});
-        source = new TAudioIn(&owner);
-        source->SetInBitsPerSample(16);
-        source->SetInChannels(2);
-        sink = new TWaveOut(&owner);
-        sink->SetInput(source);
+        SetUpCapture();
         session.Watch(*sink);
     }
 
-    static int CountingDevice() {
-        for (int i = 0; i < WaveInDeviceCount(); ++i)
-            if (std::string name; WaveInDeviceName(i, name) && name == kCountingName) return i;
-        ADD_FAILURE() << "no capture device named " << kCountingName;
-        return 0;
+    CaptureSettings Capture(int limitSeconds) const {
+        return {DeviceNumber(kCountingName), 44100, limitSeconds};
     }
-
-    CaptureSettings Capture(int limitSeconds) const { return {CountingDevice(), 44100, limitSeconds}; }
 
     bool WaitEnd() {
         return PumpUntilNotified([&] { return !session.Running(); }, 20000);
     }
 
-    const std::string fixture = AlsaFixture::CountingFrames(44100 * 4);
-    TempDir fixtureFolder;
-    TempDir output;
-    std::unique_ptr<AlsaFixture> alsa;
-    TComponent owner;
-    TAudioIn* source = nullptr;
-    TWaveOut* sink = nullptr;
     int finished = 0;
     QString failure;
     TRecordSession session{{[&](TACSFileOut& ended) {
