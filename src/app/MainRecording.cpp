@@ -33,9 +33,10 @@ std::string Utf8(const QString& text) {
 }  // namespace
 
 void TForm1::BindRecording() {
-    Recording = std::make_unique<TRecordSession>(TRecordSession::Callbacks{
-        [this](TACSFileOut& sink) { RecordingFinished(sink); },
-        [this](const QString& failure) { RecordingFailed(failure); }});
+    Recording = std::make_unique<TRecordSession>(
+        TRecordSession::Callbacks{[this](TACSFileOut& sink) { RecordingFinished(sink); },
+                                  [this](const QString& failure) { RecordingFailed(failure); },
+                                  [this] { ++FileRunsStarted; }});
     connect(btnStartRecord, &QPushButton::clicked, this,
             Guarded(btnStartRecord, [this] { btnStartRecordClick(); }));
     connect(btnPauseRecord, &QPushButton::clicked, this,
@@ -141,7 +142,6 @@ void TForm1::btnStartRecordClick() {
     lblShowSaveFile->SetCaption(fileName + QString(10, QLatin1Char(' ')));
     StopWatch->Reset();
     ActiveOutput = sink;
-    ++FileRunsStarted;
     const RecordTags tags{Utf8(txtSoundTitle->text()),   Utf8(txtSoundArtist->text()),
                           Utf8(txtSoundAlbum->text()),   Utf8(txtSoundComment->text()),
                           Utf8(txtSoundYear->text()),    Utf8(txtSoundTrackNumber->text()),

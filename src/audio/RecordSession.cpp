@@ -41,6 +41,7 @@ bool TRecordSession::Start(TACSFileOut& sink, const std::string& fileName, const
     PumpUntilNotified([this, &sink] { return sink.Status() == ssIdle && !FRunning; });
     FSink = &sink;
     FRunning = true;
+    if (FCallbacks.running) FCallbacks.running();
     sink.SetThreadPriority(tpHigher);
     try {
         sink.Run();

@@ -31,6 +31,8 @@ public:
         // The recording failed (also while starting, before Start returns): the sink is stopped
         // and idle, the source reset. The text is the user's (German for files that cannot be made).
         std::function<void(const QString& failure)> failed;
+        // The sink's run begins now (its previous one is over); optional.
+        std::function<void()> running;
     };
     explicit TRecordSession(Callbacks callbacks);
     TRecordSession(const TRecordSession&) = delete;

@@ -56,7 +56,7 @@ std::string RunUntilIdle(TACSOutput& sink, int timeoutMs) {
         });
     };
     sink.Run();
-    PumpUntil([&] { return sink.Status() == ssIdle && (done || failed); }, timeoutMs);
+    PumpUntilNotified([&] { return sink.Status() == ssIdle && (done || failed); }, timeoutMs);
     sink.OnDone = callersDone;
     sink.OnThreadException = nullptr;
     if (!done && !failed) return "(the run did not end)";
