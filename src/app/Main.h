@@ -48,6 +48,8 @@
 #include "audio/ACS_Misc.h"
 #include "audio/ACS_Vorbis.h"
 #include "audio/ACS_Wave.h"
+#include "audio/OutputFormat.h"
+#include "audio/RecordSession.h"
 #include "bass/BassControls.h"
 #include "cddb/CDDBConnect.h"
 #include "platform/Component.h"
@@ -249,6 +251,8 @@ public:
     void VorbisOut1Done(TComponent* Sender);
     void VorbisOut1ThreadException(TComponent* Sender, const std::exception& E);
     void NULLOut1ThreadException(TComponent* Sender, const std::exception& E);
+    // The recording from the Record page; the handlers above forward to it.
+    std::unique_ptr<TRecordSession> Recording;
 
     // ---- Start-up and shutdown (MainStartup.cpp)
     // Stops what runs so its file is complete, then releases BASS, tmp.rova and the capture source.
@@ -278,6 +282,7 @@ public:
     // The three file sinks, and those with the record test's null sink.
     // In the order of the format choices: MP3, Ogg Vorbis, WAV.
     std::array<TACSFileOut*, 3> FileSinks() const { return {MP3Out1, VorbisOut1, WaveOut1}; }
+    TACSFileOut* FileSink(OutputFormat format) const { return FileSinks()[WindowIndex(format)]; }
     std::array<TACSOutput*, 4> AllSinks() const { return {MP3Out1, VorbisOut1, WaveOut1, NULLOut1}; }
     // The capture source of the chosen kind, nullptr when it could not be created.
     TACSInput* SelectedSource() const;
@@ -399,6 +404,9 @@ private:
     void ResetSelectedInput();
     void ResetMeters();
     void RestoreIdleRecordPage();
+    // The session's news of a recording: the page goes back to Idle.
+    void RecordingFinished(TACSFileOut& sink);
+    void RecordingFailed(const QString& message);
     // Waits, pumping, until `sink` is idle and a file sink's end (done or failed) was handled:
     // a sink reports idle just before its done-event reaches this thread.
     void WaitUntilRunHandled(TACSOutput* sink);

@@ -31,9 +31,9 @@ void TForm1::Timer1Timer() {
             tbRecordVolume->setValue(tbRecordVolume->value() + AutoLevelStep(level.peak));
     }
     if (cbRecordTest->isChecked()) return;
-    const int format = rgFormat->ItemIndex();
-    if (format < 0 || format > 2) return;
-    const int64_t bytes = FileSinks()[format]->StreamPosition();
+    const std::optional<OutputFormat> format = FormatOfWindowIndex(rgFormat->ItemIndex());
+    if (!format) return;
+    const int64_t bytes = FileSink(*format)->StreamPosition();
     // No open file (the run failed and closed it): the display freezes.
     if (bytes < 0) {
         Timer1->stop();

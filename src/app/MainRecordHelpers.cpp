@@ -28,23 +28,23 @@ void TForm1::BindRecordPageHelpers() {
 }
 
 void TForm1::rgFormatClick() {
-    switch (rgFormat->ItemIndex()) {
-        case 0:
+    const std::optional<OutputFormat> format = FormatOfWindowIndex(rgFormat->ItemIndex());
+    if (!format) return;
+    switch (*format) {
+        case OutputFormat::Mp3:
             OggCompression->setVisible(false);
             cbBitRate->setVisible(true);
             PropertyGroup->setTitle(QStringLiteral(" ID3Tags MP3 "));
             break;
-        case 1:
+        case OutputFormat::OggVorbis:
             cbBitRate->setVisible(false);
             OggCompression->setVisible(true);
             PropertyGroup->setTitle(QStringLiteral(" Vorbis Ogg Comment "));
             break;
-        case 2:
+        case OutputFormat::Wav:
             cbBitRate->setVisible(false);
             OggCompression->setVisible(false);
             PropertyGroup->setTitle(QStringLiteral(" WAVE File "));
-            break;
-        default:
             break;
     }
 }

@@ -8,7 +8,8 @@
 #include "app/ModalUnit.h"
 #include "app/RecordFileName.h"
 #include "app/WaitPumping.h"
-#include "audio/RecordSinkSetup.h"
+#include "audio/FileCreateError.h"
+#include "audio/RecordSession.h"
 #include "bass/TrackMarkIcons.h"
 #include "bass/bass_funktions.h"
 #include "platform/Exception.h"
@@ -26,16 +27,6 @@ int DurationSeconds(const QString& text) {
     return time.msecsSinceStartOfDay() / 1000;
 }
 
-void SetRecTime(TACSInput* source, int seconds) {
-    if (auto* waveIn = dynamic_cast<TAudioIn*>(source)) waveIn->SetRecTime(seconds);
-    if (auto* directSound = dynamic_cast<TDXAudioIn*>(source)) directSound->SetRecTime(seconds);
-}
-
-void SetSampleRate(TACSInput* source, int rate) {
-    if (auto* waveIn = dynamic_cast<TAudioIn*>(source)) waveIn->SetInSampleRate(rate);
-    if (auto* directSound = dynamic_cast<TDXAudioIn*>(source)) directSound->SetInSampleRate(rate);
-}
-
 std::string Utf8(const QString& text) {
     return text.toStdString();
 }
@@ -43,6 +34,10 @@ std::string Utf8(const QString& text) {
 }  // namespace
 
 void TForm1::BindRecording() {
+    Recording = std::make_unique<TRecordSession>(
+        TRecordSession::Callbacks{[this](TACSFileOut& sink) { RecordingFinished(sink); },
+                                  [this](const QString& failure) { RecordingFailed(failure); },
+                                  [this] { ++FileRunsStarted; }});
     connect(btnStartRecord, &QPushButton::clicked, this,
             Guarded(btnStartRecord, [this] { btnStartRecordClick(); }));
     connect(btnPauseRecord, &QPushButton::clicked, this,
@@ -53,7 +48,8 @@ void TForm1::BindRecording() {
 }
 
 void TForm1::WaitUntilRunHandled(TACSOutput* sink) {
-    PumpUntil([this, sink] {
+    // A sink wakes this thread when it goes idle, and its handlers arrive as events.
+    PumpUntilNotified([this, sink] {
         return sink->Status() == ssIdle && (sink == NULLOut1 || FileRunsHandled >= FileRunsStarted);
     });
 }
@@ -77,18 +73,16 @@ void TForm1::btnStartRecordClick() {
         return;
     }
 
+    CaptureSettings capture;
     if (cbTimeEdit->isChecked()) {
-        const int seconds = DurationSeconds(TimeEdit->text());
-        if (seconds <= 0) {
+        capture.limitSeconds = DurationSeconds(TimeEdit->text());
+        if (capture.limitSeconds <= 0) {
             ShowMessage(
                 MessageKind::Warning,
                 QStringLiteral("Aufnahmedauer aktiviert, jedoch die Zeit nicht gesetzt!\r\n"
                                "Bitte geben Sie die Aufnahmedauer ein oder deaktivieren Sie diese Option!"));
             return;
         }
-        SetRecTime(source, seconds);
-    } else {
-        SetRecTime(source, -1);
     }
 
     if (const int countdown = TimeSlider->value(); countdown > 0) {
@@ -111,10 +105,10 @@ void TForm1::btnStartRecordClick() {
     }
 
     PropertyGroup->RollUp();
-    if (cbDirectSoundInput->isChecked()) DXSource->SetDeviceNumber(CDevices->currentIndex());
-    if (cbWaveSoundInput->isChecked()) WaveInSource->SetBaseChannel(CDevices->currentIndex());
-    if (cbHerz->currentIndex() == 0) SetSampleRate(source, 44100);
-    if (cbHerz->currentIndex() == 1) SetSampleRate(source, 48000);
+    capture.device = CDevices->currentIndex();
+    if (cbHerz->currentIndex() == 0) capture.sampleRate = 44100;
+    if (cbHerz->currentIndex() == 1) capture.sampleRate = 48000;
+    ApplyCapture(*source, capture);
 
     cbRecordTest->setEnabled(!cbRecordTest->isEnabled());
     btnStartRecord->setEnabled(false);
@@ -132,29 +126,11 @@ void TForm1::btnStartRecordClick() {
         control->setEnabled(false);
     PageControl1->setTabVisible(1, false);
 
-    TACSFileOut* sink = nullptr;
-    RecordNameParts name{
-        txtSaveFile->text(), txtSoundTrackNumber->text(), txtSoundArtist->text(), txtSoundTitle->text(), {}};
-    switch (rgFormat->ItemIndex()) {
-        case 0:
-            sink = MP3Out1;
-            name.extension = QStringLiteral("mp3");
-            break;
-        case 1:
-            sink = VorbisOut1;
-            name.extension = QStringLiteral("ogg");
-            break;
-        case 2:
-            sink = WaveOut1;
-            name.extension = QStringLiteral("wav");
-            break;
-        default:
-            return;
-    }
-    SetUpRecordSink(
-        *sink, {Utf8(txtSoundTitle->text()), Utf8(txtSoundArtist->text()), Utf8(txtSoundAlbum->text()),
-                Utf8(txtSoundComment->text()), Utf8(txtSoundYear->text()), Utf8(txtSoundTrackNumber->text()),
-                cbBitRate->currentText().toInt(), OggCompression->value()});
+    const std::optional<OutputFormat> format = FormatOfWindowIndex(rgFormat->ItemIndex());
+    if (!format) return;
+    TACSFileOut* sink = FileSink(*format);
+    const RecordNameParts name{txtSaveFile->text(), txtSoundTrackNumber->text(), txtSoundArtist->text(),
+                               txtSoundTitle->text(), QString::fromLatin1(FileExtension(*format))};
     QString fileName = RecordFileName(name, QDateTime::currentDateTime());
     if (QFileInfo::exists(fileName)) {
         const MessageAnswer answer =
@@ -164,16 +140,15 @@ void TForm1::btnStartRecordClick() {
                             MessageButtons::YesNo);
         if (answer == MessageAnswer::No) fileName = KeepingRecordFileName(name, QDateTime::currentDateTime());
     }
-    sink->SetFileName(Utf8(fileName));
 
     lblShowSaveFile->SetCaption(fileName + QString(10, QLatin1Char(' ')));
     StopWatch->Reset();
     ActiveOutput = sink;
-    WaitUntilRunHandled(sink);
-    sink->SetThreadPriority(tpHigher);
-    ++FileRunsStarted;
-    sink->Run();
-    if (OutputFailed) return;
+    const RecordTags tags{Utf8(txtSoundTitle->text()),   Utf8(txtSoundArtist->text()),
+                          Utf8(txtSoundAlbum->text()),   Utf8(txtSoundComment->text()),
+                          Utf8(txtSoundYear->text()),    Utf8(txtSoundTrackNumber->text()),
+                          cbBitRate->currentText().toInt(), OggCompression->value()};
+    if (!Recording->Start(*sink, Utf8(fileName), tags)) return;
     StopWatch->Start();
     bass::RecordChannelStart();
     Timer1->start();
@@ -182,7 +157,7 @@ void TForm1::btnStartRecordClick() {
 void TForm1::btnPauseRecordClick() {
     if (!ActiveOutput) return;
     if (btnPauseRecord->text() == QLatin1String("&Pause")) {
-        ActiveOutput->Pause();
+        Recording->Pause();
         StopWatch->Pauze();
         btnPauseRecord->setText(QStringLiteral("&Weiter"));
         xBtnTrayPause->setText(QStringLiteral("Aufnahme fortsetzen"));
@@ -190,7 +165,7 @@ void TForm1::btnPauseRecordClick() {
         RecordPaused = true;
         ResetMeters();
     } else {
-        ActiveOutput->Resume();
+        Recording->Resume();
         StopWatch->Start();
         btnPauseRecord->setText(QStringLiteral("&Pause"));
         xBtnTrayPause->setText(QStringLiteral("Pause"));
@@ -201,14 +176,12 @@ void TForm1::btnPauseRecordClick() {
 
 void TForm1::btnStopRecordClick() {
     if (!ActiveOutput) return;
-    // A suspended worker cannot finish the run.
-    if (ActiveOutput->Status() == ssPaused) ActiveOutput->Resume();
     Timer1->stop();
     StopWatch->Stop();
     xBtnTrayStop->setChecked(true);
     xBtnTrayPause->setEnabled(false);
     try {
-        ActiveOutput->Stop();
+        Recording->Stop();
     } catch (const std::exception& error) {
         ShowMessage(MessageKind::Information, QString::fromUtf8(error.what()));
     }
@@ -230,41 +203,7 @@ void TForm1::VorbisOut1Done(TComponent* Sender) {
     if (WindowGoing) return;
     ++FileRunsHandled;
     if (!RipRunning) {
-        Timer1->stop();
-        // After the window's close the libraries are gone, and so is the level channel.
-        if (bass::BassLoaded) bass::RecordChannelStop();
-        StopWatch->Stop();
-        // The configured duration, not the measured time.
-        if (cbTimeEdit->isChecked()) StopWatch->SetCaption(TimeEdit->text());
-        ResetMeters();
-        xBtnTrayStop->setChecked(false);
-        xBtnTrayStop->setEnabled(false);
-        xBtnTrayPause->setEnabled(false);
-        xBtnTrayPause->setText(QStringLiteral("Pause"));
-        xBtnTrayRecord->setChecked(false);
-        xBtnTrayRecord->setEnabled(true);
-        btnStartRecord->setEnabled(true);
-        btnStopRecord->setEnabled(false);
-        btnPauseRecord->setEnabled(false);
-        cbDirectSoundInput->setEnabled(true);
-        cbWaveSoundInput->setEnabled(true);
-        btnPauseRecord->setText(QStringLiteral("&Pause"));
-        for (QWidget* control : std::initializer_list<QWidget*>{rgFormat, CDevices, cbRecordSource, cbBitRate,
-                                                                OggCompression, cbHerz, cbTimeEdit})
-            control->setEnabled(true);
-        if (cbTimeEdit->isChecked()) TimeEdit->setEnabled(true);
-        if (!PropertyGroup->isChecked()) PropertyGroup->setChecked(true);
-        PropertyGroup->RollOut();
-        cbRecordTest->setEnabled(true);
-        PageControl1->setTabVisible(1, true);
-        // A WAV recording too long for one file went on in numbered next files. Told once the
-        // sink's worker is released, not while it waits for this handler.
-        if (Sender == WaveOut1) {
-            if (const std::string notice = WaveOut1->ContinuationNotice(); !notice.empty())
-                QTimer::singleShot(0, this, [text = QString::fromStdString(notice)] {
-                    ShowMessage(MessageKind::Information, text);
-                });
-        }
+        Recording->SinkDone(Sender);
     } else {
         if (Form2) Form2->CdRippProgress->setValue(0);
         if (QTreeWidgetItem* row = CdTracksGrid->topLevelItem(CurrentTrack)) {
@@ -281,6 +220,44 @@ void TForm1::VorbisOut1Done(TComponent* Sender) {
         EnableRipControls();
     }
     if (ActiveOutput) ActiveOutput->Stop();
+}
+
+void TForm1::RecordingFinished(TACSFileOut& sink) {
+    Timer1->stop();
+    // After the window's close the libraries are gone, and so is the level channel.
+    if (bass::BassLoaded) bass::RecordChannelStop();
+    StopWatch->Stop();
+    // The configured duration, not the measured time.
+    if (cbTimeEdit->isChecked()) StopWatch->SetCaption(TimeEdit->text());
+    ResetMeters();
+    xBtnTrayStop->setChecked(false);
+    xBtnTrayStop->setEnabled(false);
+    xBtnTrayPause->setEnabled(false);
+    xBtnTrayPause->setText(QStringLiteral("Pause"));
+    xBtnTrayRecord->setChecked(false);
+    xBtnTrayRecord->setEnabled(true);
+    btnStartRecord->setEnabled(true);
+    btnStopRecord->setEnabled(false);
+    btnPauseRecord->setEnabled(false);
+    cbDirectSoundInput->setEnabled(true);
+    cbWaveSoundInput->setEnabled(true);
+    btnPauseRecord->setText(QStringLiteral("&Pause"));
+    for (QWidget* control : std::initializer_list<QWidget*>{rgFormat, CDevices, cbRecordSource, cbBitRate,
+                                                            OggCompression, cbHerz, cbTimeEdit})
+        control->setEnabled(true);
+    if (cbTimeEdit->isChecked()) TimeEdit->setEnabled(true);
+    if (!PropertyGroup->isChecked()) PropertyGroup->setChecked(true);
+    PropertyGroup->RollOut();
+    cbRecordTest->setEnabled(true);
+    PageControl1->setTabVisible(1, true);
+    // A WAV recording too long for one file went on in numbered next files. Told once the
+    // sink's worker is released, not while it waits for this handler.
+    if (&sink == WaveOut1) {
+        if (const std::string notice = WaveOut1->ContinuationNotice(); !notice.empty())
+            QTimer::singleShot(0, this, [text = QString::fromStdString(notice)] {
+                ShowMessage(MessageKind::Information, text);
+            });
+    }
 }
 
 void TForm1::RestoreIdleRecordPage() {
@@ -300,19 +277,17 @@ void TForm1::RestoreIdleRecordPage() {
 
 void TForm1::VorbisOut1ThreadException(TComponent*, const std::exception& E) {
     // The error lives only during this call; the window's part runs on the main thread.
-    const QString message = QString::fromUtf8(E.what());
+    const QString message = SinkFailureText(E);
     RunOnMainThread([this, &message] {
         if (WindowGoing) return;
         ++FileRunsHandled;
+        if (!RipRunning && Recording->Running()) {
+            Recording->Failed(message);
+            return;
+        }
         if (ActiveOutput) ActiveOutput->Stop();
         ResetSelectedInput();
-        StopWatch->Stop();
-        StopWatch->Reset();
-        LeftMeter->SetPosition(0);
-        rightMeter->SetPosition(0);
-        RestoreIdleRecordPage();
-        ShowMessage(MessageKind::Warning, message);
-        OutputFailed = true;
+        RecordingFailed(message);
         if (RipRunning) {
             btnStopRip->setEnabled(false);
             if (QTreeWidgetItem* row = CdTracksGrid->topLevelItem(CurrentTrack)) {
@@ -325,13 +300,23 @@ void TForm1::VorbisOut1ThreadException(TComponent*, const std::exception& E) {
     });
 }
 
+void TForm1::RecordingFailed(const QString& message) {
+    StopWatch->Stop();
+    StopWatch->Reset();
+    LeftMeter->SetPosition(0);
+    rightMeter->SetPosition(0);
+    RestoreIdleRecordPage();
+    ShowMessage(MessageKind::Warning, message);
+    OutputFailed = true;
+}
+
 void TForm1::cbRecordTestClick() {
     OutputFailed = false;
     try {
         if (cbRecordTest->isChecked()) {
             TACSInput* source = SelectedSource();
             if (!source) throw EACSException("Keine Aufnahmequelle vorhanden.");
-            SetRecTime(source, -1);
+            ApplyCapture(*source, {});
             NULLOut1->SetInput(source);
             for (QWidget* control : std::initializer_list<QWidget*>{btnStartRecord, cbDirectSoundInput,
                                                                     cbWaveSoundInput, CDevices})

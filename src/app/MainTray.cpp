@@ -79,7 +79,7 @@ void TForm1::xBtnTrayRecordClick() {
     if (cbRecordTest->isChecked()) {
         // Unchecking makes the test's own handler stop it.
         cbRecordTest->setChecked(false);
-        PumpUntil([this] { return !ActiveOutput || ActiveOutput->Status() == ssIdle; });
+        PumpUntilNotified([this] { return !ActiveOutput || ActiveOutput->Status() == ssIdle; });
         QCoreApplication::processEvents();
     }
     btnStartRecordClick();

@@ -76,7 +76,7 @@ TForm1::~TForm1() {
         if (sink->Status() == ssPaused) sink->Resume();
         if (sink->Status() != ssIdle) sink->Stop();
     }
-    PumpUntil(
+    PumpUntilNotified(
         [this] {
             for (TACSOutput* sink : AllSinks())
                 if (sink->Status() != ssIdle) return false;

@@ -6,20 +6,17 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 
 #include "audio/ACS_Audio.h"
 #include "audio/ACS_DXAudio.h"
-#include "audio/ACS_LAME.h"
-#include "audio/ACS_Vorbis.h"
 #include "audio/ACS_Wave.h"
 #include "audio/Mp3BitRates.h"
-#include "audio/RecordSinkSetup.h"
+#include "audio/OutputFormat.h"
+#include "audio/RecordSession.h"
 #include "cli/Command.h"
 #include "cli/OptionWords.h"
-#include "cli/SinkRunWatch.h"
 #include "platform/MainThread.h"
 #include "platform/SignalWatch.h"
 
@@ -36,7 +33,8 @@ const char* const kUsage =
 
 struct RecordOptions {
     std::string out;
-    std::string format;
+    std::string formatWord;
+    OutputFormat format = OutputFormat::Mp3;
     std::string kind = "wave";
     int device = 0;
     int seconds = -1;  // no limit
@@ -53,19 +51,12 @@ bool ParseNumber(const std::string& text, int& number) {
     return true;
 }
 
-std::string FormatOfFile(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == ".wav" || extension == ".ogg") return extension.substr(1);
-    return "mp3";
-}
-
 // Returns an error text, empty when all is well.
 std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o) {
     const std::map<std::string, std::string*> texts = {
-        {"--out", &o.out},     {"--format", &o.format}, {"--kind", &o.kind},
-        {"--title", &o.title}, {"--artist", &o.artist}, {"--album", &o.album},
-        {"--year", &o.year},   {"--track", &o.track},   {"--comment", &o.comment}};
+        {"--out", &o.out},     {"--format", &o.formatWord}, {"--kind", &o.kind},
+        {"--title", &o.title}, {"--artist", &o.artist},     {"--album", &o.album},
+        {"--year", &o.year},   {"--track", &o.track},       {"--comment", &o.comment}};
     const std::map<std::string, int*> numbers = {{"--device", &o.device},
                                                  {"--seconds", &o.seconds},
                                                  {"--rate", &o.rate},
@@ -85,9 +76,12 @@ std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o)
             return "unbekannte Angabe \"" + name + "\" (siehe rova --help)";
     }
     if (o.out.empty()) return "Bitte die Zieldatei angeben! (--out DATEI)";
-    if (o.format.empty()) o.format = FormatOfFile(o.out);
-    if (o.format != "wav" && o.format != "mp3" && o.format != "ogg")
-        return "--format erwartet wav, mp3 oder ogg";
+    if (o.formatWord.empty())
+        o.format = FormatOfFileName(o.out).value_or(OutputFormat::Mp3);
+    else if (const auto format = FormatOfOptionWord(o.formatWord))
+        o.format = *format;
+    else
+        return "--format erwartet " + OptionWordsText();
     if (o.kind != "wave" && o.kind != "ds") return "--kind erwartet wave oder ds";
     if (o.seconds == 0)
         return "--seconds erwartet eine Aufnahmedauer über 0 (ohne --seconds läuft die Aufnahme bis Strg+C)";
@@ -98,39 +92,17 @@ std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o)
     return {};
 }
 
-// 16-bit stereo at the chosen rate; the limit after the format, which it is computed from.
-template <class Source>
-Source* Configured(Source* source, const RecordOptions& o) {
+// The capture source of the chosen kind in 16-bit stereo, owned by `owner`.
+TACSCaptureInput* CreateSource(TComponent& owner, const RecordOptions& o) {
+    TACSCaptureInput* source = nullptr;
+    if (o.kind == "ds")
+        source = new TDXAudioIn(&owner);
+    else
+        source = new TAudioIn(&owner);
     source->SetInBitsPerSample(16);
     source->SetInChannels(2);
-    source->SetInSampleRate(o.rate);
-    source->SetRecTime(o.seconds);
+    ApplyCapture(*source, {o.device, o.rate, o.seconds});
     return source;
-}
-
-// The capture source of the chosen kind, owned by `owner`.
-TACSInput* CreateSource(TComponent& owner, const RecordOptions& o) {
-    if (o.kind == "ds") {
-        auto* source = new TDXAudioIn(&owner);
-        source->SetDeviceNumber(o.device);
-        return Configured(source, o);
-    }
-    auto* source = new TAudioIn(&owner);
-    source->SetBaseChannel(o.device);
-    return Configured(source, o);
-}
-
-// The sink of the chosen format with its tags, as the window sets them up.
-TACSFileOut* CreateSink(TComponent& owner, const RecordOptions& o) {
-    TACSFileOut* sink = nullptr;
-    if (o.format == "mp3")
-        sink = new TMP3Out(&owner);
-    else if (o.format == "ogg")
-        sink = new TVorbisOut(&owner);
-    else
-        sink = new TWaveOut(&owner);
-    SetUpRecordSink(*sink, {o.title, o.artist, o.album, o.comment, o.year, o.track, o.bitrate, o.quality});
-    return sink;
 }
 
 // "\r00:01:05  11466752 Bytes" on stderr, at most every half second.
@@ -167,28 +139,29 @@ int Record(const std::vector<std::string>& args) {
 
     TComponent owner;
     TACSInput* source = CreateSource(owner, options);
-    TACSFileOut* sink = CreateSink(owner, options);
+    TACSFileOut* sink = CreateFileSink(options.format, &owner);
     sink->SetInput(source);
-    sink->SetFileName(options.out);
+    std::string failure;
+    TRecordSession session({{}, [&](const QString& text) { failure = text.toStdString(); }});
+    session.Watch(*sink);
 
-    // The main thread sleeps in the event loop until the run ends (a polling wait would cost CPU
-    // all through a long recording): OnDone and the worker's calls onto the main thread arrive as
-    // events, and so does Ctrl+C; the progress line, when shown, is refreshed by a timer.
-    SinkRunWatch run(*sink);
+    // The main thread sleeps in the event loop until the recording ends (a polling wait would cost
+    // CPU all through a long recording): the sink's calls onto the main thread arrive as events,
+    // and so does Ctrl+C; the progress line, when shown, is refreshed by a timer.
     {
-        const SignalWatch interrupts({SIGINT, SIGTERM}, [&] { sink->Stop(); });
+        const SignalWatch interrupts({SIGINT, SIGTERM}, [&] { session.Stop(); });
         ProgressLine progress(*source);
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [&] { progress.Update(); });
         if (progress.Shown()) tick.start(100);
-        sink->SetThreadPriority(tpHigher);
-        run.Start();
-        PumpUntilNotified([&] { return run.RunOver(); });
+        if (session.Start(*sink, options.out,
+                          {options.title, options.artist, options.album, options.comment, options.year,
+                           options.track, options.bitrate, options.quality}))
+            PumpUntilNotified([&] { return !session.Running(); });
     }
     if (const auto* wave = dynamic_cast<const TWaveOut*>(sink))
         if (const std::string notice = wave->ContinuationNotice(); !notice.empty())
             std::fprintf(stderr, "%s\n", notice.c_str());
-    const std::string failure = run.TakeFailure();
     return failure.empty() ? 0 : Fail(failure);
 }
 

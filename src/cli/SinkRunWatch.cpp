@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "audio/FileCreateError.h"
 #include "platform/MainThread.h"
 
 namespace rova::cli {
@@ -12,7 +13,7 @@ SinkRunWatch::SinkRunWatch(TACSOutput& sink) : FSink(sink) {
     FSink.OnThreadException = [this](TComponent*, const std::exception& e) {
         {
             std::lock_guard guard(FFailureLock);
-            FFailure = e.what();
+            FFailure = SinkFailureText(e).toStdString();
         }
         FFailedToStart = IsMainThread();
         FEnded = true;

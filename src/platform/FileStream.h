@@ -5,7 +5,22 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Exception.h"
+
 namespace rova {
+
+// A file that could not be created; the message is the English system text, the fields let a
+// caller tell the user in their words.
+class EFCreateError : public Exception {
+public:
+    EFCreateError(const std::string& fileName, int errorNumber);
+    const std::string& FileName() const { return FFileName; }
+    int ErrorNumber() const { return FErrorNumber; }
+
+private:
+    std::string FFileName;
+    int FErrorNumber;
+};
 
 class TFileStream {
 public:

@@ -150,6 +150,12 @@ bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs, std::op
     }
 }
 
+bool Pump(const std::function<bool()>& done, int timeoutMs, std::optional<int> recheckMs) {
+    if (done()) return true;
+    if (!MainDispatcher()) return WaitWithoutApplication(done, timeoutMs);
+    return RunEventLoopUntil(done, timeoutMs, recheckMs);
+}
+
 }  // namespace
 
 bool IsMainThread() {
@@ -196,14 +202,11 @@ void PumpEventsFor(int milliseconds) {
 }
 
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
-    if (done()) return true;
-    if (!MainDispatcher()) return WaitWithoutApplication(done, timeoutMs);
-    return RunEventLoopUntil(done, timeoutMs, kRecheckMs);
+    return Pump(done, timeoutMs, kRecheckMs);
 }
 
 bool PumpUntilNotified(const std::function<bool()>& done, int timeoutMs) {
-    if (!MainDispatcher()) return WaitWithoutApplication(done, timeoutMs);
-    return RunEventLoopUntil(done, timeoutMs, std::nullopt);
+    return Pump(done, timeoutMs, std::nullopt);
 }
 
 }  // namespace rova

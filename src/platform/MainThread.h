@@ -1,7 +1,7 @@
 #pragma once
 // Crossing onto the Qt main thread, and waits on the main thread that keep the window alive.
-// No wait here polls: they sleep until an event arrives, another thread wakes them or the
-// deadline passes.
+// The program's waits sleep until an event arrives, another thread wakes them or the deadline
+// passes; only PumpUntil, for tests and tools, also looks on its own.
 #include <functional>
 
 namespace rova {
@@ -22,17 +22,19 @@ void WakeMainThread();
 // each WakeMainThread.
 void WaitRunningMainThreadCalls(const std::function<bool()>& done);
 
+// Main thread only: the program's wait. Returns at once when `done` is true already; otherwise
+// processes window messages and sleeps in between until `done` returns true or `timeoutMs` passes
+// (negative: no limit). `done` is looked at again after the messages at hand were processed and
+// after each WakeMainThread: whatever changes it must wake this thread (the sinks do when they go
+// idle or pause, and their calls over arrive as events). Returns the last result of `done`.
+bool PumpUntilNotified(const std::function<bool()>& done, int timeoutMs = -1);
+
 // Main thread only: processes window messages for `milliseconds`.
 void PumpEventsFor(int milliseconds);
 
-// Main thread only: processes window messages until `done` returns true or `timeoutMs` passes
-// (negative: no limit). `done` is looked at once before anything is processed, again whenever
-// the messages at hand are processed, after each WakeMainThread and, for states that other
-// threads change without a wake, every few milliseconds. Returns the last result of `done`.
+// Main thread only, for tests and tools that watch states nobody wakes for (a file growing, a
+// position read off a worker): as PumpUntilNotified, but `done` is also looked at every few
+// milliseconds.
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = -1);
-
-// As PumpUntil, for conditions that only window messages or WakeMainThread change: looked at
-// only after messages were processed (not before, so pending messages are always handled).
-bool PumpUntilNotified(const std::function<bool()>& done, int timeoutMs = -1);
 
 }  // namespace rova

@@ -26,8 +26,8 @@ protected:
         form.TimeEdit->setText(text);
     }
     bool WaitIdle() {
-        return PumpUntil([&] { return form.btnStartRecord->isEnabled() && !form.btnStopRecord->isEnabled(); },
-                         kWaitMs);
+        return PumpUntilNotified(
+            [&] { return form.btnStartRecord->isEnabled() && !form.btnStopRecord->isEnabled(); }, kWaitMs);
     }
     QStringList TargetFiles() const {
         QStringList names;
@@ -254,23 +254,37 @@ TEST_F(RecordingTest, StopWhilePausedFinishesTheFileAndRestoresThePage) {
     EXPECT_EQ(std::stoull(samples.out) * 4 + 44, std::filesystem::file_size(file));
 }
 
-TEST_F(RecordingTest, SinkFailingWhileStartingLeavesThePageIdle) {
+TEST_F(RecordingTest, FileThatCannotBeCreatedIsToldInGermanAndLeavesThePageIdle) {
+    const struct {
+        QString folder;   // empty: the test's target folder
+        QString message;  // the start of the warning
+    } cases[] = {
+        // A folder where the file should be: even an administrator cannot write it.
+        {"", QString::fromStdString("Die Datei „01 -  - Kaputt.wav“ kann im Ordner „" + target.Path() +
+                                    "“ nicht angelegt werden: Unter diesem Namen gibt es schon einen Ordner.")},
+        // A folder nobody may create files in.
+        {"/sys/", "Die Datei „01 -  - Kaputt.wav“ kann im Ordner „/sys“ nicht angelegt werden: "},
+    };
     form.rgFormat->SetItemIndex(2);
     form.txtSoundTitle->setText("Kaputt");
-    // A folder where the file should be: even an administrator cannot write it.
     std::filesystem::create_directory(target.File("01 -  - Kaputt.wav"));
-    messages.Answer(MessageAnswer::Yes);
-    form.btnStartRecord->click();
-    EXPECT_TRUE(form.OutputFailed);
-    ASSERT_EQ(messages.Shown().size(), 2u);
-    EXPECT_EQ(messages.Last().kind, MessageKind::Warning);
-    EXPECT_FALSE(messages.Last().text.isEmpty());
-    EXPECT_TRUE(form.btnStartRecord->isEnabled());
-    EXPECT_FALSE(form.btnStopRecord->isEnabled());
-    EXPECT_FALSE(form.Timer1->isActive());
-    EXPECT_EQ(form.StopWatch->State(), ssGestopt);
-    EXPECT_EQ(form.WaveOut1->Status(), ssIdle);
-    EXPECT_TRUE(form.PageControl1->isTabVisible(1));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        messages.Clear();
+        messages.Answer(MessageAnswer::Yes);
+        if (!c.folder.isEmpty()) form.txtSaveFile->setText(c.folder);
+        form.btnStartRecord->click();
+        EXPECT_TRUE(form.OutputFailed);
+        ASSERT_FALSE(messages.Shown().empty());
+        EXPECT_EQ(messages.Last().kind, MessageKind::Warning);
+        EXPECT_TRUE(messages.Last().text.startsWith(c.message)) << messages.Last().text.toStdString();
+        EXPECT_TRUE(form.btnStartRecord->isEnabled());
+        EXPECT_FALSE(form.btnStopRecord->isEnabled());
+        EXPECT_FALSE(form.Timer1->isActive());
+        EXPECT_EQ(form.StopWatch->State(), ssGestopt);
+        EXPECT_EQ(form.WaveOut1->Status(), ssIdle);
+        EXPECT_TRUE(form.PageControl1->isTabVisible(1));
+    }
 }
 
 // E enabled, D disabled, "-" not looked at; the expected states of every control in every state of the page.

@@ -5,9 +5,31 @@
 #include <vector>
 
 #include "platform/MainThread.h"
+#include "platform/WaveIn.h"
 #include "support/TestTools.h"
 
 namespace rova::test {
+
+void CountingCaptureTest::SetUpCapture(const std::vector<AlsaCapturePcm>& others) {
+    WriteFileBytes(fixtureFolder.File("counting.raw"), fixture);
+    std::vector<AlsaCapturePcm> pcms{{"rova_counting", kCountingName, fixtureFolder.File("counting.raw")}};
+    pcms.insert(pcms.end(), others.begin(), others.end());
+    alsa = std::make_unique<AlsaFixture>(pcms);
+    source = new TAudioIn(&owner);
+    source->SetInBitsPerSample(16);
+    source->SetInChannels(2);
+    source->SetInSampleRate(44100);
+    source->SetBaseChannel(DeviceNumber(kCountingName));
+    sink = new TWaveOut(&owner);
+    sink->SetInput(source);
+}
+
+int CountingCaptureTest::DeviceNumber(const std::string& wanted) {
+    for (int i = 0; i < WaveInDeviceCount(); ++i)
+        if (std::string name; WaveInDeviceName(i, name) && name == wanted) return i;
+    ADD_FAILURE() << "no capture device named " << wanted;
+    return 0;
+}
 
 std::string ErrorOf(const std::function<void()>& call) {
     try {
@@ -34,7 +56,7 @@ std::string RunUntilIdle(TACSOutput& sink, int timeoutMs) {
         });
     };
     sink.Run();
-    PumpUntil([&] { return sink.Status() == ssIdle && (done || failed); }, timeoutMs);
+    PumpUntilNotified([&] { return sink.Status() == ssIdle && (done || failed); }, timeoutMs);
     sink.OnDone = callersDone;
     sink.OnThreadException = nullptr;
     if (!done && !failed) return "(the run did not end)";

@@ -1,12 +1,39 @@
 #pragma once
 // Shared by the capture tests: running a sink to its end, reading back what it wrote, and
 // the error a call raises.
-#include <functional>
-#include <string>
+#include <gtest/gtest.h>
 
-#include "audio/ACS_Classes.h"
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/ACS_Audio.h"
+#include "audio/ACS_Wave.h"
+#include "support/AlsaFixture.h"
 
 namespace rova::test {
+
+// A 16-bit stereo 44100 Hz wave-in source on a file-backed ALSA device that replays frames which
+// never repeat (so a lost, doubled or shifted buffer shows), read by a WAV sink.
+class CountingCaptureTest : public testing::Test {
+protected:
+    static constexpr const char* kCountingName = "Rova Counting Frames";
+
+    // Makes the devices (the counting one and `others`), the source on the counting device and the
+    // sink reading it.
+    void SetUpCapture(const std::vector<AlsaCapturePcm>& others = {});
+    // The wave-in device number of the device named `wanted`.
+    static int DeviceNumber(const std::string& wanted);
+
+    const std::string fixture = AlsaFixture::CountingFrames(44100 * 4);
+    TempDir fixtureFolder;
+    TempDir output;
+    std::unique_ptr<AlsaFixture> alsa;
+    TComponent owner;
+    TAudioIn* source = nullptr;
+    TWaveOut* sink = nullptr;
+};
 
 // Runs `sink` and pumps events until its run has ended (or `timeoutMs` passes). Returns the
 // message of a failure reported through OnThreadException, empty when the run ended with OnDone.

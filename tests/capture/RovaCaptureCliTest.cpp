@@ -129,6 +129,7 @@ TEST_F(RovaCaptureCli, MissingDevicesAndBadOptionsFailInOneLine) {
         {{"--seconds", "0"}, "--seconds"},
         {{"--format", "flac"}, "--format"},
         {{"--format", "mp3", "--bitrate", "144"}, "--bitrate 144"},
+        {{"--out", "/sys/take.wav"}, "rova: Die Datei „take.wav“ kann im Ordner „/sys“ nicht angelegt werden: "},
     };
     for (const auto& c : cases) {
         std::vector<std::string> argv = {Rova(), "record", "--out", file};

@@ -23,34 +23,13 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kBuffer = TAudioIn::kCaptureBufferSize;
-constexpr const char* kCountingName = "Rova Counting Frames";
 constexpr const char* kBrokenName = "Rova Missing Card";
 
-class WaveInCapture : public testing::Test {
+class WaveInCapture : public CountingCaptureTest {
 protected:
     void SetUp() override {
-        WriteFileBytes(fixtureFolder.File("counting.raw"), fixture);
-        alsa = std::make_unique<AlsaFixture>(std::vector<AlsaCapturePcm>{
-            {"rova_counting", kCountingName, fixtureFolder.File("counting.raw")},
-            {"rova_broken", kBrokenName, ""},
-        });
-        source = new TAudioIn(&owner);
-        source->SetInBitsPerSample(16);
-        source->SetInChannels(2);
-        source->SetInSampleRate(44100);
-        source->SetBaseChannel(DeviceNumber(kCountingName));
-        sink = new TWaveOut(&owner);
-        sink->SetInput(source);
+        SetUpCapture({{"rova_broken", kBrokenName, ""}});
         sink->SetFileName(output.File("take.wav"));
-    }
-
-    static int DeviceNumber(const std::string& wanted) {
-        for (int i = 0; i < WaveInDeviceCount(); ++i) {
-            std::string name;
-            if (WaveInDeviceName(i, name) && name == wanted) return i;
-        }
-        ADD_FAILURE() << "no capture device named " << wanted;
-        return 0;
     }
 
     // The recorded PCM, decoded by ffmpeg; must be the fixture's start.
@@ -81,14 +60,6 @@ protected:
         }
         return captured;
     }
-
-    const std::string fixture = AlsaFixture::CountingFrames(44100 * 4);
-    TempDir fixtureFolder;
-    TempDir output;
-    std::unique_ptr<AlsaFixture> alsa;
-    TComponent owner;
-    TAudioIn* source = nullptr;
-    TWaveOut* sink = nullptr;
 };
 
 }  // namespace
