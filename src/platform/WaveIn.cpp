@@ -89,7 +89,7 @@ void FillBuffer(TWaveInDevice* device, TWaveHeader* header) {
             frames = ready;
         }
         if (frames < 0) {
-            // An overrun while no buffer was queued is expected: the gap is simply not captured.
+            // An overrun (this thread fell behind the device) loses that stretch; capture goes on.
             if (snd_pcm_recover(device->pcm, static_cast<int>(frames), 1) < 0) {
                 std::lock_guard lock(device->mutex);
                 device->failed = true;
@@ -100,29 +100,45 @@ void FillBuffer(TWaveInDevice* device, TWaveHeader* header) {
     }
 }
 
-// Capture thread: fills the queued buffers in order; without one it waits, and what the device
-// captures meanwhile is lost.
+// Capture thread: starts the device again after it was stopped for lack of buffers. False when
+// it cannot be started; the device has then failed.
+bool Restart(TWaveInDevice* device) {
+    if (snd_pcm_prepare(device->pcm) >= 0 && snd_pcm_start(device->pcm) >= 0) return true;
+    std::lock_guard lock(device->mutex);
+    device->failed = true;
+    return false;
+}
+
+// Capture thread: fills the queued buffers in order. Without one the device is stopped, so what
+// arrives meanwhile is lost, also where a sound server would keep it for us; the next buffer
+// starts it again.
 void CaptureLoop(TWaveInDevice* device) {
+    bool starved = false;  // stopped because no buffer was queued
     for (;;) {
         TWaveHeader* header = nullptr;
         {
             std::unique_lock lock(device->mutex);
             device->changed.wait(lock, [&] {
                 return device->closing || device->resetting ||
-                       (!device->queued.empty() && (device->started || device->failed));
+                       (!device->queued.empty() && (device->started || device->failed)) ||
+                       (device->started && !starved);
             });
             if (device->closing) return;
             if (device->queued.empty()) {
-                // Reset: every buffer is back; stop the device until the next start.
                 snd_pcm_drop(device->pcm);
-                snd_pcm_prepare(device->pcm);
-                device->resetting = false;
-                device->started = false;
-                device->changed.notify_all();
+                starved = !device->resetting;
+                if (device->resetting) {
+                    // Reset: every buffer is back; the device waits for the next start.
+                    snd_pcm_prepare(device->pcm);
+                    device->resetting = false;
+                    device->started = false;
+                    device->changed.notify_all();
+                }
                 continue;
             }
             header = device->queued.front();
         }
+        if (starved && !MustReturnAtOnce(device)) starved = !Restart(device);
         FillBuffer(device, header);
         {
             std::lock_guard lock(device->mutex);

@@ -1,10 +1,13 @@
 #include "capture/CaptureTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/MainThread.h"
+#include "platform/WaveIn.h"
 #include "support/TestTools.h"
 
 namespace rova::test {
@@ -40,6 +43,16 @@ std::string RunUntilIdle(TACSOutput& sink, int timeoutMs) {
     if (!done && !failed) return "(the run did not end)";
     if (failed && failure.empty()) failure = "(failure without a message)";
     return failure;
+}
+
+int WaveInDeviceNumber(const std::string& name) {
+    const auto names = WaveInDeviceNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    std::string listed;
+    for (const auto& each : names) listed += "\n  " + each;
+    ADD_FAILURE() << "no capture device named " << name << "; there are:" << listed;
+    return 0;
 }
 
 std::string DecodeToPcm(const std::string& soundFile) {

@@ -18,6 +18,10 @@ std::string ErrorOf(const std::function<void()>& call);
 // The PCM of a sound file as 16-bit stereo 44100 Hz little-endian bytes, decoded by ffmpeg.
 std::string DecodeToPcm(const std::string& soundFile);
 
+// The wave-in device number of the capture device with this name (a test failure and 0 when
+// there is none).
+int WaveInDeviceNumber(const std::string& name);
+
 // ffprobe's "codec_name,sample_rate,channels" of the first audio stream, e.g. "pcm_s16le,44100,2".
 std::string ProbeStream(const std::string& soundFile);
 

@@ -38,19 +38,10 @@ protected:
         source->SetInBitsPerSample(16);
         source->SetInChannels(2);
         source->SetInSampleRate(44100);
-        source->SetBaseChannel(DeviceNumber(kCountingName));
+        source->SetBaseChannel(WaveInDeviceNumber(kCountingName));
         sink = new TWaveOut(&owner);
         sink->SetInput(source);
         sink->SetFileName(output.File("take.wav"));
-    }
-
-    static int DeviceNumber(const std::string& wanted) {
-        for (int i = 0; i < WaveInDeviceCount(); ++i) {
-            std::string name;
-            if (WaveInDeviceName(i, name) && name == wanted) return i;
-        }
-        ADD_FAILURE() << "no capture device named " << wanted;
-        return 0;
     }
 
     // The recorded PCM, decoded by ffmpeg; must be the fixture's start.
@@ -98,7 +89,7 @@ TEST_F(WaveInCapture, ListsTheTestDevicesAndOutputs) {
     EXPECT_GE(WaveOutDeviceCount(), 1);
     std::string name;
     EXPECT_FALSE(WaveInDeviceName(WaveInDeviceCount(), name));
-    EXPECT_NE(DeviceNumber(kBrokenName), DeviceNumber(kCountingName));
+    EXPECT_NE(WaveInDeviceNumber(kBrokenName), WaveInDeviceNumber(kCountingName));
 }
 
 TEST_F(WaveInCapture, LimitEndsTheRunAfterTheBufferThatReachesIt) {
@@ -219,7 +210,7 @@ TEST_F(WaveInCapture, MisuseRaisesTheSourceErrors) {
 }
 
 TEST_F(WaveInCapture, ADeviceThatCannotOpenFailsTheRunWithItsName) {
-    source->SetBaseChannel(DeviceNumber(kBrokenName));
+    source->SetBaseChannel(WaveInDeviceNumber(kBrokenName));
     source->SetRecTime(-1);
     int done = 0;
     sink->OnDone = [&](TComponent*) { ++done; };
