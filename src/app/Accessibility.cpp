@@ -185,6 +185,11 @@ void NameForScreenReaders(QWidget* root) {
     }
 }
 
+void SetCaption(QAbstractButton* button, const QString& caption) {
+    button->setText(caption);
+    button->setAccessibleName(Spoken(caption));
+}
+
 QString SpokenName(QWidget* widget) {
     // Qt on Linux reports a combo box's current text as its name and its label as a relation.
     if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->accessibleName();

@@ -4,6 +4,7 @@
 // description. Main thread only.
 #include <QString>
 
+class QAbstractButton;
 class QWidget;
 
 namespace rova {
@@ -15,6 +16,9 @@ void PrepareAccessibility();
 // Names the controls under `root` (and `root` itself) and keeps their descriptions following
 // their hints from now on.
 void NameForScreenReaders(QWidget* root);
+
+// Gives a button a new caption; the name a screen reader speaks for it follows.
+void SetCaption(QAbstractButton* button, const QString& caption);
 
 // Controls a user works with (buttons, fields, lists, sliders, meters): these need a name.
 bool NeedsName(QWidget* widget);

@@ -3,6 +3,7 @@
 #include <QTime>
 #include <QTimer>
 
+#include "app/Accessibility.h"
 #include "app/Main.h"
 #include "app/ModalUnit.h"
 #include "app/RecordFileName.h"
@@ -182,7 +183,7 @@ void TForm1::btnPauseRecordClick() {
     if (btnPauseRecord->text() == QLatin1String("&Pause")) {
         ActiveOutput->Pause();
         StopWatch->Pauze();
-        btnPauseRecord->setText(QStringLiteral("&Weiter"));
+        SetCaption(btnPauseRecord, QStringLiteral("&Weiter"));
         xBtnTrayPause->setText(QStringLiteral("Aufnahme fortsetzen"));
         xBtnTrayPause->setChecked(true);
         RecordPaused = true;
@@ -190,7 +191,7 @@ void TForm1::btnPauseRecordClick() {
     } else {
         ActiveOutput->Resume();
         StopWatch->Start();
-        btnPauseRecord->setText(QStringLiteral("&Pause"));
+        SetCaption(btnPauseRecord, QStringLiteral("&Pause"));
         xBtnTrayPause->setText(QStringLiteral("Pause"));
         xBtnTrayPause->setChecked(false);
         RecordPaused = false;
@@ -246,7 +247,7 @@ void TForm1::VorbisOut1Done(TComponent* Sender) {
         btnPauseRecord->setEnabled(false);
         cbDirectSoundInput->setEnabled(true);
         cbWaveSoundInput->setEnabled(true);
-        btnPauseRecord->setText(QStringLiteral("&Pause"));
+        SetCaption(btnPauseRecord, QStringLiteral("&Pause"));
         for (QWidget* control : std::initializer_list<QWidget*>{rgFormat, CDevices, cbRecordSource, cbBitRate,
                                                                 OggCompression, cbHerz, cbTimeEdit})
             control->setEnabled(true);

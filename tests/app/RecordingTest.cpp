@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "WindowFixture.h"
+#include "app/Accessibility.h"
 #include "app/WaitPumping.h"
 #include "platform/MainThread.h"
 #include "support/Probe.h"
@@ -241,12 +242,14 @@ TEST_F(RecordingTest, StopWhilePausedFinishesTheFileAndRestoresThePage) {
     ASSERT_TRUE(PumpUntil([&] { return form.WaveOut1->StreamPosition() > 200000; }, kWaitMs));
     form.btnPauseRecord->click();
     EXPECT_EQ(form.btnPauseRecord->text(), "&Weiter");
+    EXPECT_EQ(SpokenName(form.btnPauseRecord), "Weiter");
     EXPECT_EQ(form.xBtnTrayPause->text(), "Aufnahme fortsetzen");
     EXPECT_TRUE(form.xBtnTrayPause->isChecked());
     EXPECT_TRUE(form.RecordPaused);
     form.btnStopRecord->click();
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(form.btnPauseRecord->text(), "&Pause");
+    EXPECT_EQ(SpokenName(form.btnPauseRecord), "Pause");
     EXPECT_EQ(form.xBtnTrayPause->text(), "Pause");
     EXPECT_FALSE(form.RecordPaused);
     const std::string file = target.File("01 -  - Pause.wav");
