@@ -109,31 +109,28 @@ bool Restart(TWaveInDevice* device) {
     return false;
 }
 
-// Capture thread: fills the queued buffers in order. Without one the device is stopped, so what
-// arrives meanwhile is lost, also where a sound server would keep it for us; the next buffer
-// starts it again.
+// Capture thread: fills the queued buffers in order. When the last one comes back the device is
+// stopped, so what arrives until the next buffer is lost, also where a sound server would keep
+// it for us; the next buffer starts the device again.
 void CaptureLoop(TWaveInDevice* device) {
-    bool starved = false;  // stopped because no buffer was queued
+    bool starved = false;  // stopped for lack of buffers
     for (;;) {
         TWaveHeader* header = nullptr;
         {
             std::unique_lock lock(device->mutex);
             device->changed.wait(lock, [&] {
                 return device->closing || device->resetting ||
-                       (!device->queued.empty() && (device->started || device->failed)) ||
-                       (device->started && !starved);
+                       (!device->queued.empty() && (device->started || device->failed));
             });
             if (device->closing) return;
             if (device->queued.empty()) {
+                // Reset: every buffer is back; stop the device until the next start.
                 snd_pcm_drop(device->pcm);
-                starved = !device->resetting;
-                if (device->resetting) {
-                    // Reset: every buffer is back; the device waits for the next start.
-                    snd_pcm_prepare(device->pcm);
-                    device->resetting = false;
-                    device->started = false;
-                    device->changed.notify_all();
-                }
+                snd_pcm_prepare(device->pcm);
+                device->resetting = false;
+                device->started = false;
+                starved = false;
+                device->changed.notify_all();
                 continue;
             }
             header = device->queued.front();
@@ -144,7 +141,9 @@ void CaptureLoop(TWaveInDevice* device) {
             std::lock_guard lock(device->mutex);
             device->queued.pop_front();
             header->Flags = (header->Flags & ~WHDR_INQUEUE) | WHDR_DONE;
+            starved = device->queued.empty() && !device->resetting && !device->failed;
         }
+        if (starved) snd_pcm_drop(device->pcm);
         device->callback(device, WIM_DATA, device->instance, reinterpret_cast<uintptr_t>(header), 0);
     }
 }

@@ -223,6 +223,20 @@ def press(node):
     action.doAction(0)
 
 
+def choose(combo, name):
+    """Selects the entry `name` of a combo box as a user does: a click opens its list, the keys go
+    to the first entry and down to it, Return takes it."""
+    import pyatspi
+    entries = combo[0]
+    index = [entry.name for entry in entries].index(name)
+    extents = combo.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2),
+                    str(extents.y + extents.height // 2), "click", "1"], check=True)
+    wait_for(lambda: entries.getState().contains(pyatspi.STATE_FOCUSED), "the list of " + combo.name + " to open")
+    subprocess.run(["xdotool", "key", "Home"] + ["Down"] * index + ["Return"], check=True)
+    wait_for(lambda: combo.name == name, "the entry " + name)
+
+
 def type_into(node, text):
     node.queryEditableText().setTextContents(text)
 
