@@ -20,8 +20,11 @@ from desktop_session import (DEADLINE, Session, choose, find, press, run_program
 
 PAUSE_SECONDS = 12.0
 WAV_HEADER_BYTES = 44
-KINDS = (("WAV", "Playback/recording through the PulseAudio sound server"),
-         ("DS", "Primärer Soundaufnahmetreiber"))
+# Each kind, its device, and how many seconds the file may hold beyond the stopwatch: what the
+# source had taken in for itself when the pause began comes after it (WAV: the four buffers at the
+# device, 0.37 s; DS: its 262144-byte capture ring, 1.49 s), and half a second for timing.
+KINDS = (("WAV", "Playback/recording through the PulseAudio sound server", 1.0),
+         ("DS", "Primärer Soundaufnahmetreiber", 2.0))
 
 
 def find_stopwatch(node, depth=0):
@@ -89,7 +92,7 @@ def main():
         process, app, _, log = run_program(session, program, target)
         press(find(app, "radio button", "WAVE"))
         failures = []
-        for kind, device in KINDS:
+        for kind, device, beyond_stopwatch in KINDS:
             path, shown, first_audio, paused_for = record_with_pause(app, kind, device, target)
             length = float(subprocess.run(["soxi", "-D", path], capture_output=True, text=True, check=True).stdout)
             print("%s: file %.2f s, stopwatch %.2f s, first audio at %.2f s, paused %.2f s"
@@ -98,7 +101,7 @@ def main():
                 failures.append("%s: paused only %.2f s" % (kind, paused_for))
             # Input that came while paused must not be there; what the device had not delivered yet
             # when the stopwatch started is allowed to be missing.
-            if not shown - first_audio - 1.0 <= length <= shown + 1.0:
+            if not shown - first_audio - 1.0 <= length <= shown + beyond_stopwatch:
                 failures.append("%s: the file holds %.2f s, the stopwatch shows %.2f s (first audio at %.2f s)"
                                 % (kind, length, shown, first_audio))
         process.terminate()
