@@ -2,10 +2,12 @@
 with the accessibility bus, a PulseAudio daemon), the program started in it, and waits that wake on
 accessibility events, folder changes and process ends instead of polling.
 """
+import contextlib
 import os
 import random
 import shutil
 import subprocess
+import sys
 import tempfile
 
 DEADLINE = 60.0
@@ -191,6 +193,25 @@ class Session:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+
+
+@contextlib.contextmanager
+def recording_session(program):
+    """A Session playing a tone, with a private copy of `program` and a folder for recordings;
+    yields (session, copy, folder). Afterwards ends the session, shows the end of the program's
+    output and removes the session's folder."""
+    session = Session()
+    try:
+        copy = session.private_copy(os.path.abspath(program))
+        os.environ.update({k: session.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
+        session.play_tone()
+        yield session, copy, session.make("recordings")
+    finally:
+        session.close()
+        log_file = os.path.join(session.folder, "program.log")
+        if os.path.exists(log_file):
+            sys.stdout.write(open(log_file, errors="replace").read()[-4000:])
+        subprocess.run(["rm", "-rf", session.folder])
 
 
 def find(node, role, name, depth=0):

@@ -15,8 +15,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import (DEADLINE, Session, choose, find, press, run_program, sensitive,  # noqa: E402
-                             type_into, wait_for)
+from desktop_session import (DEADLINE, choose, find, press, recording_session, run_program,  # noqa: E402
+                             sensitive, type_into, wait_for)
 
 PAUSE_SECONDS = 12.0
 WAV_HEADER_BYTES = 44
@@ -83,12 +83,7 @@ def record_with_pause(app, kind, device, target):
 
 
 def main():
-    session = Session()
-    try:
-        program = session.private_copy(os.path.abspath(sys.argv[1]))
-        os.environ.update({k: session.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
-        session.play_tone()
-        target = session.make("recordings")
+    with recording_session(sys.argv[1]) as (session, program, target):
         process, app, _, log = run_program(session, program, target)
         press(find(app, "radio button", "WAVE"))
         failures = []
@@ -109,12 +104,6 @@ def main():
             failures.append("the program ended with status %d" % process.returncode)
         if failures:
             raise AssertionError("\n".join(failures))
-    finally:
-        session.close()
-        log_file = os.path.join(session.folder, "program.log")
-        if os.path.exists(log_file):
-            sys.stdout.write(open(log_file, errors="replace").read()[-4000:])
-        subprocess.run(["rm", "-rf", session.folder])
 
 
 if __name__ == "__main__":

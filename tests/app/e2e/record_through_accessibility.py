@@ -12,7 +12,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import (DEADLINE, Session, find, press, run_program, sensitive,  # noqa: E402
+from desktop_session import (DEADLINE, find, press, recording_session, run_program, sensitive,  # noqa: E402
                              type_into, wait_for)
 
 
@@ -62,13 +62,7 @@ def check_complete_wav(path):
 
 
 def main():
-    session = Session()
-    try:
-        program = session.private_copy(os.path.abspath(sys.argv[1]))
-        os.environ.update({k: session.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
-        session.play_tone()
-        target = session.make("recordings")
-
+    with recording_session(sys.argv[1]) as (session, program, target):
         # Record and Stop through the buttons, MP3 as the window starts.
         process, app, record_button, log = run_program(session, program, target)
         print("window menu readable: %d entries" % check_window_menu_readable(app))
@@ -89,12 +83,6 @@ def main():
             raise AssertionError("the program ended with status %d after SIGTERM" % process.returncode)
         check_complete_wav(path)
         print("wav after SIGTERM: %.2f s of tone, header complete" % check_tone(path), *log)
-    finally:
-        session.close()
-        log_file = os.path.join(session.folder, "program.log")
-        if os.path.exists(log_file):
-            sys.stdout.write(open(log_file, errors="replace").read()[-4000:])
-        subprocess.run(["rm", "-rf", session.folder])
 
 
 if __name__ == "__main__":
