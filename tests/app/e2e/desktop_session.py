@@ -2,7 +2,6 @@
 with the accessibility bus, a PulseAudio daemon), the program started in it, and waits that wake on
 accessibility events, folder changes and process ends instead of polling.
 """
-import contextlib
 import os
 import random
 import shutil
@@ -125,6 +124,13 @@ class Session:
             shutil.copy2(os.path.join(source, name), folder)
         return os.path.join(folder, os.path.basename(program))
 
+    def prepare_recording(self, program):
+        """For a test that records: this process on the session's buses, a tone playing, the
+        program's private copy and a folder for the recordings, returned as (copy, folder)."""
+        os.environ.update({k: self.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
+        self.play_tone()
+        return self.private_copy(os.path.abspath(program)), self.make("recordings")
+
     def make(self, name, mode=0o755):
         path = os.path.join(self.folder, name)
         os.makedirs(path, mode=mode, exist_ok=True)
@@ -184,6 +190,15 @@ class Session:
                         "vol", "0.5"], check=True)
         self.spawn(["paplay", "-d", "rova_null", tone])
 
+    def finish(self):
+        """Ends the session, shows the end of the program's output and removes the session's folder."""
+        self.close()
+        log_file = os.path.join(self.folder, "program.log")
+        if os.path.exists(log_file):
+            with open(log_file, errors="replace") as output:
+                sys.stdout.write(output.read()[-4000:])
+        shutil.rmtree(self.folder, ignore_errors=True)
+
     def close(self):
         for process in reversed(self.processes):
             if process.poll() is None:
@@ -193,25 +208,6 @@ class Session:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
-
-
-@contextlib.contextmanager
-def recording_session(program):
-    """A Session playing a tone, with a private copy of `program` and a folder for recordings;
-    yields (session, copy, folder). Afterwards ends the session, shows the end of the program's
-    output and removes the session's folder."""
-    session = Session()
-    try:
-        copy = session.private_copy(os.path.abspath(program))
-        os.environ.update({k: session.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
-        session.play_tone()
-        yield session, copy, session.make("recordings")
-    finally:
-        session.close()
-        log_file = os.path.join(session.folder, "program.log")
-        if os.path.exists(log_file):
-            sys.stdout.write(open(log_file, errors="replace").read()[-4000:])
-        subprocess.run(["rm", "-rf", session.folder])
 
 
 def find(node, role, name, depth=0):

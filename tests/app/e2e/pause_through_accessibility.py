@@ -15,8 +15,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import (DEADLINE, choose, find, press, recording_session, run_program,  # noqa: E402
-                             sensitive, type_into, wait_for)
+from desktop_session import (DEADLINE, Session, choose, find, press, run_program, sensitive,  # noqa: E402
+                             type_into, wait_for)
 
 PAUSE_SECONDS = 12.0
 WAV_HEADER_BYTES = 44
@@ -83,7 +83,9 @@ def record_with_pause(app, kind, device, target):
 
 
 def main():
-    with recording_session(sys.argv[1]) as (session, program, target):
+    session = Session()
+    try:
+        program, target = session.prepare_recording(sys.argv[1])
         process, app, _, log = run_program(session, program, target)
         press(find(app, "radio button", "WAVE"))
         failures = []
@@ -104,6 +106,8 @@ def main():
             failures.append("the program ended with status %d" % process.returncode)
         if failures:
             raise AssertionError("\n".join(failures))
+    finally:
+        session.finish()
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import (DEADLINE, find, press, recording_session, run_program, sensitive,  # noqa: E402
+from desktop_session import (DEADLINE, Session, find, press, run_program, sensitive,  # noqa: E402
                              type_into, wait_for)
 
 
@@ -62,7 +62,10 @@ def check_complete_wav(path):
 
 
 def main():
-    with recording_session(sys.argv[1]) as (session, program, target):
+    session = Session()
+    try:
+        program, target = session.prepare_recording(sys.argv[1])
+
         # Record and Stop through the buttons, MP3 as the window starts.
         process, app, record_button, log = run_program(session, program, target)
         print("window menu readable: %d entries" % check_window_menu_readable(app))
@@ -83,6 +86,8 @@ def main():
             raise AssertionError("the program ended with status %d after SIGTERM" % process.returncode)
         check_complete_wav(path)
         print("wav after SIGTERM: %.2f s of tone, header complete" % check_tone(path), *log)
+    finally:
+        session.finish()
 
 
 if __name__ == "__main__":
