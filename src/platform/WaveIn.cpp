@@ -89,7 +89,7 @@ void FillBuffer(TWaveInDevice* device, TWaveHeader* header) {
             frames = ready;
         }
         if (frames < 0) {
-            // An overrun while no buffer was queued is expected: the gap is simply not captured.
+            // An overrun (this thread fell behind the device) loses that stretch; capture goes on.
             if (snd_pcm_recover(device->pcm, static_cast<int>(frames), 1) < 0) {
                 std::lock_guard lock(device->mutex);
                 device->failed = true;
@@ -100,9 +100,20 @@ void FillBuffer(TWaveInDevice* device, TWaveHeader* header) {
     }
 }
 
-// Capture thread: fills the queued buffers in order; without one it waits, and what the device
-// captures meanwhile is lost.
+// Capture thread: starts the device again after it was stopped for lack of buffers. False when
+// it cannot be started; the device has then failed.
+bool Restart(TWaveInDevice* device) {
+    if (snd_pcm_prepare(device->pcm) >= 0 && snd_pcm_start(device->pcm) >= 0) return true;
+    std::lock_guard lock(device->mutex);
+    device->failed = true;
+    return false;
+}
+
+// Capture thread: fills the queued buffers in order. When the last one comes back the device is
+// stopped, so what arrives until the next buffer is lost, also where a sound server would keep
+// it for us; the next buffer starts the device again.
 void CaptureLoop(TWaveInDevice* device) {
+    bool starved = false;  // stopped for lack of buffers
     for (;;) {
         TWaveHeader* header = nullptr;
         {
@@ -118,17 +129,21 @@ void CaptureLoop(TWaveInDevice* device) {
                 snd_pcm_prepare(device->pcm);
                 device->resetting = false;
                 device->started = false;
+                starved = false;
                 device->changed.notify_all();
                 continue;
             }
             header = device->queued.front();
         }
+        if (starved && !MustReturnAtOnce(device)) starved = !Restart(device);
         FillBuffer(device, header);
         {
             std::lock_guard lock(device->mutex);
             device->queued.pop_front();
             header->Flags = (header->Flags & ~WHDR_INQUEUE) | WHDR_DONE;
+            starved = device->queued.empty() && !device->resetting && !device->failed;
         }
+        if (starved) snd_pcm_drop(device->pcm);
         device->callback(device, WIM_DATA, device->instance, reinterpret_cast<uintptr_t>(header), 0);
     }
 }

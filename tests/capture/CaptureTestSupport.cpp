@@ -1,5 +1,7 @@
 #include "capture/CaptureTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -19,16 +21,9 @@ void CountingCaptureTest::SetUpCapture(const std::vector<AlsaCapturePcm>& others
     source->SetInBitsPerSample(16);
     source->SetInChannels(2);
     source->SetInSampleRate(44100);
-    source->SetBaseChannel(DeviceNumber(kCountingName));
+    source->SetBaseChannel(WaveInDeviceNumber(kCountingName));
     sink = new TWaveOut(&owner);
     sink->SetInput(source);
-}
-
-int CountingCaptureTest::DeviceNumber(const std::string& wanted) {
-    for (int i = 0; i < WaveInDeviceCount(); ++i)
-        if (std::string name; WaveInDeviceName(i, name) && name == wanted) return i;
-    ADD_FAILURE() << "no capture device named " << wanted;
-    return 0;
 }
 
 std::string ErrorOf(const std::function<void()>& call) {
@@ -62,6 +57,16 @@ std::string RunUntilIdle(TACSOutput& sink, int timeoutMs) {
     if (!done && !failed) return "(the run did not end)";
     if (failed && failure.empty()) failure = "(failure without a message)";
     return failure;
+}
+
+int WaveInDeviceNumber(const std::string& name) {
+    const auto names = WaveInDeviceNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    std::string listed;
+    for (const auto& each : names) listed += "\n  " + each;
+    ADD_FAILURE() << "no capture device named " << name << "; there are:" << listed;
+    return 0;
 }
 
 std::string DecodeToPcm(const std::string& soundFile) {

@@ -23,8 +23,6 @@ protected:
     // Makes the devices (the counting one and `others`), the source on the counting device and the
     // sink reading it.
     void SetUpCapture(const std::vector<AlsaCapturePcm>& others = {});
-    // The wave-in device number of the device named `wanted`.
-    static int DeviceNumber(const std::string& wanted);
 
     const std::string fixture = AlsaFixture::CountingFrames(44100 * 4);
     TempDir fixtureFolder;
@@ -44,6 +42,10 @@ std::string ErrorOf(const std::function<void()>& call);
 
 // The PCM of a sound file as 16-bit stereo 44100 Hz little-endian bytes, decoded by ffmpeg.
 std::string DecodeToPcm(const std::string& soundFile);
+
+// The wave-in device number of the capture device with this name (a test failure and 0 when
+// there is none).
+int WaveInDeviceNumber(const std::string& name);
 
 // ffprobe's "codec_name,sample_rate,channels" of the first audio stream, e.g. "pcm_s16le,44100,2".
 std::string ProbeStream(const std::string& soundFile);

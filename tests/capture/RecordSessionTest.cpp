@@ -25,7 +25,7 @@ protected:
     }
 
     CaptureSettings Capture(int limitSeconds) const {
-        return {DeviceNumber(kCountingName), 44100, limitSeconds};
+        return {WaveInDeviceNumber(kCountingName), 44100, limitSeconds};
     }
 
     bool WaitEnd() {

@@ -71,7 +71,7 @@ TEST_F(WaveInCapture, ListsTheTestDevicesAndOutputs) {
     EXPECT_GE(counts.waveOut, 1);
     std::string name;
     EXPECT_FALSE(WaveInDeviceName(WaveInDeviceCount(), name));
-    EXPECT_NE(DeviceNumber(kBrokenName), DeviceNumber(kCountingName));
+    EXPECT_NE(WaveInDeviceNumber(kBrokenName), WaveInDeviceNumber(kCountingName));
 }
 
 TEST_F(WaveInCapture, LimitEndsTheRunAfterTheBufferThatReachesIt) {
@@ -192,7 +192,7 @@ TEST_F(WaveInCapture, MisuseRaisesTheSourceErrors) {
 }
 
 TEST_F(WaveInCapture, ADeviceThatCannotOpenFailsTheRunWithItsName) {
-    source->SetBaseChannel(DeviceNumber(kBrokenName));
+    source->SetBaseChannel(WaveInDeviceNumber(kBrokenName));
     source->SetRecTime(-1);
     int done = 0;
     sink->OnDone = [&](TComponent*) { ++done; };

@@ -124,6 +124,13 @@ class Session:
             shutil.copy2(os.path.join(source, name), folder)
         return os.path.join(folder, os.path.basename(program))
 
+    def prepare_recording(self, program):
+        """For a test that records: this process on the session's buses, a tone playing, the
+        program's private copy and a folder for the recordings, returned as (copy, folder)."""
+        os.environ.update({k: self.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
+        self.play_tone()
+        return self.private_copy(os.path.abspath(program)), self.make("recordings")
+
     def make(self, name, mode=0o755):
         path = os.path.join(self.folder, name)
         os.makedirs(path, mode=mode, exist_ok=True)
@@ -243,14 +250,6 @@ def same(node, other):
     return node is not None and other is not None and node == other
 
 
-def click(node):
-    """A left click in the middle of `node`, which also brings its window forward."""
-    import pyatspi
-    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2), str(extents.y + extents.height // 2),
-                    "click", "1"], check=True)
-
-
 def focus_main_window():
     """Gives the main window the keyboard, as a window manager does when a dialog closes (there is
     none on this display)."""
@@ -283,7 +282,8 @@ def press(node):
 
 
 def click(node, button=1):
-    """A mouse click in the middle of `node`; unlike press, it returns at once when it opens a dialog."""
+    """A mouse click in the middle of `node`, which also brings its window forward; unlike press, it
+    returns at once when it opens a dialog."""
     import pyatspi
     extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     click_at(extents.x + extents.width // 2, extents.y + extents.height // 2, button)
@@ -291,6 +291,18 @@ def click(node, button=1):
 
 def click_at(x, y, button=1):
     subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", str(button)], check=True)
+
+
+def choose(combo, name):
+    """Selects the entry `name` of a combo box as a user does: a click opens its list, the keys go
+    to the first entry and down to it, Return takes it."""
+    import pyatspi
+    entries = combo[0]
+    index = [entry.name for entry in entries].index(name)
+    click(combo)
+    wait_for(lambda: entries.getState().contains(pyatspi.STATE_FOCUSED), "the list of " + combo.name + " to open")
+    subprocess.run(["xdotool", "key", "Home"] + ["Down"] * index + ["Return"], check=True)
+    wait_for(lambda: combo.name == name, "the entry " + name)
 
 
 def type_into(node, text):

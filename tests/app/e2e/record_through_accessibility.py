@@ -60,10 +60,7 @@ def check_complete_wav(path):
 def main():
     session = Session()
     try:
-        program = session.private_copy(os.path.abspath(sys.argv[1]))
-        os.environ.update({k: session.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
-        session.play_tone()
-        target = session.make("recordings")
+        program, target = session.prepare_recording(sys.argv[1])
 
         # Record and Stop through the buttons, MP3 as the window starts.
         process, app, record_button, log = run_program(session, program, target)
