@@ -1,5 +1,6 @@
 // Ripping the ticked tracks one after the other, the rip dialog's progress, stopping, the playlist.
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "app/FileNameChars.h"
 #include "app/Main.h"
@@ -34,6 +35,8 @@ QString DataTrackQuestion(int track) {
 }  // namespace
 
 void TForm1::btnStartRipClick() {
+    // The page is locked while a rip runs; a press that still gets here starts no second rip.
+    if (RipLoopRunning) return;
     RipCheckedTracks();
     if (DeviceChangedDuringRip) WMDeviceChange();
 }
@@ -41,7 +44,11 @@ void TForm1::btnStartRipClick() {
 void TForm1::btnStopRipClick() {
     if (ActiveOutput) ActiveOutput->Stop();
     RipCancelled = true;
-    EnableRipControls();
+    // A running rip unlocks the page once its loop has ended.
+    if (RipLoopRunning)
+        btnStopRip->setEnabled(false);
+    else
+        EnableRipControls();
 }
 
 void TForm1::RipCheckedTracks() {
@@ -78,6 +85,9 @@ void TForm1::RipCheckedTracks() {
     }
 
     const ScopedFlag ripping(RipLoopRunning);
+    // Locked from the first track on, the pauses between tracks included, until the loop ends.
+    DisableRipControls();
+    const auto unlock = qScopeGuard([this] { EnableRipControls(); });
     RipCancelled = false;
     for (int row = 0; row < rows; ++row)
         if (Ticked(CdTracksGrid->topLevelItem(row))) MarkTrackRow(row, tmNone);
@@ -125,14 +135,10 @@ void TForm1::RipCheckedTracks() {
         ++FileRunsStarted;
         sink->Run();
         if (!RipTrackFailed) {
-            DisableRipControls();
             RipDialogLocked = true;
             Form2->ShowRipProgress();
-            // Unless the track's end has been handled already, it can still be stopped.
-            if (FileRunsHandled < FileRunsStarted) btnStopRip->setEnabled(true);
         } else {
             // The sink failed while starting; its row is marked and the next one is ripped.
-            btnStartRip->setEnabled(true);
             RipTrackFailed = false;
         }
     }

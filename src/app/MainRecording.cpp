@@ -276,7 +276,6 @@ void TForm1::VorbisOut1Done(TComponent* Sender) {
             }
             CdTracksGrid->setUpdatesEnabled(true);
         }
-        EnableRipControls();
     }
     if (ActiveOutput) ActiveOutput->Stop();
 }
@@ -312,7 +311,6 @@ void TForm1::VorbisOut1ThreadException(TComponent*, const std::exception& E) {
         ShowMessage(MessageKind::Warning, message);
         OutputFailed = true;
         if (RipRunning) {
-            btnStopRip->setEnabled(false);
             if (QTreeWidgetItem* row = CdTracksGrid->topLevelItem(CurrentTrack)) {
                 row->setIcon(0, CdTrackGridImageList.value(tmStopped));
                 CdTracksGrid->scrollToItem(row);

@@ -270,6 +270,37 @@ TEST_F(CdRipTest, AbbrechenDuringTheSecondRowStopsItAtOnceAndSkipsTheRest) {
     EXPECT_TRUE(form->btnStartRip->isEnabled());
 }
 
+// Between tracks the loop pauses; the page stays locked there, and Start Rip starts no rip inside
+// the running one.
+TEST_F(CdRipTest, ThePageStaysLockedBetweenTracksUntilTheRipIsOver) {
+    OpenShortDisc();
+    ChooseFolder(out);
+    form->cbTempStringList->setChecked(true);
+    Tick({0, 1});
+    int dialogsShown = 0;
+    bool dialogWasShown = false;
+    int pausesSeen = 0;
+    While([this] { StartRip(); },
+          [&] {
+              const bool shown = form->Form2->isVisible();
+              if (shown && !dialogWasShown) ++dialogsShown;
+              dialogWasShown = shown;
+              if (shown || dialogsShown == 0 || !form->RipLoopRunning) return false;
+              ++pausesSeen;
+              EXPECT_FALSE(form->btnStartRip->isEnabled());
+              EXPECT_TRUE(form->btnStopRip->isEnabled());
+              EXPECT_FALSE(form->cbShowCdDrives->isEnabled());
+              form->btnStartRip->click();
+              form->btnStartRipClick();
+              return false;
+          });
+    EXPECT_GT(pausesSeen, 0);
+    EXPECT_EQ(dialogsShown, 2);
+    EXPECT_EQ(ReadFileBytes(Out("MP3 Playlist  .m3u")), "01 Titel.mp3\r\n02 Titel.mp3\r\n");
+    EXPECT_TRUE(form->btnStartRip->isEnabled());
+    EXPECT_FALSE(form->btnStopRip->isEnabled());
+}
+
 TEST_F(CdRipTest, ClosingTheWindowDuringARipEndsItAndFinishesTheFile) {
     Open({DiscTrack::Seconds(1), DiscTrack::Seconds(120), DiscTrack::Seconds(1)});
     ChooseFolder(out);
