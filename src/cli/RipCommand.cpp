@@ -189,7 +189,8 @@ int Rip(const std::vector<std::string>& words) {
         const std::string error =
             ripper.Rip(track, title, (std::filesystem::path(options.outDir) / fileName).string());
         if (interrupts.Arrived()) {
-            std::cerr << "rova: abgebrochen, " << fileName << " ist unvollständig.\n";
+            std::cerr << "rova: abgebrochen, " << fileName
+                      << " ist nicht fertig geworden; die angefangene Datei ist gelöscht.\n";
             allComplete = false;
             break;
         }

@@ -265,6 +265,7 @@ TEST_F(CdRipTest, AbbrechenDuringTheSecondRowStopsItAtOnceAndSkipsTheRest) {
     EXPECT_EQ((std::vector<int>{Mark(0), Mark(1), Mark(2), Mark(3)}),
               (std::vector<int>{tmRipped, tmStopped, tmNone, tmNone}));
     EXPECT_TRUE(Ticked(2) && Ticked(3));
+    EXPECT_FALSE(Exists(Out("02 Titel.mp3")));
     EXPECT_FALSE(Exists(Out("03 Titel.mp3")));
     EXPECT_EQ(ReadFileBytes(Out("MP3 Playlist  .m3u")), "01 Titel.mp3\r\n");
     EXPECT_TRUE(form->btnStartRip->isEnabled());
@@ -301,7 +302,7 @@ TEST_F(CdRipTest, ThePageStaysLockedBetweenTracksUntilTheRipIsOver) {
     EXPECT_FALSE(form->btnStopRip->isEnabled());
 }
 
-TEST_F(CdRipTest, ClosingTheWindowDuringARipEndsItAndFinishesTheFile) {
+TEST_F(CdRipTest, ClosingTheWindowDuringARipEndsItAndLeavesNoHalfFile) {
     Open({DiscTrack::Seconds(1), DiscTrack::Seconds(120), DiscTrack::Seconds(1)});
     ChooseFolder(out);
     form->checkAll->trigger();
@@ -317,10 +318,9 @@ TEST_F(CdRipTest, ClosingTheWindowDuringARipEndsItAndFinishesTheFile) {
     EXPECT_EQ((std::vector<int>{Mark(0), Mark(1), Mark(2)}), (std::vector<int>{tmRipped, tmStopped, tmNone}));
     EXPECT_TRUE(Ticked(2));
     EXPECT_FALSE(Exists(Out("03 Titel.mp3")));
-    // The stopped track's file is complete up to where it stopped.
-    const double seconds = ProbeSeconds(Out("02 Titel.mp3"));
-    EXPECT_GT(seconds, 1.0);
-    EXPECT_LT(seconds, 120.0);
+    // A track that did not finish leaves nothing behind.
+    EXPECT_FALSE(Exists(Out("02 Titel.mp3")));
+    EXPECT_TRUE(Exists(Out("01 Titel.mp3")));
 }
 
 // A memory stick plugged in during a rip must not cost the rest of it: the tracks are read again
