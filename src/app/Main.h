@@ -315,6 +315,10 @@ public:
     // Waits until the track ripped last has been reported (its row marked) and tells the user
     // when sectors of it could not be read.
     void SettleRippedTrack(int row);
+    // The sinks' failure during a rip: the message, the row marked, and the rip ended when no
+    // file can be created in its folder.
+    void RipTrackFailedWith(const std::exception& failure);
+    bool RipFolderRefused = false;        // no file of this rip can be created in its folder
     bool RipLoopRunning = false;          // RipCheckedTracks is between its first and its last track
     bool DeviceChangedDuringRip = false;  // the tracks are read again when the rip is over
 

@@ -7,6 +7,7 @@
 #include "app/ModalUnit.h"
 #include "app/ScopedFlag.h"
 #include "app/WaitPumping.h"
+#include "audio/RipMessages.h"
 #include "audio/RipNaming.h"
 #include "audio/RipTrackSetup.h"
 #include "bass/TrackMarkIcons.h"
@@ -89,6 +90,7 @@ void TForm1::RipCheckedTracks() {
     DisableRipControls();
     const auto unlock = qScopeGuard([this] { EnableRipControls(); });
     RipCancelled = false;
+    RipFolderRefused = false;
     for (int row = 0; row < rows; ++row)
         if (Ticked(CdTracksGrid->topLevelItem(row))) MarkTrackRow(row, tmNone);
     int previousRow = -1;
@@ -143,7 +145,22 @@ void TForm1::RipCheckedTracks() {
         }
     }
     SettleRippedTrack(previousRow);
-    if (cbTempStringList->isChecked()) WriteRipPlaylist();
+    // A folder that takes no file takes no playlist either.
+    if (cbTempStringList->isChecked() && !RipFolderRefused) WriteRipPlaylist();
+}
+
+void TForm1::RipTrackFailedWith(const std::exception& failure) {
+    ShowMessage(MessageKind::Warning, QString::fromStdString(RipFailureText(failure)));
+    if (QTreeWidgetItem* row = CdTracksGrid->topLevelItem(CurrentTrack)) {
+        row->setIcon(0, CdTrackGridImageList.value(tmStopped));
+        CdTracksGrid->scrollToItem(row);
+    }
+    CDRippIn->ResetInput();
+    RipTrackFailed = true;
+    if (RipFailureEndsRip(failure)) {
+        RipFolderRefused = true;
+        RipCancelled = true;
+    }
 }
 
 void TForm1::SettleRippedTrack(int row) {

@@ -298,7 +298,7 @@ void TForm1::RestoreIdleRecordPage() {
 void TForm1::VorbisOut1ThreadException(TComponent*, const std::exception& E) {
     // The error lives only during this call; the window's part runs on the main thread.
     const QString message = QString::fromUtf8(E.what());
-    RunOnMainThread([this, &message] {
+    RunOnMainThread([this, &message, &E] {
         if (WindowGoing) return;
         ++FileRunsHandled;
         if (ActiveOutput) ActiveOutput->Stop();
@@ -308,16 +308,11 @@ void TForm1::VorbisOut1ThreadException(TComponent*, const std::exception& E) {
         LeftMeter->SetPosition(0);
         rightMeter->SetPosition(0);
         RestoreIdleRecordPage();
-        ShowMessage(MessageKind::Warning, message);
         OutputFailed = true;
-        if (RipRunning) {
-            if (QTreeWidgetItem* row = CdTracksGrid->topLevelItem(CurrentTrack)) {
-                row->setIcon(0, CdTrackGridImageList.value(tmStopped));
-                CdTracksGrid->scrollToItem(row);
-            }
-            CDRippIn->ResetInput();
-            RipTrackFailed = true;
-        }
+        if (RipRunning)
+            RipTrackFailedWith(E);
+        else
+            ShowMessage(MessageKind::Warning, message);
     });
 }
 
@@ -356,7 +351,7 @@ void TForm1::cbRecordTestClick() {
 
 void TForm1::NULLOut1ThreadException(TComponent*, const std::exception& E) {
     const QString message = QString::fromUtf8(E.what());
-    RunOnMainThread([this, &message] {
+    RunOnMainThread([this, &message, &E] {
         if (WindowGoing) return;
         NULLOut1->Stop();
         bass::RecordChannelStop();

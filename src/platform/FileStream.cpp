@@ -16,11 +16,16 @@ namespace {
 std::string Reason() { return std::strerror(errno); }
 }  // namespace
 
+EFileCreateError::EFileCreateError(const std::string& fileName, int errorNumber)
+    : Exception("Cannot create file \"" + fileName + "\". " + std::strerror(errorNumber)),
+      FFileName(fileName),
+      FErrorNumber(errorNumber) {}
+
 TFileStream::TFileStream(const std::string& fileName, Mode mode) : FFileName(fileName) {
     switch (mode) {
         case fmCreate:
             FHandle = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-            if (FHandle < 0) throw Exception("Cannot create file \"" + fileName + "\". " + Reason());
+            if (FHandle < 0) throw EFileCreateError(fileName, errno);
             break;
         case fmOpenRead:
             FHandle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);

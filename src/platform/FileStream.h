@@ -5,7 +5,22 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Exception.h"
+
 namespace rova {
+
+// A file that could not be created; the text is the system's, FileName() and ErrorNumber() say
+// which file and why.
+class EFileCreateError : public Exception {
+public:
+    EFileCreateError(const std::string& fileName, int errorNumber);
+    const std::string& FileName() const { return FFileName; }
+    int ErrorNumber() const { return FErrorNumber; }
+
+private:
+    std::string FFileName;
+    int FErrorNumber;
+};
 
 class TFileStream {
 public:

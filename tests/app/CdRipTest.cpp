@@ -7,6 +7,7 @@
 #include "CdPageFixture.h"
 #include "bass/bass_funktions.h"
 #include "support/Probe.h"
+#include "support/UnwritableFolder.h"
 
 namespace rova::test {
 namespace {
@@ -366,6 +367,9 @@ TEST_F(CdRipTest, ATrackWhoseFileCannotBeCreatedIsMarkedAndTheNextIsRipped) {
     StartRip();
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Last().kind, MessageKind::Warning);
+    EXPECT_EQ(messages.Last().text.toStdString(), "Die Datei \u201E01 Titel.wav\u201C kann im Ordner \u201E" + out +
+                                                      "\u201C nicht angelegt werden: Unter diesem Namen gibt "
+                                                      "es schon einen Ordner.");
     EXPECT_EQ((std::vector<int>{Mark(0), Mark(1)}), (std::vector<int>{tmStopped, tmRipped}));
     EXPECT_TRUE(Ticked(0));
     EXPECT_EQ(ReadFileBytes(Out("WAVE Playlist  .m3u")), "02 Titel.wav\r\n");
@@ -398,6 +402,25 @@ TEST_F(CdRipTest, SectorsThatCannotBeReadMarkTheRowAndAreReported) {
                                         .arg(unreadable));
     EXPECT_EQ(Mark(1), tmStopped);
     EXPECT_TRUE(Ticked(1));
+}
+
+// A folder that takes no file is said once, in German, with the folder and the reason; the rip
+// ends there.
+TEST_F(CdRipTest, AFolderThatTakesNoFileIsOneMessageAndEndsTheRip) {
+    OpenShortDisc();
+    const UnwritableFolder locked(dir.File("locked"));
+    if (!locked.Refuses()) GTEST_SKIP() << "this file system lets every file be created";
+    ChooseFolder(locked.Path());
+    form->cbTempStringList->setChecked(true);
+    form->checkAll->trigger();
+    StartRip();
+    ASSERT_EQ(messages.Shown().size(), 1u) << messages.Texts().join('|').toStdString();
+    EXPECT_EQ(messages.Last().text.toStdString(), "Die Datei \u201E01 Titel.mp3\u201C kann im Ordner \u201E" +
+                                                      locked.Path() + "\u201C nicht angelegt werden: Keine "
+                                                                      "Berechtigung.");
+    EXPECT_EQ((std::vector<int>{Mark(0), Mark(1), Mark(2)}), (std::vector<int>{tmStopped, tmNone, tmNone}));
+    EXPECT_TRUE(Ticked(1) && Ticked(2));
+    EXPECT_TRUE(form->btnStartRip->isEnabled());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/Mp3Checks.h"
 #include "support/Probe.h"
 #include "support/TestTools.h"
+#include "support/UnwritableFolder.h"
 
 using namespace rova::test;
 
@@ -136,6 +137,20 @@ TEST_F(RipCommand, CtrlCDuringATrackLeavesNoHalfFile) {
     EXPECT_FALSE(std::filesystem::exists(Out("02 Titel.mp3")));
     EXPECT_NEAR(ProbeSeconds(Out("01 Titel.mp3")), 1.0, 0.06);
     EXPECT_EQ(ReadFileBytes(Out("MP3 Playlist  .m3u")), "01 Titel.mp3\r\n");
+}
+
+// Track after track and with encoders at once: one German message naming the folder and the
+// reason, and the rip ends there.
+TEST_F(RipCommand, AFolderThatTakesNoFileIsOneMessageAndEndsTheRip) {
+    const UnwritableFolder locked(dir.File("locked"));
+    if (!locked.Refuses()) GTEST_SKIP() << "this file system lets every file be created";
+    for (const std::string jobs : {"1", "3"}) {
+        const auto r = Rova({"rip", "--tracks", "all", "--out", locked.Path(), "--jobs", jobs, "--playlist"});
+        EXPECT_EQ(r.exitCode, 1) << jobs;
+        EXPECT_EQ(r.err, "rova: Die Datei \u201E01 Titel.mp3\u201C kann im Ordner \u201E" + locked.Path() +
+                             "\u201C nicht angelegt werden: Keine Berechtigung.\n")
+            << jobs;
+    }
 }
 
 TEST_F(RipCommand, ADiscOfMoreThanTwentyTracksIsNamedByTwoDigitNumbers) {
