@@ -104,11 +104,7 @@ def main():
         if process.wait(DEADLINE) != 0:
             raise AssertionError("the program ended with status %d" % process.returncode)
     finally:
-        session.close()
-        log_file = os.path.join(session.folder, "program.log")
-        if os.path.exists(log_file):
-            sys.stdout.write(open(log_file, errors="replace").read()[-4000:])
-        subprocess.run(["rm", "-rf", session.folder])
+        session.finish()
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@ import os
 import random
 import shutil
 import subprocess
+import sys
 import tempfile
 
 DEADLINE = 60.0
@@ -181,6 +182,15 @@ class Session:
         subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", "-b", "16", tone, "synth", "600", "sine", "1000",
                         "vol", "0.5"], check=True)
         self.spawn(["paplay", "-d", "rova_null", tone])
+
+    def finish(self):
+        """Ends everything started, shows the end of the program's output and removes the folder."""
+        self.close()
+        log_file = os.path.join(self.folder, "program.log")
+        if os.path.exists(log_file):
+            with open(log_file, errors="replace") as output:
+                sys.stdout.write(output.read()[-4000:])
+        shutil.rmtree(self.folder, ignore_errors=True)
 
     def close(self):
         for process in reversed(self.processes):

@@ -90,11 +90,7 @@ def main():
         check_complete_wav(path)
         print("wav after SIGTERM: %.2f s of tone, header complete" % check_tone(path), *log)
     finally:
-        session.close()
-        log_file = os.path.join(session.folder, "program.log")
-        if os.path.exists(log_file):
-            sys.stdout.write(open(log_file, errors="replace").read()[-4000:])
-        subprocess.run(["rm", "-rf", session.folder])
+        session.finish()
 
 
 if __name__ == "__main__":
