@@ -324,6 +324,10 @@ public:
     // Waits until the track ripped last has been reported (its row marked) and tells the user
     // when sectors of it could not be read.
     void SettleRippedTrack(int row);
+    // The sinks' failure during a rip: the message, the row marked, and the rip ended when no
+    // file can be created in its folder.
+    void RipTrackFailedWith(const std::exception& failure);
+    bool RipFolderRefused = false;        // no file of this rip can be created in its folder
     bool RipLoopRunning = false;          // RipCheckedTracks is between its first and its last track
     bool DeviceChangedDuringRip = false;  // the tracks are read again when the rip is over
 
@@ -407,6 +411,8 @@ private:
     // The session's news of a recording: the page goes back to Idle.
     void RecordingFinished(TACSFileOut& sink);
     void RecordingFailed(const QString& message);
+    // The Record page back to idle after a run that failed (recording or rip track).
+    void ResetAfterFailedRun();
     // Waits, pumping, until `sink` is idle and a file sink's end (done or failed) was handled:
     // a sink reports idle just before its done-event reaches this thread.
     void WaitUntilRunHandled(TACSOutput* sink);

@@ -1,5 +1,6 @@
 // Ripping the ticked tracks one after the other, the rip dialog's progress, stopping, the playlist.
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "app/FileNameChars.h"
 #include "app/DefaultFolders.h"
@@ -7,6 +8,7 @@
 #include "app/ModalUnit.h"
 #include "app/ScopedFlag.h"
 #include "app/WaitPumping.h"
+#include "audio/RipMessages.h"
 #include "audio/RipNaming.h"
 #include "audio/RipTrackSetup.h"
 #include "bass/TrackMarkIcons.h"
@@ -35,6 +37,8 @@ QString DataTrackQuestion(int track) {
 }  // namespace
 
 void TForm1::btnStartRipClick() {
+    // The page is locked while a rip runs; a press that still gets here starts no second rip.
+    if (RipLoopRunning) return;
     RipCheckedTracks();
     if (DeviceChangedDuringRip) WMDeviceChange();
 }
@@ -42,7 +46,11 @@ void TForm1::btnStartRipClick() {
 void TForm1::btnStopRipClick() {
     if (ActiveOutput) ActiveOutput->Stop();
     RipCancelled = true;
-    EnableRipControls();
+    // A running rip unlocks the page once its loop has ended.
+    if (RipLoopRunning)
+        btnStopRip->setEnabled(false);
+    else
+        EnableRipControls();
 }
 
 void TForm1::RipCheckedTracks() {
@@ -80,7 +88,11 @@ void TForm1::RipCheckedTracks() {
     }
 
     const ScopedFlag ripping(RipLoopRunning);
+    // Locked from the first track on, the pauses between tracks included, until the loop ends.
+    DisableRipControls();
+    const auto unlock = qScopeGuard([this] { EnableRipControls(); });
     RipCancelled = false;
+    RipFolderRefused = false;
     for (int row = 0; row < rows; ++row)
         if (Ticked(CdTracksGrid->topLevelItem(row))) MarkTrackRow(row, tmNone);
     int previousRow = -1;
@@ -127,19 +139,30 @@ void TForm1::RipCheckedTracks() {
         ++FileRunsStarted;
         sink->Run();
         if (!RipTrackFailed) {
-            DisableRipControls();
             RipDialogLocked = true;
             Form2->ShowRipProgress();
-            // Unless the track's end has been handled already, it can still be stopped.
-            if (FileRunsHandled < FileRunsStarted) btnStopRip->setEnabled(true);
         } else {
             // The sink failed while starting; its row is marked and the next one is ripped.
-            btnStartRip->setEnabled(true);
             RipTrackFailed = false;
         }
     }
     SettleRippedTrack(previousRow);
-    if (cbTempStringList->isChecked()) WriteRipPlaylist();
+    // A folder that takes no file takes no playlist either.
+    if (cbTempStringList->isChecked() && !RipFolderRefused) WriteRipPlaylist();
+}
+
+void TForm1::RipTrackFailedWith(const std::exception& failure) {
+    ShowMessage(MessageKind::Warning, QString::fromStdString(RipFailureText(failure)));
+    if (QTreeWidgetItem* row = CdTracksGrid->topLevelItem(CurrentTrack)) {
+        row->setIcon(0, CdTrackGridImageList.value(tmStopped));
+        CdTracksGrid->scrollToItem(row);
+    }
+    CDRippIn->ResetInput();
+    RipTrackFailed = true;
+    if (RipFailureEndsRip(failure)) {
+        RipFolderRefused = true;
+        RipCancelled = true;
+    }
 }
 
 void TForm1::SettleRippedTrack(int row) {

@@ -217,7 +217,6 @@ void TForm1::VorbisOut1Done(TComponent* Sender) {
             }
             CdTracksGrid->setUpdatesEnabled(true);
         }
-        EnableRipControls();
     }
     if (ActiveOutput) ActiveOutput->Stop();
 }
@@ -278,7 +277,7 @@ void TForm1::RestoreIdleRecordPage() {
 void TForm1::VorbisOut1ThreadException(TComponent*, const std::exception& E) {
     // The error lives only during this call; the window's part runs on the main thread.
     const QString message = SinkFailureText(E);
-    RunOnMainThread([this, &message] {
+    RunOnMainThread([this, &message, &E] {
         if (WindowGoing) return;
         ++FileRunsHandled;
         if (!RipRunning && Recording->Running()) {
@@ -287,26 +286,26 @@ void TForm1::VorbisOut1ThreadException(TComponent*, const std::exception& E) {
         }
         if (ActiveOutput) ActiveOutput->Stop();
         ResetSelectedInput();
-        RecordingFailed(message);
-        if (RipRunning) {
-            btnStopRip->setEnabled(false);
-            if (QTreeWidgetItem* row = CdTracksGrid->topLevelItem(CurrentTrack)) {
-                row->setIcon(0, CdTrackGridImageList.value(tmStopped));
-                CdTracksGrid->scrollToItem(row);
-            }
-            CDRippIn->ResetInput();
-            RipTrackFailed = true;
+        if (!RipRunning) {
+            RecordingFailed(message);
+            return;
         }
+        ResetAfterFailedRun();
+        RipTrackFailedWith(E);
     });
 }
 
 void TForm1::RecordingFailed(const QString& message) {
+    ResetAfterFailedRun();
+    ShowMessage(MessageKind::Warning, message);
+}
+
+void TForm1::ResetAfterFailedRun() {
     StopWatch->Stop();
     StopWatch->Reset();
     LeftMeter->SetPosition(0);
     rightMeter->SetPosition(0);
     RestoreIdleRecordPage();
-    ShowMessage(MessageKind::Warning, message);
     OutputFailed = true;
 }
 
@@ -345,7 +344,7 @@ void TForm1::cbRecordTestClick() {
 
 void TForm1::NULLOut1ThreadException(TComponent*, const std::exception& E) {
     const QString message = QString::fromUtf8(E.what());
-    RunOnMainThread([this, &message] {
+    RunOnMainThread([this, &message, &E] {
         if (WindowGoing) return;
         NULLOut1->Stop();
         bass::RecordChannelStop();

@@ -72,10 +72,7 @@ void TACSOutput::ShutdownWorker() {
     if (FBusy.load()) {
         // Destroyed in the middle of a run: close the file properly rather than leave it cut.
         FCanOutput = false;
-        try {
-            FinishOutput();
-        } catch (...) {
-        }
+        FinishCutRun();
         SetBusy(false);
     }
 }
@@ -172,21 +169,26 @@ void TACSOutput::SetBusy(bool busy) {
     if (!busy) WakeMainThread();
 }
 
-void TACSOutput::CompleteRun() {
+void TACSOutput::CompleteRun(bool cut) {
     if (FBusy.load()) {
         FCanOutput = false;
         FinishOutput();
+        if (cut) DiscardCutOutput();
         SetBusy(false);
     }
 }
 
-void TACSOutput::HandleThreadException(const std::exception& e) {
-    if (Status() != ssIdle) {
-        try {
-            FinishOutput();
-        } catch (...) {
-        }
+void TACSOutput::FinishCutRun() {
+    try {
+        FinishOutput();
+    } catch (...) {
     }
+    DiscardCutOutput();
+}
+
+void TACSOutput::HandleThreadException(const std::exception& e) {
+    // A failure inside Run, before the run began, has nothing to finish.
+    if (Status() != ssIdle) FinishCutRun();
     FCanOutput = false;
     SetBusy(false);
     if (OnThreadException) OnThreadException(this, e);
@@ -240,6 +242,10 @@ void TACSFileOut::AbandonStart(bool created) {
     Input()->CloseInput();
     CloseStream();
     if (created) std::remove(FFileName.c_str());
+}
+
+void TACSFileOut::DiscardCutOutput() {
+    if (FRemoveCutFile) std::remove(FFileName.c_str());
 }
 
 }  // namespace rova

@@ -106,6 +106,8 @@ protected:
     virtual void FinishOutput() = 0;
     // Caller's thread inside Run: open the output and OpenInput the source.
     virtual void PrepareOutput() = 0;
+    // After FinishOutput of a run that was cut short (stopped, failed or destroyed mid-run).
+    virtual void DiscardCutOutput() {}
 
     // A source that a run reads from is going: the run ends with an error first.
     void Notification(TComponent* component, TOperation operation) override;
@@ -122,7 +124,9 @@ protected:
 private:
     friend class TACSThread;
     void HandleThreadException(const std::exception& e);
-    void CompleteRun();
+    void CompleteRun(bool cut);
+    // FinishOutput of a run that failed or is destroyed, then DiscardCutOutput.
+    void FinishCutRun();
     void SetBusy(bool busy);
     void SwapInput(TACSInput* input);
     // Worker: raises when the source was removed during the run.
@@ -166,6 +170,9 @@ public:
     TFileOutputMode FileMode() const { return FFileMode; }
     // The base always stores foRewrite; sinks that can append override it.
     virtual void SetFileMode(TFileOutputMode) { FFileMode = foRewrite; }
+    // For files of use only whole (a ripped track): a run that is stopped or fails after its
+    // start removes its file. Main thread, while idle.
+    void SetRemoveCutFile(bool remove) { FRemoveCutFile = remove; }
 
 protected:
     // The first steps of PrepareOutput, shared by every file sink.
@@ -178,9 +185,11 @@ protected:
     // Undoes a start that failed after OpenStreamAndInput: closes the input and the file, and
     // removes the file when this run created it (an appended file keeps what it had).
     void AbandonStart(bool created);
+    void DiscardCutOutput() override;
 
     std::string FFileName;
     TFileOutputMode FFileMode = foRewrite;
+    bool FRemoveCutFile = false;
 };
 
 }  // namespace rova

@@ -103,13 +103,15 @@ void TACSThread::Execute() {
                 if (Sink->OnProgress) CallOnMainThread(Sink->OnProgress);
             }
             Sink->CheckInputPresent();
-            const bool more = Sink->OutputChunk(StopRequested.load());
+            const bool abort = StopRequested.load();
+            const bool more = Sink->OutputChunk(abort);
             // A thread suspended from outside stops where it is: a Pause that arrived during
             // the chunk parks the worker before it looks at a Stop.
             WaitWhileSuspended();
             if (StopRequested.load() || !more) {
                 StopRequested = false;
-                Sink->CompleteRun();
+                // Only a run whose data came to its end is whole.
+                Sink->CompleteRun(abort || more);
                 // The done-event carrier: a synchronous call of OnDone on the main thread.
                 if (Sink->OnDone) CallOnMainThread(Sink->OnDone);
                 if (SuspendWhenIdle.load()) SuspendAfterRun(runNumber);

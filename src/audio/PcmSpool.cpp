@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/FileStream.h"
+
 namespace rova {
 
 namespace {
@@ -30,9 +32,7 @@ int CreateUnlinkedFile(const std::string& folder) {
 // ---- TPcmSpool ----
 
 TPcmSpool::TPcmSpool(const std::string& folder) : FHandle(CreateUnlinkedFile(folder)) {
-    if (FHandle < 0)
-        throw EACSException("Im Ordner " + folder +
-                            " lässt sich keine temporäre Datei anlegen: " + std::strerror(errno));
+    if (FHandle < 0) throw EFCreateError(folder + "/.rova-spool", errno);
 }
 
 TPcmSpool::~TPcmSpool() {

@@ -17,7 +17,7 @@ namespace rova {
 class TPcmSpool {
 public:
     // The temporary file lives in `folder` (so it is on the disk the output goes to).
-    // Raises EACSException when it cannot be created.
+    // Raises EFCreateError when it cannot be created.
     explicit TPcmSpool(const std::string& folder);
     ~TPcmSpool();
     TPcmSpool(const TPcmSpool&) = delete;

@@ -21,6 +21,8 @@ std::string Trimmed(const std::string& text) {
 
 void SetUpRecordSink(TACSFileOut& sink, const RecordTags& tags) {
     const std::string comment = tags.comment.empty() ? kDefaultComment : tags.comment;
+    // A recording stopped early is still the user's recording (the same sink may have ripped).
+    sink.SetRemoveCutFile(false);
     if (auto* mp3 = dynamic_cast<TMP3Out*>(&sink)) {
         if (TMP3BitRate bitRate; OfferedMp3BitRate(tags.mp3Kbps, bitRate)) mp3->SetBitRate(bitRate);
         mp3->SetId3TagTitle(tags.title);

@@ -20,7 +20,7 @@ struct RecordTags {
 };
 
 // MP3: the bit rate and the ID3 texts (year and track trimmed). Ogg Vorbis: the quality and the
-// six comments, texts as typed. WAV: nothing.
+// six comments, texts as typed. WAV: nothing. A stopped recording keeps its file.
 void SetUpRecordSink(TACSFileOut& sink, const RecordTags& tags);
 
 }  // namespace rova

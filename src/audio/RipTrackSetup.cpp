@@ -13,6 +13,7 @@ namespace rova {
 void SetUpRipSink(TACSFileOut& sink, const std::string& path, int track, const std::string& title,
                   const RipTags& tags) {
     sink.SetFileName(path);
+    sink.SetRemoveCutFile(true);
     if (auto* mp3 = dynamic_cast<TMP3Out*>(&sink)) {
         TMP3BitRate bitRate = mybr128;  // for a rate the lists do not offer
         OfferedMp3BitRate(tags.mp3Kbps, bitRate);

@@ -17,7 +17,8 @@ struct RipTags {
     int vorbisQuality = 40;  // 10 … 100
 };
 
-// File name, tags or comments (by the sink's kind), raised priority and the 5 ms cycle delay.
+// File name, tags or comments (by the sink's kind), raised priority and the 5 ms cycle delay; a
+// track that does not finish leaves no file.
 void SetUpRipSink(TACSFileOut& sink, const std::string& path, int track, const std::string& title,
                   const RipTags& tags);
 

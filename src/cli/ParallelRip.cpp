@@ -23,7 +23,7 @@ enum class JobState { Unread, Reading, Read, Encoding, Finished };
 
 // One sink with the track it works on; the main loop looks at it when its run is over.
 struct Worker {
-    explicit Worker(TACSOutput& sink) : run(sink) {}
+    explicit Worker(TACSOutput& sink, SinkFailureReading reading = {}) : run(sink, std::move(reading)) {}
     SinkRunWatch run;
     int job = -1;
     bool Idle() const { return job < 0; }
@@ -45,7 +45,7 @@ public:
         const size_t encoders = std::min<size_t>(static_cast<size_t>(options.jobs), jobs.size());
         for (size_t i = 0; i < encoders; ++i) {
             FSinks.push_back(std::make_unique<RipSink>(FOwner, options));
-            FEncoders.push_back(std::make_unique<Worker>(FSinks.back()->Sink()));
+            FEncoders.push_back(std::make_unique<Worker>(FSinks.back()->Sink(), ReadRipFailure));
             FInputs.emplace_back();
         }
     }
@@ -97,12 +97,14 @@ private:
         const int job = encoder.job;
         encoder.job = -1;
         FResults[job].error = encoder.run.TakeFailure();
+        FResults[job].endsRip = encoder.run.FailureEndsAll();
         FResults[job].complete = FResults[job].error.empty() && !FStopping;
         if (!FResults[job].complete && !encoder.run.FailedToStart()) {
             std::error_code ignored;
             std::filesystem::remove(FJobs[job].path, ignored);
         }
         Finish(job);
+        if (FResults[job].endsRip && !FStopping) StopAll();
     }
 
     void Finish(int job) {
@@ -117,9 +119,13 @@ private:
         const int job = static_cast<int>(FNextToRead++);
         try {
             FSpools[job] = std::make_shared<TPcmSpool>(FOptions.outDir);
-        } catch (const std::exception& e) {
-            FResults[job].error = e.what();
+        } catch (const EFCreateError& e) {
+            // The track's data waits beside its file: what keeps one out keeps the other out.
+            const SinkFailure failure = ReadRipFailure(EFCreateError(FJobs[job].path, e.ErrorNumber()));
+            FResults[job].error = failure.text;
+            FResults[job].endsRip = failure.endsAll;
             Finish(job);
+            if (failure.endsAll) StopAll();
             return;
         }
         FCd.SetStartTrack(FJobs[job].track);

@@ -21,6 +21,7 @@ struct RipTrackResult {
     bool complete = false;     // the file is whole
     bool interrupted = false;  // stopped by `interrupted`; a file begun was removed
     std::string error;         // why the track failed
+    bool endsRip = false;      // its folder takes no file: the rip was stopped
     int unreadableSectors = 0;
 };
 

@@ -32,7 +32,7 @@ const char* const kDefaultTitle = "Titel";
 class TrackRipper {
 public:
     TrackRipper(TCDIn& cd, const RipOptions& options, const SignalWatch& interrupts)
-        : FInterrupts(interrupts), FRipSink(FOwner, options), FSink(&FRipSink.Sink()), FRun(*FSink) {
+        : FInterrupts(interrupts), FRipSink(FOwner, options), FSink(&FRipSink.Sink()), FRun(*FSink, ReadRipFailure) {
         FSink->SetInput(&cd);
         if (isatty(STDERR_FILENO))
             FSink->OnProgress = [this](TComponent*) {
@@ -57,6 +57,8 @@ public:
         if (FSink->OnProgress) std::fputc('\n', stderr);
         return FRun.TakeFailure();
     }
+    // The last track's failure leaves no chance for the others (a folder that takes no file).
+    bool FailureEndsRip() const { return FRun.FailureEndsAll(); }
 
 private:
     const SignalWatch& FInterrupts;
@@ -107,6 +109,8 @@ int RipWithEncodersAtOnce(TCDIn& cd, const RipOptions& options, const std::vecto
         jobs.push_back({track, title, path.string()});
     }
     const std::vector<RipTrackResult> results = RipTracksInParallel(cd, options, jobs, interrupts.Flag());
+    for (const RipTrackResult& result : results)
+        if (result.endsRip) return Fail(result.error);
     std::vector<std::string> rippedFiles;
     bool allComplete = true;
     int unfinished = 0;
@@ -189,11 +193,13 @@ int Rip(const std::vector<std::string>& words) {
         const std::string error =
             ripper.Rip(track, title, (std::filesystem::path(options.outDir) / fileName).string());
         if (interrupts.Arrived()) {
-            std::cerr << "rova: abgebrochen, " << fileName << " ist unvollständig.\n";
+            std::cerr << "rova: abgebrochen, " << fileName
+                      << " ist nicht fertig geworden; die angefangene Datei ist gelöscht.\n";
             allComplete = false;
             break;
         }
         if (!error.empty()) {
+            if (ripper.FailureEndsRip()) return Fail(error);
             std::cerr << "rova: Track " << track << ": " << error << '\n';
             allComplete = false;
             continue;

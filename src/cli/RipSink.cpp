@@ -3,6 +3,7 @@
 #include "audio/ACS_LAME.h"
 #include "audio/ACS_Vorbis.h"
 #include "audio/ACS_Wave.h"
+#include "audio/RipMessages.h"
 #include "audio/RipTrackSetup.h"
 
 namespace rova::cli {
@@ -23,6 +24,10 @@ void RipSink::PrepareTrack(int track, const std::string& title, const std::strin
 
 std::string RipExtension(const RipOptions& options) {
     return "." + options.format;
+}
+
+SinkFailure ReadRipFailure(const std::exception& failure) {
+    return {RipFailureText(failure), RipFailureEndsRip(failure)};
 }
 
 }  // namespace rova::cli

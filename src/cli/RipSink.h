@@ -5,6 +5,7 @@
 
 #include "audio/ACS_Classes.h"
 #include "cli/RipOptions.h"
+#include "cli/SinkRunWatch.h"
 
 namespace rova::cli {
 
@@ -21,5 +22,8 @@ private:
 };
 
 std::string RipExtension(const RipOptions& options);
+
+// A track's failure as the rip tells it; a folder that takes no file ends the rip.
+SinkFailure ReadRipFailure(const std::exception& failure);
 
 }  // namespace rova::cli

@@ -7,13 +7,16 @@
 
 namespace rova::cli {
 
-SinkRunWatch::SinkRunWatch(TACSOutput& sink) : FSink(sink) {
+SinkRunWatch::SinkRunWatch(TACSOutput& sink, SinkFailureReading reading) : FSink(sink) {
+    if (!reading) reading = [](const std::exception& e) { return SinkFailure{SinkFailureText(e).toStdString()}; };
     // OnDone runs on the main thread, whose wait looks again after it.
     FSink.OnDone = [this](TComponent*) { FEnded = true; };
-    FSink.OnThreadException = [this](TComponent*, const std::exception& e) {
+    FSink.OnThreadException = [this, reading](TComponent*, const std::exception& e) {
+        SinkFailure failure = reading(e);
+        FEndsAll = failure.endsAll;
         {
             std::lock_guard guard(FFailureLock);
-            FFailure = SinkFailureText(e).toStdString();
+            FFailure = std::move(failure.text);
         }
         FFailedToStart = IsMainThread();
         FEnded = true;
@@ -24,6 +27,7 @@ SinkRunWatch::SinkRunWatch(TACSOutput& sink) : FSink(sink) {
 void SinkRunWatch::Start() {
     FEnded = false;
     FFailedToStart = false;
+    FEndsAll = false;
     TakeFailure();
     FSink.Run();
 }

@@ -3,6 +3,7 @@
 // (done or failed, with the failure's text) and wake the main thread, whose waits look at
 // RunOver().
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -10,10 +11,18 @@
 
 namespace rova::cli {
 
+// A failure as the command tells it, and whether it ends all the command's work.
+struct SinkFailure {
+    std::string text;
+    bool endsAll = false;
+};
+using SinkFailureReading = std::function<SinkFailure(const std::exception&)>;
+
 class SinkRunWatch {
 public:
-    // Takes over the sink's OnDone and OnThreadException.
-    explicit SinkRunWatch(TACSOutput& sink);
+    // Takes over the sink's OnDone and OnThreadException. `reading` turns a failure into its
+    // text (by default the exception's own, ending nothing else).
+    explicit SinkRunWatch(TACSOutput& sink, SinkFailureReading reading = {});
     SinkRunWatch(const SinkRunWatch&) = delete;
     SinkRunWatch& operator=(const SinkRunWatch&) = delete;
 
@@ -26,11 +35,14 @@ public:
     bool FailedToStart() const { return FFailedToStart; }
     // The failure's text (empty when the run ended normally); cleared by taking it.
     std::string TakeFailure();
+    // The last run's failure ends all the command's work.
+    bool FailureEndsAll() const { return FEndsAll; }
 
 private:
     TACSOutput& FSink;
     std::atomic<bool> FEnded{false};
     std::atomic<bool> FFailedToStart{false};
+    std::atomic<bool> FEndsAll{false};
     std::mutex FFailureLock;
     std::string FFailure;
 };

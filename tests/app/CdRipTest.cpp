@@ -10,6 +10,7 @@
 #include "bass/bass_funktions.h"
 #include "platform/MainThread.h"
 #include "support/Probe.h"
+#include "support/UnwritableFolder.h"
 
 namespace rova::test {
 namespace {
@@ -340,12 +341,44 @@ TEST_F(CdRipTest, AbbrechenDuringTheSecondRowStopsItAtOnceAndSkipsTheRest) {
     EXPECT_EQ((std::vector<int>{Mark(0), Mark(1), Mark(2), Mark(3)}),
               (std::vector<int>{tmRipped, tmStopped, tmNone, tmNone}));
     EXPECT_TRUE(Ticked(2) && Ticked(3));
+    EXPECT_FALSE(Exists(Out("02 Titel.mp3")));
     EXPECT_FALSE(Exists(Out("03 Titel.mp3")));
     EXPECT_EQ(ReadFileBytes(Out("MP3 Playlist  .m3u")), "01 Titel.mp3\r\n");
     EXPECT_TRUE(form->btnStartRip->isEnabled());
 }
 
-TEST_F(CdRipTest, ClosingTheWindowDuringARipEndsItAndFinishesTheFile) {
+// Between tracks the loop pauses; the page stays locked there, and Start Rip starts no rip inside
+// the running one.
+TEST_F(CdRipTest, ThePageStaysLockedBetweenTracksUntilTheRipIsOver) {
+    OpenShortDisc();
+    ChooseFolder(out);
+    form->cbTempStringList->setChecked(true);
+    Tick({0, 1});
+    int dialogsShown = 0;
+    bool dialogWasShown = false;
+    int pausesSeen = 0;
+    While([this] { StartRip(); },
+          [&] {
+              const bool shown = form->Form2->isVisible();
+              if (shown && !dialogWasShown) ++dialogsShown;
+              dialogWasShown = shown;
+              if (shown || dialogsShown == 0 || !form->RipLoopRunning) return false;
+              ++pausesSeen;
+              EXPECT_FALSE(form->btnStartRip->isEnabled());
+              EXPECT_TRUE(form->btnStopRip->isEnabled());
+              EXPECT_FALSE(form->cbShowCdDrives->isEnabled());
+              form->btnStartRip->click();
+              form->btnStartRipClick();
+              return false;
+          });
+    EXPECT_GT(pausesSeen, 0);
+    EXPECT_EQ(dialogsShown, 2);
+    EXPECT_EQ(ReadFileBytes(Out("MP3 Playlist  .m3u")), "01 Titel.mp3\r\n02 Titel.mp3\r\n");
+    EXPECT_TRUE(form->btnStartRip->isEnabled());
+    EXPECT_FALSE(form->btnStopRip->isEnabled());
+}
+
+TEST_F(CdRipTest, ClosingTheWindowDuringARipEndsItAndLeavesNoHalfFile) {
     Open({DiscTrack::Seconds(1), DiscTrack::Seconds(120), DiscTrack::Seconds(1)});
     ChooseFolder(out);
     form->checkAll->trigger();
@@ -361,10 +394,9 @@ TEST_F(CdRipTest, ClosingTheWindowDuringARipEndsItAndFinishesTheFile) {
     EXPECT_EQ((std::vector<int>{Mark(0), Mark(1), Mark(2)}), (std::vector<int>{tmRipped, tmStopped, tmNone}));
     EXPECT_TRUE(Ticked(2));
     EXPECT_FALSE(Exists(Out("03 Titel.mp3")));
-    // The stopped track's file is complete up to where it stopped.
-    const double seconds = ProbeSeconds(Out("02 Titel.mp3"));
-    EXPECT_GT(seconds, 1.0);
-    EXPECT_LT(seconds, 120.0);
+    // A track that did not finish leaves nothing behind.
+    EXPECT_FALSE(Exists(Out("02 Titel.mp3")));
+    EXPECT_TRUE(Exists(Out("01 Titel.mp3")));
 }
 
 // A memory stick plugged in during a rip must not cost the rest of it: the tracks are read again
@@ -410,6 +442,9 @@ TEST_F(CdRipTest, ATrackWhoseFileCannotBeCreatedIsMarkedAndTheNextIsRipped) {
     StartRip();
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Last().kind, MessageKind::Warning);
+    EXPECT_EQ(messages.Last().text.toStdString(), "Die Datei \u201E01 Titel.wav\u201C kann im Ordner \u201E" + out +
+                                                      "\u201C nicht angelegt werden: Unter diesem Namen gibt "
+                                                      "es schon einen Ordner.");
     EXPECT_EQ((std::vector<int>{Mark(0), Mark(1)}), (std::vector<int>{tmStopped, tmRipped}));
     EXPECT_TRUE(Ticked(0));
     EXPECT_EQ(ReadFileBytes(Out("WAVE Playlist  .m3u")), "02 Titel.wav\r\n");
@@ -459,6 +494,25 @@ TEST_F(CdRipTest, SectorsThatCannotBeReadMarkTheRowAndAreReported) {
                                         .arg(unreadable));
     EXPECT_EQ(Mark(1), tmStopped);
     EXPECT_TRUE(Ticked(1));
+}
+
+// A folder that takes no file is said once, in German, with the folder and the reason; the rip
+// ends there.
+TEST_F(CdRipTest, AFolderThatTakesNoFileIsOneMessageAndEndsTheRip) {
+    OpenShortDisc();
+    const UnwritableFolder locked(dir.File("locked"));
+    if (!locked.Refuses()) GTEST_SKIP() << "this file system lets every file be created";
+    ChooseFolder(locked.Path());
+    form->cbTempStringList->setChecked(true);
+    form->checkAll->trigger();
+    StartRip();
+    ASSERT_EQ(messages.Shown().size(), 1u) << messages.Texts().join('|').toStdString();
+    EXPECT_EQ(messages.Last().text.toStdString(), "Die Datei \u201E01 Titel.mp3\u201C kann im Ordner \u201E" +
+                                                      locked.Path() + "\u201C nicht angelegt werden: Keine "
+                                                                      "Berechtigung.");
+    EXPECT_EQ((std::vector<int>{Mark(0), Mark(1), Mark(2)}), (std::vector<int>{tmStopped, tmNone, tmNone}));
+    EXPECT_TRUE(Ticked(1) && Ticked(2));
+    EXPECT_TRUE(form->btnStartRip->isEnabled());
 }
 
 }  // namespace

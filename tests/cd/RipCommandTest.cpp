@@ -1,14 +1,18 @@
 // `rova rip` and the CD lines of `rova devices` on generated disc images; what they write is read
 // back with cd-paranoia, ffprobe and vorbiscomment.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cmath>
 #include <filesystem>
 
+#include "platform/MainThread.h"
+#include "support/ChildProcess.h"
 #include "support/DiscImage.h"
 #include "support/Mp3Checks.h"
 #include "support/Probe.h"
 #include "support/TestTools.h"
+#include "support/UnwritableFolder.h"
 
 using namespace rova::test;
 
@@ -117,6 +121,36 @@ TEST_F(RipCommand, ADataTrackStopsTheRipUnlessForced) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(ReadFileBytes(Out("02 Titel.wav")).substr(44), TrackBytes(mixed, 2));
     EXPECT_EQ(std::filesystem::file_size(Out("03 Titel.wav")), 44 + 90u * kBytesPerFrame);
+}
+
+TEST_F(RipCommand, CtrlCDuringATrackLeavesNoHalfFile) {
+    ScopedCdImages longDisc(
+        {WriteDiscImage(dir.Path(), {DiscTrack::Seconds(1), DiscTrack::Seconds(120)}, "long")});
+    ChildProcess rova({BinaryFolder() + "/rova", "rip", "--tracks", "all", "--jobs", "1", "--out", out,
+                       "--playlist"},
+                      {}, dir.File("rova.log"));
+    rova::PumpUntil([&] { return std::filesystem::exists(Out("02 Titel.mp3")) || !rova.Running(); }, 60000);
+    ASSERT_TRUE(rova.Running()) << ReadFileBytes(dir.File("rova.log"));
+    kill(rova.Pid(), SIGINT);
+    EXPECT_EQ(rova.Wait(60000), 1);
+    EXPECT_NE(ReadFileBytes(dir.File("rova.log")).find("abgebrochen"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Out("02 Titel.mp3")));
+    EXPECT_NEAR(ProbeSeconds(Out("01 Titel.mp3")), 1.0, 0.06);
+    EXPECT_EQ(ReadFileBytes(Out("MP3 Playlist  .m3u")), "01 Titel.mp3\r\n");
+}
+
+// Track after track and with encoders at once: one German message naming the folder and the
+// reason, and the rip ends there.
+TEST_F(RipCommand, AFolderThatTakesNoFileIsOneMessageAndEndsTheRip) {
+    const UnwritableFolder locked(dir.File("locked"));
+    if (!locked.Refuses()) GTEST_SKIP() << "this file system lets every file be created";
+    for (const std::string jobs : {"1", "3"}) {
+        const auto r = Rova({"rip", "--tracks", "all", "--out", locked.Path(), "--jobs", jobs, "--playlist"});
+        EXPECT_EQ(r.exitCode, 1) << jobs;
+        EXPECT_EQ(r.err, "rova: Die Datei \u201E01 Titel.mp3\u201C kann im Ordner \u201E" + locked.Path() +
+                             "\u201C nicht angelegt werden: Keine Berechtigung.\n")
+            << jobs;
+    }
 }
 
 TEST_F(RipCommand, ADiscOfMoreThanTwentyTracksIsNamedByTwoDigitNumbers) {
