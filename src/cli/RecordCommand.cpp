@@ -142,7 +142,7 @@ int Record(const std::vector<std::string>& args) {
     TACSFileOut* sink = CreateFileSink(options.format, &owner);
     sink->SetInput(source);
     std::string failure;
-    TRecordSession session({{}, [&](const QString& text) { failure = text.toStdString(); }});
+    TRecordSession session({{}, [&](const QString& text) { failure = text.toStdString(); }, {}});
     session.Watch(*sink);
 
     // The main thread sleeps in the event loop until the recording ends (a polling wait would cost

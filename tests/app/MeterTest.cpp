@@ -89,10 +89,14 @@ TEST_F(MeterTest, PausedShowsTheSizeWithoutReadingLevelsAndTheTestLeavesTheSizeA
     ASSERT_TRUE(PumpUntil([&] { return form.WaveOut1->Status() == ssPaused; }, 30000));
     script->Calls();
     const auto before = script->CallsOf("BASS_ChannelGetLevel").size();
+    // A paused sink still finishes the buffer it had begun: the size shown is the one at the tick.
+    const auto sizeBefore = form.WaveOut1->StreamPosition();
     form.Timer1Timer();
+    const auto sizeAfter = form.WaveOut1->StreamPosition();
     EXPECT_EQ(script->CallsOf("BASS_ChannelGetLevel").size(), before);
-    EXPECT_EQ(form.lblRecInKb->text(),
-              "Dateigröße in Bytes: " + FileSizeDigits(form.WaveOut1->StreamPosition()));
+    EXPECT_TRUE(form.lblRecInKb->text() == "Dateigröße in Bytes: " + FileSizeDigits(sizeBefore) ||
+                form.lblRecInKb->text() == "Dateigröße in Bytes: " + FileSizeDigits(sizeAfter))
+        << form.lblRecInKb->text().toStdString();
     form.btnStopRecord->click();
     ASSERT_TRUE(PumpUntil([&] { return form.btnStartRecord->isEnabled(); }, 30000));
 

@@ -39,7 +39,8 @@ protected:
                                 EXPECT_EQ(ended.Status(), ssIdle);
                                 ++finished;
                             },
-                            [&](const QString& text) { failure = text; }}};
+                            [&](const QString& text) { failure = text; },
+                            {}}};
 };
 
 }  // namespace
@@ -58,13 +59,14 @@ TEST_F(RecordSession, LimitEndsTheRecordingWithTheCapturedSamples) {
 }
 
 TEST_F(RecordSession, StopWhilePausedFinishesTheFileAndTheNextStartWaitsForIt) {
-    ApplyCapture(*source, Capture(-1));
+    // Set once: the source is busy until the stopped run has finished, which the second start
+    // waits for.
+    ApplyCapture(*source, Capture(1));
     ASSERT_TRUE(session.Start(*sink, output.File("paused.wav"), {}));
     session.Pause();
     EXPECT_EQ(sink->Status(), ssPaused);
     session.Stop();
     // Started again at once: the session waits until the paused run has finished its file.
-    ApplyCapture(*source, Capture(1));
     ASSERT_TRUE(session.Start(*sink, output.File("next.wav"), {}));
     EXPECT_EQ(finished, 1);
     ASSERT_TRUE(WaitEnd());
