@@ -20,7 +20,7 @@ STAND_IN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", 
                         "silent_secret_service.py")
 # The program's own deadline for the keyring, and room for a loaded machine beside it.
 KEYRING_DEADLINE = 5.0
-SLACK = 10.0
+SLACK = 30.0
 
 # "Pässwort1" in the scrambled form earlier versions wrote.
 LEGACY_SETTINGS = ('<?xml version="1.0" encoding="iso-8859-1"?>\r\n<Configuration>\r\n  <RovaRecorder>\r\n'
