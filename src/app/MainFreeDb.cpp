@@ -75,6 +75,9 @@ void TForm1::SetupFreeDbConnection() {
     CDDBConnect->SetUserName(DefaultHelloUserName());
     CDDBConnect->SetHostName(DefaultHelloHostName());
     if (cbUseProxy->isChecked()) {
+        // The Secret Service may still be looking the password up (or waiting for its keyring to
+        // be unlocked); a while, then the proxy is tried without.
+        ProxyPassword->WaitForLookup();
         CDDBConnect->SetProxyServer(txtProxyServer->text().trimmed().toStdString());
         CDDBConnect->SetProxyUsername(txtProxyUserName->text().trimmed().toStdString());
         CDDBConnect->SetProxyPassword(txtProxyPasswort->text().trimmed().toStdString());

@@ -34,12 +34,12 @@ void TForm1::CreateSettingsStorage() {
         StoredChecked(cbWaveSoundInput),
     };
     // clang-format on
+    ProxyPassword->OnRestore = [this](const QString& password) { MasterStoreStoredValues0Restore(password); };
     MasterStore->OnRestored = [this](const TXmlSettingsDocument& document) {
         // A stored folder wins; without one the desktop's music folder is offered.
         if (txtSaveFile->text().isEmpty()) txtSaveFile->setText(DefaultRecordFolder());
         if (txtCdAusgabeOrdner->text().isEmpty()) txtCdAusgabeOrdner->setText(DefaultRipFolder());
-        if (const auto password = ProxyPassword->Restore(document, MasterStore->AppStoragePath()))
-            MasterStoreStoredValues0Restore(*password);
+        ProxyPassword->Restore(document, MasterStore->AppStoragePath());
     };
     MasterStore->OnSaved = [this](TXmlSettingsDocument& document) {
         ProxyPassword->Save(document, MasterStore->AppStoragePath());
@@ -55,7 +55,7 @@ void TForm1::MasterStoreStoredValues0Restore(const QString& value) {
 }
 
 void TForm1::txtProxyPasswortKeyUp() {
-    ProxyPassword->Value = txtProxyPasswort->text();
+    ProxyPassword->Edited(txtProxyPasswort->text());
 }
 
 }  // namespace rova

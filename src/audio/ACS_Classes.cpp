@@ -12,6 +12,9 @@ namespace rova {
 
 namespace {
 
+// How far behind the file on disk may be when a run is cut short.
+constexpr auto kSafePointInterval = std::chrono::seconds(1);
+
 // While data flows, the new source is opened first and takes over between two reads, then the
 // old one is closed; otherwise only the reference changes. `owner` hears when the source goes.
 template <typename Store>
@@ -205,6 +208,15 @@ void TACSStreamedOutput::OpenStream(const std::string& fileName, TFileStream::Mo
     auto stream = std::make_unique<TFileStream>(fileName, mode);
     std::lock_guard lock(FStreamMutex);
     FStream = std::move(stream);
+    FNextSafePoint = std::chrono::steady_clock::now() + kSafePointInterval;
+}
+
+void TACSStreamedOutput::KeepCrashSafe() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < FNextSafePoint || !FStream) return;
+    FNextSafePoint = now + kSafePointInterval;
+    BringFileUpToDate();
+    FStream->StartWriteBack();
 }
 
 void TACSStreamedOutput::CloseStream() {

@@ -3,6 +3,7 @@
 // Every public operation of a sink is called from the main thread; OnProgress and OnDone run
 // on the main thread (the worker waits), OnThreadException runs on the thread that hit the error.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -155,11 +156,17 @@ protected:
     // Opens the run's file (PrepareOutput) and closes it (FinishOutput).
     void OpenStream(const std::string& fileName, TFileStream::Mode mode);
     void CloseStream();
+    // Worker, after each chunk written: about once a second, lets the file describe what it holds
+    // so far (BringFileUpToDate) and hands it to the disk, so that a run cut short by a crash, a
+    // kill or a power loss leaves a file that plays up to then.
+    void KeepCrashSafe();
+    virtual void BringFileUpToDate() {}
 
     std::unique_ptr<TFileStream> FStream;
 
 private:
     mutable std::mutex FStreamMutex;
+    std::chrono::steady_clock::time_point FNextSafePoint;
 };
 
 class TACSFileOut : public TACSStreamedOutput {

@@ -169,6 +169,7 @@ bool TMP3Out::OutputChunk(bool abort) {
     }
     if (encoded < 0) return false;
     WriteEncoderOutput(encoded);
+    KeepCrashSafe();
     return true;
 }
 

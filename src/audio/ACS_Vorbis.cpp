@@ -158,10 +158,24 @@ void TVorbisOut::WriteHeaders(int serial) {
     ogg.ogg_stream_packetin(&e.Stream, &e.HeaderComment);
     ogg.ogg_stream_packetin(&e.Stream, &e.HeaderCode);
     // The headers stand on pages of their own, before any audio.
-    while (ogg.ogg_stream_flush(&e.Stream, &e.Page) != 0) {
+    WritePages(true);
+}
+
+void TVorbisOut::WritePages(bool flush) {
+    const OggFunctions& ogg = OggLibrary().Functions();
+    const auto nextPage = flush ? ogg.ogg_stream_flush : ogg.ogg_stream_pageout;
+    EncoderState& e = *FEncoder;
+    while (!EndOfStream && nextPage(&e.Stream, &e.Page) != 0) {
         FStream->Write(e.Page.header, e.Page.header_len);
         FStream->Write(e.Page.body, e.Page.body_len);
+        if (ogg.ogg_page_eos(&e.Page) != 0) EndOfStream = true;
     }
+}
+
+// What the stream holds goes out on a page of its own, though not full: a file cut short then
+// plays up to about now.
+void TVorbisOut::BringFileUpToDate() {
+    WritePages(true);
 }
 
 bool TVorbisOut::OutputChunk(bool abort) {
@@ -190,6 +204,7 @@ bool TVorbisOut::OutputChunk(bool abort) {
         vorbis.vorbis_analysis_wrote(dsp, count);
         EncodeBlocks();
     }
+    KeepCrashSafe();
     return true;
 }
 
@@ -202,11 +217,7 @@ void TVorbisOut::EncodeBlocks() {
         vorbis.vorbis_bitrate_addblock(&e.Block);
         while (vorbis.vorbis_bitrate_flushpacket(&e.Dsp, &e.Packet) == 1) {
             ogg.ogg_stream_packetin(&e.Stream, &e.Packet);
-            while (!EndOfStream && ogg.ogg_stream_pageout(&e.Stream, &e.Page) != 0) {
-                FStream->Write(e.Page.header, e.Page.header_len);
-                FStream->Write(e.Page.body, e.Page.body_len);
-                if (ogg.ogg_page_eos(&e.Page) != 0) EndOfStream = true;
-            }
+            WritePages(false);
         }
     }
 }

@@ -75,6 +75,9 @@ private:
     void WriteHeaders(int serial);
     // Hands finished blocks to the stream and writes the pages it releases.
     void EncodeBlocks();
+    // Writes the full pages the stream releases, or with `flush` all it holds, up to the last page.
+    void WritePages(bool flush);
+    void BringFileUpToDate() override;
     // Marks the end of the audio and writes what the encoder still holds, down to the last page.
     void EndStream();
     void ReleaseEncoder();

@@ -20,13 +20,11 @@ void Put32(uint8_t* at, uint32_t value) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-uint16_t Get16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
-
-void PatchValue(TFileStream& file, uint32_t offset, uint32_t value) {
+// A size in the header; the position of further writes stays where it is.
+void PatchValue(TFileStream& file, uint64_t offset, uint32_t value) {
     uint8_t bytes[4];
     Put32(bytes, value);
-    file.Seek(offset, SEEK_SET);
-    file.Write(bytes, 4);
+    file.WriteAt(static_cast<int64_t>(offset), bytes, 4);
 }
 
 constexpr uint64_t kMax32 = 0xFFFFFFFF;
@@ -102,6 +100,7 @@ void TWaveOut::PrepareOutput() {
             CheckAppendFormat(FWavType == wtPCM);
             FStream->Seek(0, SEEK_END);
             FDataStart = FScan.DataStart;
+            FFileChannels = FScan.Channels;
             SetDataLimit();
             // A file already as full as a WAV file can be is left as it is.
             if (RoomInFile() < FrameOrBlock()) {
@@ -207,6 +206,7 @@ bool TWaveOut::OutputPcmChunk() {
         if (writable > 0) FStream->Write(ChunkBuffer, writable);
         FPending = held - std::max(writable, 0);
         if (writable > 0) std::memmove(ChunkBuffer, ChunkBuffer + writable, static_cast<size_t>(FPending));
+        KeepCrashSafe();
     } catch (const std::exception& e) {
         throw EACSException(e.what());
     }
@@ -245,6 +245,7 @@ bool TWaveOut::OutputAdpcmBlock() {
     try {
         if (RoomInFile() < FBlockSize) ContinueInNextFile();
         FStream->Write(block.data(), FBlockSize);
+        KeepCrashSafe();
     } catch (const std::exception& e) {
         throw EACSException(e.what());
     }
@@ -293,6 +294,7 @@ void TWaveOut::WriteNewHeader() {
     else
         WriteAdpcmHeader();
     FDataStart = static_cast<uint64_t>(FStream->Position());
+    FFileChannels = Input()->GetChannels();
     SetDataLimit();
 }
 
@@ -326,34 +328,37 @@ std::string TWaveOut::ContinuationNotice() const {
 }
 
 void TWaveOut::PatchHeader() {
+    PatchHeaderTo(static_cast<uint64_t>(FStream->Size()));
+}
+
+// The header is brought up to the whole frames or blocks on disk (the rest of a page waits in
+// ChunkBuffer); a file cut short then reads as what it holds, not as the sizes of the start.
+void TWaveOut::BringFileUpToDate() {
+    const uint64_t unit = std::max<uint64_t>(FrameOrBlock(), 1);
+    PatchHeaderTo(FDataStart + (static_cast<uint64_t>(FStream->Size()) - FDataStart) / unit * unit);
+}
+
+void TWaveOut::PatchHeaderTo(uint64_t length) {
     TFileStream& file = *FStream;
     // The data limit keeps every size below 2^32; the cap only guards a header against wrapping.
-    const uint64_t length = static_cast<uint64_t>(file.Size());
     const auto size32 = [](uint64_t value) { return static_cast<uint32_t>(std::min(value, kMax32)); };
+    const uint32_t dataSize = size32(length - FDataStart);
     if (FAppending) {
-        const uint32_t dataSize = size32(length - FScan.DataStart);
         PatchValue(file, FScan.DataSizeOffset, dataSize);
-        if (FWavType == wtDVIADPCM) {
-            const int channels = FScan.Channels;
-            const uint64_t samples = static_cast<uint64_t>(ImaSamplesPerBlock(FBlockSize, channels)) *
-                                     (FBlockSize ? dataSize / FBlockSize : 0);
-            PatchValue(file, FScan.FactOffset, size32(samples));
-        }
+        if (FWavType == wtDVIADPCM) PatchValue(file, FScan.FactOffset, AdpcmSampleCount(dataSize));
     } else if (FWavType == wtPCM) {
-        PatchValue(file, 40, size32(length - 44));
+        PatchValue(file, 40, dataSize);
     } else {
-        uint8_t h[60];
-        file.Seek(0, SEEK_SET);
-        if (file.Read(h, sizeof h) != sizeof h) throw EACSException("Cannot read back the .wav header.");
-        const uint32_t dataSize = size32(length - 60);
-        const uint16_t align = Get16(h + 32);
-        const uint16_t samplesPerBlock = Get16(h + 38);
-        Put32(h + 56, dataSize);
-        Put32(h + 48, size32(align ? uint64_t{dataSize} / align * samplesPerBlock : 0));
-        file.Seek(0, SEEK_SET);
-        file.Write(h, sizeof h);
+        PatchValue(file, 48, AdpcmSampleCount(dataSize));
+        PatchValue(file, 56, dataSize);
     }
     PatchValue(file, 4, size32(length - 8));
+}
+
+uint32_t TWaveOut::AdpcmSampleCount(uint32_t dataSize) const {
+    const uint64_t samples =
+        static_cast<uint64_t>(ImaSamplesPerBlock(FBlockSize, FFileChannels)) * (FBlockSize ? dataSize / FBlockSize : 0);
+    return static_cast<uint32_t>(std::min(samples, kMax32));
 }
 
 }  // namespace rova

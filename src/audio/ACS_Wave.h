@@ -41,7 +41,11 @@ private:
     bool OutputPcmChunk();
     void WritePending();
     bool OutputAdpcmBlock();
+    // Sizes (and the ADPCM sample count) for the file's length on disk, or for `length`.
     void PatchHeader();
+    void PatchHeaderTo(uint64_t length);
+    void BringFileUpToDate() override;
+    uint32_t AdpcmSampleCount(uint32_t dataSize) const;
     // Bytes of one PCM frame or ADPCM block.
     uint16_t FrameOrBlock() const;
     // How much data the open file can hold, and how much more it takes beyond what is written.
@@ -64,6 +68,7 @@ private:
     TWaveScanResult FScan;
     bool FAppending = false;  // this run adds to an existing, non-empty file
     uint64_t FDataStart = 0;  // offset of the open file's first data byte
+    int FFileChannels = 0;    // channels the open file's header gives
     uint64_t FDataLimit = 0;  // data bytes the open file can hold
     std::vector<std::string> FContinuationFiles;
     uint16_t FBlockSize = 512;

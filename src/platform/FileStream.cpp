@@ -76,6 +76,24 @@ void TFileStream::Write(const void* buffer, int64_t count) {
     FPosition += done;
 }
 
+void TFileStream::WriteAt(int64_t offset, const void* buffer, int64_t count) {
+    const auto* in = static_cast<const char*>(buffer);
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t put = ::pwrite(FHandle, in + done, static_cast<size_t>(count - done), offset + done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            throw Exception("Write error in \"" + FFileName + "\". " + Reason());
+        }
+        done += put;
+    }
+}
+
+void TFileStream::StartWriteBack() {
+    // Only a hint: where the file system cannot, the kernel's own write-back still comes.
+    static_cast<void>(sync_file_range(FHandle, 0, 0, SYNC_FILE_RANGE_WRITE));
+}
+
 int64_t TFileStream::Seek(int64_t offset, int whence) {
     const off_t at = ::lseek(FHandle, offset, whence);
     if (at < 0) throw Exception("Seek error in \"" + FFileName + "\". " + Reason());

@@ -38,7 +38,11 @@ public:
     int64_t Read(void* buffer, int64_t count);
     // Writes all `count` bytes or raises (disk full, file gone).
     void Write(const void* buffer, int64_t count);
+    // Writes all `count` bytes at `offset`, leaving Position() where it is.
+    void WriteAt(int64_t offset, const void* buffer, int64_t count);
     int64_t Seek(int64_t offset, int whence);  // whence as lseek: SEEK_SET, SEEK_CUR, SEEK_END
+    // Starts writing what is written so far to the disk, without waiting for it.
+    void StartWriteBack();
     int64_t Position() const { return FPosition.load(); }
     int64_t Size() const;
     const std::string& FileName() const { return FFileName; }

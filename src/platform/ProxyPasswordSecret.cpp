@@ -7,9 +7,23 @@
 
 namespace rova {
 
+struct TSecretCall::State {
+    GCancellable* Cancellable = g_cancellable_new();
+    bool Answered = false;
+    bool Cancelled = false;
+    // Takes the answer from the result (always, so that nothing it holds is lost) and reports it
+    // unless the call was cancelled.
+    std::function<void(State&, GAsyncResult*)> Finish;
+
+    ~State() { g_object_unref(Cancellable); }
+};
+
 namespace {
 
+using CallState = TSecretCall::State;
+
 const char* const SettingsFileAttribute = "settings-file";
+const char* const Label = "Rova Recorder: Proxy-Passwort";
 
 const SecretSchema* ProxyPasswordSchema() {
     static const SecretSchema schema = [] {
@@ -23,12 +37,17 @@ const SecretSchema* ProxyPasswordSchema() {
 }
 
 // GDBus ends the whole process when its session bus connection closes; losing the keyring must
-// not end the window program.
+// not end the window program. The connection is the one libsecret shares.
 void KeepRunningWhenTheBusCloses() {
-    if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
-        g_dbus_connection_set_exit_on_close(bus, FALSE);
-        g_object_unref(bus);
-    }
+    g_bus_get(
+        G_BUS_TYPE_SESSION, nullptr,
+        [](GObject*, GAsyncResult* result, gpointer) {
+            if (GDBusConnection* bus = g_bus_get_finish(result, nullptr)) {
+                g_dbus_connection_set_exit_on_close(bus, FALSE);
+                g_object_unref(bus);
+            }
+        },
+        nullptr);
 }
 
 // Forgets the error; the caller only needs to know that the service did not do it.
@@ -38,34 +57,89 @@ SecretStatus Outcome(GError* error, SecretStatus success) {
     return SecretStatus::Unavailable;
 }
 
+// The state rides with the call until GLib hands back its result, also when the handle is gone.
+void OnAnswer(GObject*, GAsyncResult* result, gpointer data) {
+    const std::unique_ptr<std::shared_ptr<CallState>> riding(static_cast<std::shared_ptr<CallState>*>(data));
+    CallState& state = **riding;
+    state.Answered = true;
+    state.Finish(state, result);
+}
+
+// A new call whose answer `finish` reads; `start` makes the libsecret call with the cancellable
+// and the callback data given.
+std::unique_ptr<TSecretCall> StartCall(std::function<void(CallState&, GAsyncResult*)> finish,
+                                       const std::function<void(GCancellable*, gpointer)>& start) {
+    KeepRunningWhenTheBusCloses();
+    auto state = std::make_shared<CallState>();
+    state->Finish = std::move(finish);
+    start(state->Cancellable, new std::shared_ptr<CallState>(state));
+    return std::make_unique<TSecretCall>(std::move(state));
+}
+
+// The answer of a call that only succeeds or fails.
+std::function<void(CallState&, GAsyncResult*)> ReportStatus(gboolean (*finish)(GAsyncResult*, GError**),
+                                                            std::function<void(SecretStatus)> done) {
+    return [finish, done = std::move(done)](CallState& state, GAsyncResult* result) {
+        GError* error = nullptr;
+        finish(result, &error);
+        const SecretStatus status = Outcome(error, SecretStatus::Done);
+        if (!state.Cancelled) done(status);
+    };
+}
+
 }  // namespace
 
-SecretLookup LookupProxyPassword(const std::string& settingsFile) {
-    KeepRunningWhenTheBusCloses();
-    GError* error = nullptr;
-    gchar* password = secret_password_lookup_sync(ProxyPasswordSchema(), nullptr, &error,
-                                                  SettingsFileAttribute, settingsFile.c_str(), nullptr);
-    if (!password) return {Outcome(error, SecretStatus::NotFound), {}};
-    SecretLookup found{SecretStatus::Done, QString::fromUtf8(password)};
-    secret_password_free(password);
-    return found;
+TSecretCall::TSecretCall(std::shared_ptr<State> state) : FState(std::move(state)) {}
+
+TSecretCall::~TSecretCall() {
+    Cancel();
 }
 
-SecretStatus StoreProxyPassword(const std::string& settingsFile, const QString& password) {
-    KeepRunningWhenTheBusCloses();
-    GError* error = nullptr;
-    secret_password_store_sync(ProxyPasswordSchema(), SECRET_COLLECTION_DEFAULT,
-                               "Rova Recorder: Proxy-Passwort", password.toUtf8().constData(), nullptr,
-                               &error, SettingsFileAttribute, settingsFile.c_str(), nullptr);
-    return Outcome(error, SecretStatus::Done);
+bool TSecretCall::Answered() const {
+    return FState->Answered;
 }
 
-SecretStatus ClearProxyPassword(const std::string& settingsFile) {
-    KeepRunningWhenTheBusCloses();
-    GError* error = nullptr;
-    secret_password_clear_sync(ProxyPasswordSchema(), nullptr, &error, SettingsFileAttribute,
-                               settingsFile.c_str(), nullptr);
-    return Outcome(error, SecretStatus::Done);
+void TSecretCall::Cancel() {
+    FState->Cancelled = true;
+    g_cancellable_cancel(FState->Cancellable);
+}
+
+std::unique_ptr<TSecretCall> LookupProxyPassword(const std::string& settingsFile,
+                                                 std::function<void(const SecretLookup&)> done) {
+    return StartCall(
+        [done = std::move(done)](CallState& state, GAsyncResult* result) {
+            GError* error = nullptr;
+            gchar* password = secret_password_lookup_finish(result, &error);
+            SecretLookup found{Outcome(error, SecretStatus::NotFound), {}};
+            if (password) {
+                found = {SecretStatus::Done, QString::fromUtf8(password)};
+                secret_password_free(password);
+            }
+            if (!state.Cancelled) done(found);
+        },
+        [&](GCancellable* cancellable, gpointer data) {
+            secret_password_lookup(ProxyPasswordSchema(), cancellable, OnAnswer, data, SettingsFileAttribute,
+                                   settingsFile.c_str(), nullptr);
+        });
+}
+
+std::unique_ptr<TSecretCall> StoreProxyPassword(const std::string& settingsFile, const QString& password,
+                                                std::function<void(SecretStatus)> done) {
+    return StartCall(ReportStatus(secret_password_store_finish, std::move(done)),
+                     [&](GCancellable* cancellable, gpointer data) {
+                         secret_password_store(ProxyPasswordSchema(), SECRET_COLLECTION_DEFAULT, Label,
+                                               password.toUtf8().constData(), cancellable, OnAnswer, data,
+                                               SettingsFileAttribute, settingsFile.c_str(), nullptr);
+                     });
+}
+
+std::unique_ptr<TSecretCall> ClearProxyPassword(const std::string& settingsFile,
+                                                std::function<void(SecretStatus)> done) {
+    return StartCall(ReportStatus(secret_password_clear_finish, std::move(done)),
+                     [&](GCancellable* cancellable, gpointer data) {
+                         secret_password_clear(ProxyPasswordSchema(), cancellable, OnAnswer, data,
+                                               SettingsFileAttribute, settingsFile.c_str(), nullptr);
+                     });
 }
 
 void DisconnectSecretService() {

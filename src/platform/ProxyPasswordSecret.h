@@ -5,8 +5,12 @@
 // settings file the password belongs to (each copy of the program keeps its own, like its other
 // settings). Label "Rova Recorder: Proxy-Passwort", in the default collection.
 //
-// The calls block for a round trip to the service (a local daemon); main thread.
+// Every call returns at once; the answer comes later on the main thread, through GLib's main
+// context, which Qt's event dispatcher runs there (its default on Linux). A service that asks the
+// user first (a locked keyring) or never answers holds up nothing. Main thread only.
 #include <QString>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace rova {
@@ -14,7 +18,7 @@ namespace rova {
 enum class SecretStatus {
     Done,
     NotFound,
-    Unavailable,  // no Secret Service answers, or it refused (locked, dismissed)
+    Unavailable,  // no Secret Service answers, or it refused (locked, dismissed, cancelled)
 };
 
 struct SecretLookup {
@@ -22,10 +26,31 @@ struct SecretLookup {
     QString Password;
 };
 
-SecretLookup LookupProxyPassword(const std::string& settingsFile);
-SecretStatus StoreProxyPassword(const std::string& settingsFile, const QString& password);
+// One call to the service in progress. Cancelling it (or destroying the handle) drops the answer:
+// the callback is not called any more.
+class TSecretCall {
+public:
+    struct State;
+    explicit TSecretCall(std::shared_ptr<State> state);
+    ~TSecretCall();
+    TSecretCall(const TSecretCall&) = delete;
+    TSecretCall& operator=(const TSecretCall&) = delete;
+
+    bool Answered() const;
+    void Cancel();
+
+private:
+    std::shared_ptr<State> FState;
+};
+
+// Only the matching entry is unlocked: with nothing stored, a locked keyring asks nobody.
+std::unique_ptr<TSecretCall> LookupProxyPassword(const std::string& settingsFile,
+                                                 std::function<void(const SecretLookup&)> done);
+std::unique_ptr<TSecretCall> StoreProxyPassword(const std::string& settingsFile, const QString& password,
+                                                std::function<void(SecretStatus)> done);
 // Done also when nothing was stored.
-SecretStatus ClearProxyPassword(const std::string& settingsFile);
+std::unique_ptr<TSecretCall> ClearProxyPassword(const std::string& settingsFile,
+                                                std::function<void(SecretStatus)> done);
 // Drops the connection to the service; the next call opens a new one (on the session bus named then).
 void DisconnectSecretService();
 

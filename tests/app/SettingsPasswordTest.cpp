@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 
 #include "SettingsRun.h"
-#include "platform/ProxyPasswordSecret.h"
+#include "platform/MainThread.h"
 #include "support/SecretServiceFixture.h"
 
 namespace rova {
@@ -28,6 +29,11 @@ void TypePassword(TForm1& form, const QString& text) {
     MakePasswordEditable(form);
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, form.txtProxyPasswort, Qt::Key_unknown, c, Qt::NoModifier);
+}
+
+// The password field shows `text` (the Secret Service's answer comes while the window is up).
+bool FieldShows(TForm1& form, const QString& text) {
+    return PumpUntil([&] { return form.txtProxyPasswort->text() == text; }, 30000);
 }
 
 // A file of an earlier version: "Pässwort1" scrambled with the legacy key.
@@ -63,19 +69,20 @@ TEST_F(SettingsPassword, KeptInTheSecretServiceNeverInTheFile) {
     test::SettingsRun::Exit(std::move(form));
     EXPECT_EQ(run.Settings().find("Geh3im"), std::string::npos);
     EXPECT_EQ(run.Settings().find("kljuc"), std::string::npos);
-    const SecretLookup stored = LookupProxyPassword(run.SettingsFile());
+    const SecretLookup stored = test::StoredProxyPassword(run.SettingsFile());
     EXPECT_EQ(stored.Status, SecretStatus::Done) << secrets.Log();
     EXPECT_EQ(stored.Password, QString::fromUtf8("Geh3im-ü"));
     EXPECT_TRUE(FilesHolding(secrets.Home(), "Geh3im").empty()) << "the keyring keeps it encrypted";
 
-    // Back at the next start; emptied by the user, gone from the service.
+    // Back at the next start, once the service has answered; emptied by the user, gone from the
+    // service.
     form = run.Start();
-    EXPECT_EQ(form->txtProxyPasswort->text(), QString::fromUtf8("Geh3im-ü"));
+    EXPECT_TRUE(FieldShows(*form, QString::fromUtf8("Geh3im-ü"))) << form->txtProxyPasswort->text().toStdString();
     MakePasswordEditable(*form);
     form->txtProxyPasswort->selectAll();
     QTest::sendKeyEvent(QTest::Click, form->txtProxyPasswort, Qt::Key_Delete, QString(), Qt::NoModifier);
     test::SettingsRun::Exit(std::move(form));
-    EXPECT_EQ(LookupProxyPassword(run.SettingsFile()).Status, SecretStatus::NotFound);
+    EXPECT_EQ(test::StoredProxyPassword(run.SettingsFile()).Status, SecretStatus::NotFound);
     EXPECT_TRUE(run.Messages.Shown().empty()) << run.Messages.Last().text.toStdString();
 }
 
@@ -90,9 +97,32 @@ TEST_F(SettingsPassword, ALegacyPasswordMovesToTheSecretService) {
     EXPECT_EQ(form->txtProxyUserName->text(), "anna");
     test::SettingsRun::Exit(std::move(form));
     EXPECT_EQ(run.Settings().find("kljuc"), std::string::npos);
-    EXPECT_EQ(LookupProxyPassword(run.SettingsFile()).Password, QString::fromUtf8("Pässwort1"));
+    EXPECT_EQ(test::StoredProxyPassword(run.SettingsFile()).Password, QString::fromUtf8("Pässwort1"));
     form = run.Start();
-    EXPECT_EQ(form->txtProxyPasswort->text(), QString::fromUtf8("Pässwort1"));
+    EXPECT_TRUE(FieldShows(*form, QString::fromUtf8("Pässwort1")));
+}
+
+// A keyring daemon that takes calls and never answers holds up neither the start (the window is
+// up while the lookup waits) nor the end: the save gives up after its deadline, keeps the password
+// for the session only, says so once, and the settings file is still written.
+TEST_F(SettingsPassword, ASecretServiceThatNeverAnswersHoldsUpNothing) {
+    if (test::RanInOwnProcess()) return;
+    test::SecretServiceFixture silent(test::SecretServiceFixture::Silent);
+    ASSERT_TRUE(silent.Started()) << silent.Log();
+    test::SettingsRun run;
+    auto form = run.Start();
+    EXPECT_TRUE(form->isVisible());
+    TypePassword(*form, "Warte");
+    const auto closing = std::chrono::steady_clock::now();
+    test::SettingsRun::Exit(std::move(form));
+    const auto waited = std::chrono::steady_clock::now() - closing;
+    // Asked, waited for (the deadline's timer may fire a little early), given up.
+    EXPECT_GE(waited, std::chrono::milliseconds(TStoredPassword::kServiceDeadlineMs / 2)) << silent.Log();
+    EXPECT_LT(waited, std::chrono::milliseconds(3 * TStoredPassword::kServiceDeadlineMs));
+    ASSERT_EQ(run.Messages.Shown().size(), 1u) << silent.Log();
+    EXPECT_TRUE(run.Messages.Last().text.startsWith(QString::fromUtf8("Das Proxy-Passwort kann nicht gespeichert")));
+    EXPECT_NE(run.Settings().find("<txtProxyUserName_Text"), std::string::npos);
+    EXPECT_EQ(run.Settings().find("Warte"), std::string::npos);
 }
 
 TEST_F(SettingsPassword, WithoutASecretServiceItLastsForTheSessionOnly) {

@@ -399,3 +399,56 @@ TEST_F(WaveOut, FailedReadEndsTheRunNormally) {
 }
 
 }  // namespace
+
+// While a run goes on, about every second the header is brought up to the data on disk, so that a
+// run cut short (a crash, a kill, a power loss) leaves a file that reads as what it holds: in a new
+// file and in an appended one, PCM and ADPCM (whose sample count follows too).
+TEST_F(WaveOut, TheHeaderFollowsTheDataWhileARunGoesOn) {
+    struct Case {
+        const char* name;
+        TWavType type;
+        bool append;
+        size_t dataSizeAt, dataStart;
+    };
+    const Case cases[] = {{"PCM", wtPCM, false, 40, 44},
+                          {"ADPCM", wtDVIADPCM, false, 56, 60},
+                          {"PCM appended", wtPCM, true, 40, 44},
+                          {"ADPCM appended", wtDVIADPCM, true, 56, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.File(std::string(c.name) + ".wav");
+        sink->SetWavType(c.type);
+        sink->SetBlockSize(512);  // an append took the last file's
+        uint64_t before = 0;
+        if (c.append) {
+            Format(16, 2, 44100, 0.5);
+            ASSERT_TRUE(Record(file)) << failure;
+            before = std::filesystem::file_size(file) - c.dataStart;
+        }
+        // A source of unknown length that keeps the pace of a fast sound card.
+        Format(16, 2, 44100, 600);
+        source->ReportSize = false;
+        source->ReportedSize = -1;
+        source->MaxChunk = 17640;
+        source->ReadDelayMs = 20;
+        sink->SetFileName(file);
+        sink->SetFileMode(c.append ? foAppend : foRewrite);
+        sink->Run();
+        const uint64_t align = c.type == wtPCM ? 4 : 512;
+        std::string header;
+        const auto upToDate = [&] {
+            const uint64_t length = std::filesystem::file_size(file);
+            header = rova::test::ReadFileBytes(file).substr(0, c.dataStart);
+            const uint64_t dataSize = Le32(header, c.dataSizeAt);
+            return dataSize > before && dataSize <= length - c.dataStart && dataSize % align == 0 &&
+                   Le32(header, 4) == c.dataStart + dataSize - 8 &&
+                   (c.type == wtPCM || Le32(header, 48) == dataSize / 512 * 505);
+        };
+        EXPECT_TRUE(PumpUntil(upToDate, 20000)) << "data size " << Le32(header, c.dataSizeAt);
+        sink->Stop();
+        ASSERT_TRUE(PumpUntil([&] { return sink->Status() == ssIdle; }, 20000));
+        source->ReportSize = true;
+        source->MaxChunk = 0;
+        source->ReadDelayMs = 0;
+    }
+}

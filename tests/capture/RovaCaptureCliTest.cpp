@@ -4,12 +4,14 @@
 #include <signal.h>
 
 #include <QProcess>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
 #include "capture/CaptureTestSupport.h"
 #include "platform/MainThread.h"
 #include "support/AlsaFixture.h"
+#include "support/ChildProcess.h"
 #include "support/Mp3Checks.h"
 #include "support/Probe.h"
 #include "support/PulseFixture.h"
@@ -170,4 +172,58 @@ TEST_F(RovaCaptureCli, CtrlCFinishesTheFile) {
     EXPECT_EQ(rova.exitCode(), 0) << rova.readAllStandardError().toStdString();
     EXPECT_EQ(ProbeStream(file), "mp3,44100,2");
     EXPECT_GT(DecodeToPcm(file).size(), 176400u / 2);
+}
+
+// A recording cut by SIGKILL (as by a crash or a power loss) leaves a file that plays up to about
+// where it was cut: a WAV file's header gives the sizes of the data on disk, not those of the
+// start, and MP3 and Ogg Vorbis files decode without errors to about then.
+TEST_F(RovaCaptureCli, AKilledRecordingPlaysUpToWhereItWasCut) {
+    // PulseAudio keeps the pace of a sound card.
+    PulseFixture pulse;
+    ASSERT_TRUE(pulse.Started()) << pulse.Log();
+    constexpr int kBytesPerSecond = 176400;
+    for (const std::string format : {"wav", "mp3", "ogg"}) {
+        SCOPED_TRACE(format);
+        const std::string file = output.File("cut." + format);
+        ChildProcess rova({Rova(), "record", "--kind", "ds", "--out", file, "--format", format});
+        // Five seconds after the first sound reaches the file, beyond what its start holds (the
+        // WAV header, Ogg's header pages), the recording is killed, unless it ends by itself.
+        uintmax_t size = 0;
+        const auto growsBeyond = [&](uintmax_t bytes) {
+            return rova::PumpUntil([&] {
+                std::error_code error;
+                size = std::filesystem::file_size(file, error);
+                return !error && size > bytes;
+            }, 15000);
+        };
+        ASSERT_TRUE(growsBeyond(0));
+        ASSERT_TRUE(growsBeyond(size));
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_EQ(rova.Wait(5000), -1) << "the recording ended by itself";
+        kill(rova.Pid(), SIGKILL);
+        const double recorded = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        rova.Wait(15000);
+
+        const std::string bytes = ReadFileBytes(file);
+        if (format == "wav") {
+            ASSERT_GE(bytes.size(), 44u);
+            const auto size32 = [&](size_t at) {
+                uint32_t value = 0;
+                for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+                return static_cast<uint64_t>(value);
+            };
+            const uint64_t onDisk = bytes.size() - 44;
+            EXPECT_EQ(size32(4), size32(40) + 36);
+            EXPECT_LE(size32(40), onDisk);
+            EXPECT_LT(onDisk - std::min(size32(40), onDisk), static_cast<uint64_t>(kBytesPerSecond * 3 / 2))
+                << "the header lags behind the data";
+            const std::string soxSeconds = RunCommand({"soxi", "-D", file}).out;
+            EXPECT_NEAR(std::stod(soxSeconds.empty() ? "-1" : soxSeconds), recorded, 1.5);
+        }
+        const auto decoded = RunCommand({"ffmpeg", "-v", "error", "-i", file, "-f", "null", "-"});
+        EXPECT_EQ(decoded.exitCode, 0);
+        EXPECT_EQ(decoded.err, "");
+        EXPECT_NEAR(ProbeSeconds(file), recorded, 1.5);
+        EXPECT_NEAR(static_cast<double>(DecodeToPcm(file).size()) / kBytesPerSecond, recorded, 1.5);
+    }
 }

@@ -5,8 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
-#include "platform/ProxyPasswordSecret.h"
+#include "platform/MainThread.h"
 #include "support/TestTools.h"
 
 namespace rova::test {
@@ -17,7 +18,7 @@ bool sessionBusUsed = false;
 
 }  // namespace
 
-SecretServiceFixture::SecretServiceFixture() {
+SecretServiceFixture::SecretServiceFixture(Service service) {
     const std::string run = FFolder.File("run");
     const std::string services = FFolder.File("services");
     std::filesystem::create_directories(run);
@@ -42,12 +43,15 @@ SecretServiceFixture::SecretServiceFixture() {
     // Started by the bus on the first request, so the request waits for it. "--unlock" reads the
     // login keyring's password as a line from stdin (at the end of input without one it makes no
     // keyring): an empty line.
+    const std::string daemon =
+        service == GnomeKeyring
+            ? "/bin/sh -c 'echo | gnome-keyring-daemon --foreground --components=secrets --unlock"
+            : "/bin/sh -c '/usr/bin/python3 " ROVA_TEST_SUPPORT_DIR "/silent_secret_service.py";
     WriteFileBytes(services + "/org.freedesktop.secrets.service",
                    "[D-BUS Service]\n"
                    "Name=org.freedesktop.secrets\n"
-                   "Exec=/bin/sh -c 'echo | gnome-keyring-daemon --foreground --components=secrets --unlock "
-                   ">>" +
-                       FFolder.File("keyring.log") + " 2>&1'\n");
+                   "Exec=" +
+                       daemon + " >>" + FFolder.File("keyring.log") + " 2>&1'\n");
     const std::string address = "unix:path=" + socket;
     FBus = std::make_unique<ChildProcess>(
         std::vector<std::string>{"dbus-daemon", "--nofork", "--nopidfile",
@@ -84,6 +88,13 @@ bool RanInOwnProcess() {
         RunCommand({std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=" + name});
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     return true;
+}
+
+SecretLookup StoredProxyPassword(const std::string& settingsFile) {
+    std::optional<SecretLookup> answer;
+    const auto call = LookupProxyPassword(settingsFile, [&answer](const SecretLookup& found) { answer = found; });
+    PumpUntilNotified([&answer] { return answer.has_value(); }, 30000);
+    return answer.value_or(SecretLookup{SecretStatus::Unavailable, {}});
 }
 
 NoSecretService::NoSecretService()

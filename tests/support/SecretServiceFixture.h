@@ -1,12 +1,14 @@
 #pragma once
 // A private Secret Service for one test: a D-Bus session bus of its own, on which gnome-keyring
 // starts at the first request with a login keyring unlocked by an empty password, everything in a
-// temporary home. DBUS_SESSION_BUS_ADDRESS points at it (for this process and the programs it
-// starts) until the destructor ends both daemons. Create it before the first D-Bus call.
+// temporary home (or, as Silent, a stand-in that takes every call and never answers, as a hung
+// keyring daemon does). DBUS_SESSION_BUS_ADDRESS points at it (for this process and the programs
+// it starts) until the destructor ends both daemons. Create it before the first D-Bus call.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ProxyPasswordSecret.h"
 #include "support/ChildProcess.h"
 #include "support/TestTools.h"
 
@@ -14,7 +16,8 @@ namespace rova::test {
 
 class SecretServiceFixture {
 public:
-    SecretServiceFixture();
+    enum Service { GnomeKeyring, Silent };
+    explicit SecretServiceFixture(Service service = GnomeKeyring);
     ~SecretServiceFixture();
     SecretServiceFixture(const SecretServiceFixture&) = delete;
     SecretServiceFixture& operator=(const SecretServiceFixture&) = delete;
@@ -36,6 +39,10 @@ private:
 // its own after another test's bus in the same process (a run of the whole program outside ctest)
 // runs itself again in a process of its own: true when it did, with that run's outcome reported.
 bool RanInOwnProcess();
+
+// What the Secret Service holds for a settings file, asked as the program asks (events processed
+// until the answer is in).
+SecretLookup StoredProxyPassword(const std::string& settingsFile);
 
 // A desktop without a Secret Service, for the life of the object: DBUS_SESSION_BUS_ADDRESS points
 // at a bus that does not exist, and HOME (with the XDG data and configuration folders below it) at

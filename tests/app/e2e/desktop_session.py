@@ -136,8 +136,8 @@ class Session:
         os.makedirs(path, mode=mode, exist_ok=True)
         return path
 
-    def spawn(self, argv, env=None, **kwargs):
-        process = subprocess.Popen(argv, env=env or self.env, stdin=subprocess.DEVNULL, **kwargs)
+    def spawn(self, argv, env=None, stdin=subprocess.DEVNULL, **kwargs):
+        process = subprocess.Popen(argv, env=env or self.env, stdin=stdin, **kwargs)
         self.processes.append(process)
         return process
 
