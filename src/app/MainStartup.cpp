@@ -45,8 +45,6 @@ void TForm1::FormCreate(const QStringList& parameters) {
 void TForm1::closeEvent(QCloseEvent* event) {
     RunGuarded(this, [this] { FormClose(); });
     event->accept();
-    // Whether the window was on screen or hidden in the tray.
-    QCoreApplication::quit();
 }
 
 void TForm1::FormClose() {

@@ -35,9 +35,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     PrepareAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(" Rova Recorder 2.1 "));
-    // The program ends when this window closes (closeEvent), after its orderly shutdown; not when
-    // the last visible window does: that may be a message box over the window hidden in the tray.
+    // The program ends once this window is gone (closed, whether on screen or hidden in the tray),
+    // after its orderly shutdown; not when the last visible window closes: that may be a message
+    // box over the window hidden in the tray. Not at the close itself either: saving the settings
+    // still waits for the keyring then, and after a quit no wait would wait any more.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    connect(this, &QObject::destroyed, qApp, &QCoreApplication::quit);
     BassFolder = DynamicLibrary::LibraryFolder();
     FullDuplexProbe = [] { return rova::FullDuplexProbe(); };
     CreateComponents();

@@ -15,6 +15,11 @@ public:
     explicit CloseOnSessionEnd(QWidget* window);
 
 private:
+    // A dialog standing over the window is answered "cancel" first; the window closes once its
+    // loop has returned (the window going while the dialog's loop still runs would take the
+    // dialog with it).
+    void End();
+
     QWidget* FWindow;
     SignalWatch FSignals;
 };
