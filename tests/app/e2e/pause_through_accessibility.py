@@ -40,6 +40,14 @@ def find_stopwatch(node, depth=0):
     return None
 
 
+def message_texts(button):
+    """The texts of the message box that holds `button`."""
+    box = button.parent
+    while box.parent is not None and box.parent.getRoleName() != "application":
+        box = box.parent
+    return [child.name for child in box if child.name]
+
+
 def seconds_shown(stopwatch):
     hours, minutes, seconds = stopwatch.name.split(":")
     return int(hours) * 3600 + int(minutes) * 60 + float(seconds)
@@ -63,7 +71,10 @@ def record_with_pause(app, kind, device, target):
     record, pause, stop = (find(app, "push button", name) for name in ("Record", "Pause", "Stop"))
     stopwatch = find_stopwatch(app)
     press(record)
-    wait_for(lambda: sensitive(stop), "Stop to become available")
+    ok = wait_for(lambda: (find(app, "push button", "OK") if not sensitive(stop) else None) or sensitive(stop),
+                  "Stop to become available")
+    if ok is not True:
+        raise AssertionError("%s: a message instead of the recording: %s" % (kind, message_texts(ok)))
     path = os.path.join(target, (set(os.listdir(target)) - before).pop())
     wait_for(lambda: os.path.getsize(path) > WAV_HEADER_BYTES, "the first audio in the file", folders=[target])
     first_audio = seconds_shown(stopwatch)
