@@ -78,8 +78,15 @@ def close_folder_dialog(app, dialog, keys, field):
     """Closes the dialog with `keys`; the keyboard is back in the folder field."""
     e2e.key(keys)
     e2e.wait_for(lambda: e2e.gone(dialog), "the folder dialog to close")
-    e2e.focus_main_window()
-    e2e.wait_for(lambda: e2e.same(focused(app), field), "the focus back in the folder field")
+
+    def focus_returned():
+        # Without a window manager nobody hands the keyboard back; the dialog's window may still be
+        # going away when it is first given, so it is given again at each event until it is there.
+        if e2e.same(focused(app), field):
+            return True
+        e2e.focus_main_window()
+        return False
+    e2e.wait_for(focus_returned, "the focus back in the folder field")
 
 
 def check_folder_by_keyboard(session, app, target):
