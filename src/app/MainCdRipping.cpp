@@ -2,12 +2,13 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
-#include "app/FileNameChars.h"
 #include "app/DefaultFolders.h"
+#include "app/FileNameChars.h"
 #include "app/Main.h"
 #include "app/ModalUnit.h"
 #include "app/ScopedFlag.h"
 #include "app/WaitPumping.h"
+#include "audio/FileCreateError.h"
 #include "audio/RipMessages.h"
 #include "audio/RipNaming.h"
 #include "audio/RipTrackSetup.h"
@@ -152,7 +153,7 @@ void TForm1::RipCheckedTracks() {
 }
 
 void TForm1::RipTrackFailedWith(const std::exception& failure) {
-    ShowMessage(MessageKind::Warning, QString::fromStdString(RipFailureText(failure)));
+    ShowMessage(MessageKind::Warning, SinkFailureText(failure));
     if (QTreeWidgetItem* row = CdTracksGrid->topLevelItem(CurrentTrack)) {
         row->setIcon(0, CdTrackGridImageList.value(tmStopped));
         CdTracksGrid->scrollToItem(row);

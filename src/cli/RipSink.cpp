@@ -3,6 +3,7 @@
 #include "audio/ACS_LAME.h"
 #include "audio/ACS_Vorbis.h"
 #include "audio/ACS_Wave.h"
+#include "audio/FileCreateError.h"
 #include "audio/RipMessages.h"
 #include "audio/RipTrackSetup.h"
 
@@ -27,7 +28,7 @@ std::string RipExtension(const RipOptions& options) {
 }
 
 SinkFailure ReadRipFailure(const std::exception& failure) {
-    return {RipFailureText(failure), RipFailureEndsRip(failure)};
+    return {SinkFailureText(failure).toStdString(), RipFailureEndsRip(failure)};
 }
 
 }  // namespace rova::cli
