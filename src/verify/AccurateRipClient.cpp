@@ -1,0 +1,116 @@
+#include "verify/AccurateRipClient.h"
+
+#include <QEventLoop>
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+#include <QUrl>
+#include <chrono>
+#include <mutex>
+#include <optional>
+
+namespace rova::verify {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kRequestInterval = std::chrono::seconds(1);
+
+std::mutex gRateLock;
+std::optional<Clock::time_point> gLastRequest;
+
+void WaitPumpingEvents(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+std::string ServerText(const QUrl& url) {
+    return url.port() == -1 ? url.host().toStdString() : url.host().toStdString() + ":" + std::to_string(url.port());
+}
+
+AccurateRipLookup Unreachable(const std::string& why) {
+    return {AccurateRipLookup::Status::Unreachable, {}, why};
+}
+
+}  // namespace
+
+std::string TAccurateRipClient::BaseUrlFromEnvironment() {
+    const QString configured = qEnvironmentVariable("ROVA_ACCURATERIP_URL");
+    return configured.isEmpty() ? kDefaultBaseUrl : configured.toStdString();
+}
+
+TAccurateRipClient::TAccurateRipClient(std::string baseUrl)
+    : FBaseUrl(std::move(baseUrl)), FHttpClient(std::make_unique<QNetworkAccessManager>()) {
+    while (!FBaseUrl.empty() && FBaseUrl.back() == '/') FBaseUrl.pop_back();
+}
+
+TAccurateRipClient::~TAccurateRipClient() = default;
+
+void TAccurateRipClient::KeepRequestRate() {
+    for (;;) {
+        std::unique_lock lock(gRateLock);
+        const auto now = Clock::now();
+        if (!gLastRequest || now - *gLastRequest >= kRequestInterval) {
+            gLastRequest = now;
+            return;
+        }
+        const auto rest = std::chrono::ceil<std::chrono::milliseconds>(*gLastRequest + kRequestInterval - now);
+        lock.unlock();
+        WaitPumpingEvents(static_cast<int>(rest.count()));
+    }
+}
+
+AccurateRipLookup TAccurateRipClient::Lookup(const AccurateRipIds& ids) {
+    const QUrl url(QString::fromStdString(DbarUrl(FBaseUrl, ids)), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return Unreachable("Die AccurateRip-Adresse \"" + FBaseUrl + "\" ist keine gültige URL.");
+    KeepRequestRate();
+
+    std::unique_ptr<QNetworkReply> reply(FHttpClient->get(QNetworkRequest(url)));
+    QByteArray body;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    bool timedOut = false;
+    bool tooLarge = false;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
+        body += reply->readAll();
+        if (body.size() > kMaxReplyBytes) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    // One deadline for the whole exchange, however slowly the server sends.
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    deadline.start(FRequestTimeout);
+    if (!reply->isFinished()) loop.exec();
+
+    const std::string server = ServerText(url);
+    if (timedOut)
+        return Unreachable("Der AccurateRip-Server " + server + " hat nicht innerhalb von " +
+                           QLocale(QLocale::German).toString(FRequestTimeout / 1000.0).toStdString() +
+                           " Sekunden geantwortet.");
+    if (tooLarge) return Unreachable("Die Antwort des AccurateRip-Servers " + server + " ist zu groß.");
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 404)
+        return {AccurateRipLookup::Status::NotInDatabase, {}, "Die CD ist nicht in der AccurateRip-Datenbank."};
+    if (status >= 400)
+        return Unreachable("Der AccurateRip-Server " + server + " meldet HTTP-Fehler " + std::to_string(status) + ".");
+    if (reply->error() != QNetworkReply::NoError)
+        return Unreachable("Der AccurateRip-Server " + server +
+                           " ist nicht erreichbar: " + reply->errorString().toStdString());
+    body += reply->readAll();
+    try {
+        return {AccurateRipLookup::Status::Found, ParseDbarReply(body.toStdString(), ids), {}};
+    } catch (const EAccurateRipReplyError& e) {
+        return Unreachable(e.what());
+    }
+}
+
+}  // namespace rova::verify

@@ -1,0 +1,40 @@
+#pragma once
+// Asks the AccurateRip database about one disc: one HTTP request, with a deadline for the whole
+// exchange, and never more than one request a second from this program. Main thread; the request
+// blocks its caller but keeps the event loop running.
+#include <memory>
+#include <string>
+
+#include "verify/TrackVerdict.h"
+
+class QNetworkAccessManager;
+
+namespace rova::verify {
+
+class TAccurateRipClient {
+public:
+    static constexpr const char* kDefaultBaseUrl = "http://www.accuraterip.com/accuraterip";
+    // ROVA_ACCURATERIP_URL when set (a mirror, or a stand-in server for tests), else the default.
+    static std::string BaseUrlFromEnvironment();
+    static constexpr int64_t kMaxReplyBytes = 1024 * 1024;
+
+    explicit TAccurateRipClient(std::string baseUrl = BaseUrlFromEnvironment());
+    ~TAccurateRipClient();
+
+    // Milliseconds the whole request may take.
+    void SetRequestTimeout(int milliseconds) { FRequestTimeout = milliseconds; }
+
+    // Never raises: a missing entry (404) is NotInDatabase; no answer in time, another HTTP error
+    // or a reply that does not fit the disc is Unreachable, with the reason in German.
+    AccurateRipLookup Lookup(const AccurateRipIds& ids);
+
+private:
+    // Waits (keeping events running) until a second has passed since the previous request.
+    static void KeepRequestRate();
+
+    std::string FBaseUrl;
+    int FRequestTimeout = 30000;
+    std::unique_ptr<QNetworkAccessManager> FHttpClient;
+};
+
+}  // namespace rova::verify

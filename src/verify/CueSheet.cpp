@@ -1,0 +1,90 @@
+#include "verify/CueSheet.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "verify/TrackVerdict.h"
+
+namespace rova::verify {
+
+namespace {
+
+constexpr int32_t kSectorsPerSecond = 75;
+
+std::string Msf(int32_t sectors) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", sectors / kSectorsPerSecond / 60,
+                  sectors / kSectorsPerSecond % 60, sectors % kSectorsPerSecond);
+    return text;
+}
+
+// A cue sheet has no escapes: a double quote would end the text, a line break the command.
+std::string Quoted(std::string text) {
+    for (char& c : text) {
+        if (c == '"') c = '\'';
+        else if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    }
+    return "\"" + text + "\"";
+}
+
+std::string LowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+const DiscTocTrack* TocTrack(const DiscToc& toc, int number, size_t* index) {
+    for (size_t i = 0; i < toc.tracks.size(); ++i)
+        if (toc.tracks[i].number == number) {
+            *index = i;
+            return &toc.tracks[i];
+        }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string CueFileType(const std::string& fileName) {
+    const std::string lower = LowerCase(fileName);
+    if (EndsWith(lower, ".mp3")) return "MP3";
+    if (EndsWith(lower, ".aif") || EndsWith(lower, ".aiff")) return "AIFF";
+    return "WAVE";
+}
+
+std::string WriteCueSheet(const CueSheetInput& input) {
+    std::string text = "REM DISCID " + Hex8(input.cddbId) + "\n";
+    if (!input.date.empty()) text += "REM DATE " + Quoted(input.date) + "\n";
+    text += "PERFORMER " + Quoted(input.performer) + "\n";
+    text += "TITLE " + Quoted(input.title) + "\n";
+    const CueTrackEntry* previous = nullptr;
+    int32_t previousStart = 0;
+    for (const auto& entry : input.tracks) {
+        size_t index = 0;
+        const DiscTocTrack* track = TocTrack(input.toc, entry.number, &index);
+        const int32_t pregap = track ? track->pregap : 0;
+        // The pregap is at the end of the previous file only when that file holds the track before.
+        const bool pregapInPreviousFile = previous && pregap > 0 && index > 0 &&
+                                          input.toc.tracks[index - 1].number == previous->number;
+        const std::string file = "FILE " + Quoted(entry.fileName) + " " + CueFileType(entry.fileName) + "\n";
+        if (!pregapInPreviousFile) text += file;
+        char number[8];
+        std::snprintf(number, sizeof number, "%02d", entry.number);
+        text += std::string("  TRACK ") + number + " AUDIO\n";
+        text += "    TITLE " + Quoted(entry.title) + "\n";
+        text += "    PERFORMER " + Quoted(entry.performer) + "\n";
+        if (pregapInPreviousFile)
+            text += "    INDEX 00 " + Msf(track->start - pregap - previousStart) + "\n" + file;
+        else if (pregap > 0)
+            text += "    PREGAP " + Msf(pregap) + "\n";
+        text += "    INDEX 01 00:00:00\n";
+        previous = &entry;
+        previousStart = track ? track->start : 0;
+    }
+    return text;
+}
+
+}  // namespace rova::verify

@@ -1,0 +1,30 @@
+#pragma once
+// A disc's table of contents as the verification needs it: sector numbers without the 150-sector
+// lead-in, each track starting at its index 01.
+#include <cstdint>
+#include <vector>
+
+#include "verify/TrackChecksums.h"
+
+namespace rova::verify {
+
+struct DiscTocTrack {
+    int number = 0;         // as on the disc, from 1
+    int32_t start = 0;      // sector of index 01
+    bool audio = true;
+    int32_t pregap = 0;     // sectors from index 00 to index 01
+};
+
+struct DiscToc {
+    std::vector<DiscTocTrack> tracks;
+    int32_t leadout = 0;  // the disc's real lead-out (after the data track of an enhanced CD)
+
+    // A track runs from its index 01 to the next track's index 01 (or to the lead-out).
+    int32_t EndOf(size_t index) const;
+    // The audio tracks in disc order.
+    std::vector<DiscTocTrack> AudioTracks() const;
+    // Where the audio track with this ordinal (0-based among the audio tracks) sits for the edge skips.
+    TrackPosition PositionOf(size_t audioOrdinal) const;
+};
+
+}  // namespace rova::verify
