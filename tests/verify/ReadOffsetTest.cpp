@@ -12,27 +12,6 @@ using namespace verify;
 
 constexpr int64_t kSectorBytes = int64_t(kSamplesPerSector) * kBytesPerSample;
 
-// The whole disc's audio, and the samples `from` to `to` of it with zeros beyond its ends.
-std::string DiscBytes(const std::vector<DiscTrack>& tracks) {
-    std::string bytes;
-    for (size_t i = 1; i <= tracks.size(); ++i) bytes += TrackBytes(tracks, static_cast<int>(i));
-    return bytes;
-}
-
-std::string SamplesWithZeros(const std::string& disc, int64_t from, int64_t to) {
-    std::string out;
-    for (int64_t sample = from; sample < to; ++sample)
-        out += sample >= 0 && sample * kBytesPerSample < int64_t(disc.size())
-                   ? disc.substr(size_t(sample) * kBytesPerSample, kBytesPerSample)
-                   : std::string(kBytesPerSample, '\0');
-    return out;
-}
-
-// What a drive with read offset `offset` delivers for the disc: the samples `offset` late.
-std::string DriveDelivers(const std::string& disc, int offset) {
-    return SamplesWithZeros(disc, -offset, int64_t(disc.size() / kBytesPerSample) - offset);
-}
-
 TEST(ReadOffset, ShiftedTrackHoldsTheSamplesTheOffsetNamesAndZerosBeyondTheDisc) {
     const std::vector<DiscTrack> tracks{DiscTrack::Noise(12, 61), DiscTrack::Noise(7, 62), DiscTrack::Noise(9, 63)};
     const std::string disc = DiscBytes(tracks);

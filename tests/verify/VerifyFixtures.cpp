@@ -1,5 +1,6 @@
 #include "verify/VerifyFixtures.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "verify/AccurateRipIds.h"
@@ -70,6 +71,26 @@ std::vector<TrackChecksums> ImageChecksums(const std::vector<DiscTrack>& tracks)
     for (size_t i = 0; i < audio.size(); ++i)
         sums.push_back(ChecksumsOf(TrackBytes(tracks, audio[i].number), toc.PositionOf(i)));
     return sums;
+}
+
+std::string DiscBytes(const std::vector<DiscTrack>& tracks) {
+    std::string bytes;
+    for (size_t i = 1; i <= tracks.size(); ++i) bytes += TrackBytes(tracks, static_cast<int>(i));
+    return bytes;
+}
+
+std::string SamplesWithZeros(const std::string& disc, int64_t from, int64_t to) {
+    const int64_t samples = int64_t(disc.size()) / kBytesPerSample;
+    std::string out(size_t(to - from) * kBytesPerSample, '\0');
+    const int64_t copyFrom = std::clamp<int64_t>(from, 0, samples);
+    const int64_t copyTo = std::clamp<int64_t>(to, copyFrom, samples);
+    out.replace(size_t(copyFrom - from) * kBytesPerSample, size_t(copyTo - copyFrom) * kBytesPerSample, disc,
+                size_t(copyFrom) * kBytesPerSample, size_t(copyTo - copyFrom) * kBytesPerSample);
+    return out;
+}
+
+std::string DriveDelivers(const std::string& disc, int offset) {
+    return SamplesWithZeros(disc, -offset, int64_t(disc.size()) / kBytesPerSample - offset);
 }
 
 DatabaseServer::DatabaseServer(std::map<std::string, HttpAnswer> answers)

@@ -35,6 +35,13 @@ std::string DbarBytes(const std::vector<verify::DbarBlock>& blocks);
 // Our checksums of every audio track of the image made from `tracks`.
 std::vector<verify::TrackChecksums> ImageChecksums(const std::vector<DiscTrack>& tracks);
 
+// The audio of the whole image made from `tracks`.
+std::string DiscBytes(const std::vector<DiscTrack>& tracks);
+// Samples `from` to `to` (exclusive) of `disc`, zeros where they lie beyond its ends.
+std::string SamplesWithZeros(const std::string& disc, int64_t from, int64_t to);
+// What a drive with read offset `offset` delivers for the disc: every sample `offset` samples late.
+std::string DriveDelivers(const std::string& disc, int offset);
+
 // A stand-in database: answers the path of a known dBAR file with its bytes, anything else 404.
 class DatabaseServer {
 public:

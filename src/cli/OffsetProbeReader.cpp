@@ -1,0 +1,52 @@
+#include "cli/OffsetProbeReader.h"
+
+#include <algorithm>
+
+namespace rova::cli {
+
+using namespace verify;
+
+namespace {
+
+// The bytes of the tracks toc.tracks[first..last] in one read.
+std::string ReadTracks(TCDIn& cd, const DiscToc& toc, size_t first, size_t last) {
+    cd.SetStartTrack(toc.tracks[first].number);
+    cd.SetEndTrack(toc.tracks[last].number);
+    cd.OpenInput();
+    std::string bytes;
+    std::vector<char> block(TCDIn::kRipBufferBytes);
+    try {
+        for (int got; (got = cd.ReadData(block.data(), static_cast<int>(block.size()))) > 0;)
+            bytes.append(block.data(), static_cast<size_t>(got));
+    } catch (...) {
+        cd.CloseInput();
+        throw;
+    }
+    cd.CloseInput();
+    return bytes;
+}
+
+}  // namespace
+
+OffsetProbe ReadOffsetProbe(TCDIn& cd, const DiscToc& toc, size_t index, size_t audioOrdinal) {
+    const bool before = index > 0 && toc.tracks[index - 1].audio;
+    const bool after = index + 1 < toc.tracks.size() && toc.tracks[index + 1].audio;
+    const size_t first = before ? index - 1 : index;
+    const std::string read = ReadTracks(cd, toc, first, after ? index + 1 : index);
+
+    OffsetProbe probe;
+    probe.position = toc.PositionOf(audioOrdinal);
+    probe.trackSamples = int64_t(toc.EndOf(index) - toc.tracks[index].start) * kSamplesPerSector;
+    // Sample positions relative to the start of what was read.
+    const int64_t readSamples = int64_t(read.size()) / kBytesPerSample;
+    const int64_t from = int64_t(toc.tracks[index].start - toc.tracks[first].start) * kSamplesPerSector - kMaxReadOffset;
+    const int64_t to = from + probe.trackSamples + 2 * kMaxReadOffset;
+    probe.pcm.assign(size_t(to - from) * kBytesPerSample, '\0');
+    const int64_t copyFrom = std::clamp<int64_t>(from, 0, readSamples);
+    const int64_t copyTo = std::clamp<int64_t>(to, copyFrom, readSamples);
+    std::copy(read.begin() + copyFrom * kBytesPerSample, read.begin() + copyTo * kBytesPerSample,
+              probe.pcm.begin() + (copyFrom - from) * kBytesPerSample);
+    return probe;
+}
+
+}  // namespace rova::cli

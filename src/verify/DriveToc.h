@@ -1,0 +1,11 @@
+#pragma once
+// The table of contents of the disc in a drive, for the verification.
+#include "verify/DiscToc.h"
+
+namespace rova::verify {
+
+// driveLetter: 'A' for drive 0. Raises ECdTocError when there is no drive or no readable disc.
+// Pregaps are not read here: every track's pregap is 0.
+DiscToc ReadDriveToc(char driveLetter);
+
+}  // namespace rova::verify
