@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "audio/ACS_CDROM.h"
@@ -42,6 +43,17 @@ double ProcessCpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// CPU seconds of every run, per benchmark, for the ratio at the end.
+std::map<std::string, std::vector<double>>& Runs() {
+    static std::map<std::string, std::vector<double>> runs;
+    return runs;
+}
+
+double Median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[times.size() / 2];
+}
+
 void BM_TrackChecksums(benchmark::State& state) {
     const auto& pcm = Pcm();
     for (auto _ : state) {
@@ -51,7 +63,8 @@ void BM_TrackChecksums(benchmark::State& state) {
         for (int64_t at = 0; at < kBytes; at += rova::TCDIn::kRipBufferBytes)
             accumulator.Add(pcm.data() + at, rova::TCDIn::kRipBufferBytes);
         benchmark::DoNotOptimize(accumulator.Result());
-        state.SetIterationTime(ProcessCpuSeconds() - start);
+        Runs()["checksums"].push_back(ProcessCpuSeconds() - start);
+        state.SetIterationTime(Runs()["checksums"].back());
     }
 }
 
@@ -64,42 +77,22 @@ void BM_Mp3Sink(benchmark::State& state) {
     for (auto _ : state) {
         const double start = ProcessCpuSeconds();
         rova::bench::RunToEnd(sink);
-        state.SetIterationTime(ProcessCpuSeconds() - start);
+        Runs()["mp3"].push_back(ProcessCpuSeconds() - start);
+        state.SetIterationTime(Runs()["mp3"].back());
     }
 }
 
-BENCHMARK(BM_TrackChecksums)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_Mp3Sink)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) Times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-    }
-    double Median(const std::string& name) {
-        auto times = Times[name];
-        std::sort(times.begin(), times.end());
-        return times.empty() ? 0 : times[times.size() / 2];
-    }
-    std::map<std::string, std::vector<double>> Times;
-};
+BENCHMARK(BM_TrackChecksums)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_Mp3Sink)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, {repetitions, interleaving});
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    benchmark::Initialize(&argc, argv);
     Pcm();  // prepared before any timing
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     std::printf("checksums / MP3 sink: CPU time %.4f (goal < 0.03)\n",
-                reporter.Median("BM_TrackChecksums") / reporter.Median("BM_Mp3Sink"));
+                Median(Runs()["checksums"]) / Median(Runs()["mp3"]));
     benchmark::Shutdown();
     return 0;
 }

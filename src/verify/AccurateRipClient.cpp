@@ -3,12 +3,13 @@
 #include <QEventLoop>
 #include <QLocale>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
 #include <mutex>
 #include <optional>
+
+#include "cddb/HttpFetch.h"
 
 namespace rova::verify {
 
@@ -68,46 +69,22 @@ AccurateRipLookup TAccurateRipClient::Lookup(const AccurateRipIds& ids) {
         return Unreachable("Die AccurateRip-Adresse \"" + FBaseUrl + "\" ist keine gültige URL.");
     KeepRequestRate();
 
-    std::unique_ptr<QNetworkReply> reply(FHttpClient->get(QNetworkRequest(url)));
-    QByteArray body;
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    bool timedOut = false;
-    bool tooLarge = false;
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
-        body += reply->readAll();
-        if (body.size() > kMaxReplyBytes) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
-    // One deadline for the whole exchange, however slowly the server sends.
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    deadline.start(FRequestTimeout);
-    if (!reply->isFinished()) loop.exec();
-
+    const HttpFetch fetch = FetchWithDeadline(*FHttpClient, url, FRequestTimeout, kMaxReplyBytes);
     const std::string server = ServerText(url);
-    if (timedOut)
+    if (fetch.timedOut)
         return Unreachable("Der AccurateRip-Server " + server + " hat nicht innerhalb von " +
                            QLocale(QLocale::German).toString(FRequestTimeout / 1000.0).toStdString() +
                            " Sekunden geantwortet.");
-    if (tooLarge) return Unreachable("Die Antwort des AccurateRip-Servers " + server + " ist zu groß.");
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 404)
+    if (fetch.tooLarge) return Unreachable("Die Antwort des AccurateRip-Servers " + server + " ist zu groß.");
+    if (fetch.status == 404)
         return {AccurateRipLookup::Status::NotInDatabase, {}, "Die CD ist nicht in der AccurateRip-Datenbank."};
-    if (status >= 400)
-        return Unreachable("Der AccurateRip-Server " + server + " meldet HTTP-Fehler " + std::to_string(status) + ".");
-    if (reply->error() != QNetworkReply::NoError)
-        return Unreachable("Der AccurateRip-Server " + server +
-                           " ist nicht erreichbar: " + reply->errorString().toStdString());
-    body += reply->readAll();
+    if (fetch.status >= 400)
+        return Unreachable("Der AccurateRip-Server " + server + " meldet HTTP-Fehler " + std::to_string(fetch.status) +
+                           ".");
+    if (fetch.error != QNetworkReply::NoError)
+        return Unreachable("Der AccurateRip-Server " + server + " ist nicht erreichbar: " + fetch.errorText.toStdString());
     try {
-        return {AccurateRipLookup::Status::Found, ParseDbarReply(body.toStdString(), ids), {}};
+        return {AccurateRipLookup::Status::Found, ParseDbarReply(fetch.body, ids), {}};
     } catch (const EAccurateRipReplyError& e) {
         return Unreachable(e.what());
     }

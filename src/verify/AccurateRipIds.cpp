@@ -6,9 +6,6 @@ namespace rova::verify {
 
 namespace {
 
-constexpr int32_t kLeadIn = 150;
-constexpr int32_t kSectorsPerSecond = 75;
-
 int DigitSum(int value) {
     int sum = 0;
     for (; value > 0; value /= 10) sum += value % 10;
@@ -19,9 +16,9 @@ int DigitSum(int value) {
 
 uint32_t CddbDiscId(const DiscToc& toc) {
     int digits = 0;
-    for (const auto& track : toc.tracks) digits += DigitSum((track.start + kLeadIn) / kSectorsPerSecond);
+    for (const auto& track : toc.tracks) digits += DigitSum((track.start + kLeadInSectors) / kSectorsPerSecond);
     const int first = toc.tracks.empty() ? 0 : toc.tracks.front().start;
-    const int seconds = (toc.leadout + kLeadIn) / kSectorsPerSecond - (first + kLeadIn) / kSectorsPerSecond;
+    const int seconds = (toc.leadout + kLeadInSectors) / kSectorsPerSecond - (first + kLeadInSectors) / kSectorsPerSecond;
     return uint32_t(digits % 255) << 24 | uint32_t(seconds) << 8 | uint32_t(toc.tracks.size());
 }
 

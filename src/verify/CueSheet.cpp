@@ -10,15 +10,6 @@ namespace rova::verify {
 
 namespace {
 
-constexpr int32_t kSectorsPerSecond = 75;
-
-std::string Msf(int32_t sectors) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", sectors / kSectorsPerSecond / 60,
-                  sectors / kSectorsPerSecond % 60, sectors % kSectorsPerSecond);
-    return text;
-}
-
 // A cue sheet has no escapes: a double quote would end the text, a line break the command.
 std::string Quoted(std::string text) {
     for (char& c : text) {
@@ -77,9 +68,9 @@ std::string WriteCueSheet(const CueSheetInput& input) {
         text += "    TITLE " + Quoted(entry.title) + "\n";
         text += "    PERFORMER " + Quoted(entry.performer) + "\n";
         if (pregapInPreviousFile)
-            text += "    INDEX 00 " + Msf(track->start - pregap - previousStart) + "\n" + file;
+            text += "    INDEX 00 " + SectorTime(track->start - pregap - previousStart) + "\n" + file;
         else if (pregap > 0)
-            text += "    PREGAP " + Msf(pregap) + "\n";
+            text += "    PREGAP " + SectorTime(pregap) + "\n";
         text += "    INDEX 01 00:00:00\n";
         previous = &entry;
         previousStart = track ? track->start : 0;

@@ -1,6 +1,15 @@
 #include "verify/DiscToc.h"
 
+#include <cstdio>
+
 namespace rova::verify {
+
+std::string SectorTime(int32_t sectors, char sectorSeparator) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%02d:%02d%c%02d", sectors / kSectorsPerSecond / 60,
+                  sectors / kSectorsPerSecond % 60, sectorSeparator, sectors % kSectorsPerSecond);
+    return text;
+}
 
 int32_t DiscToc::EndOf(size_t index) const {
     return index + 1 < tracks.size() ? tracks[index + 1].start : leadout;

@@ -2,11 +2,19 @@
 // A disc's table of contents as the verification needs it: sector numbers without the 150-sector
 // lead-in, each track starting at its index 01.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "verify/TrackChecksums.h"
 
 namespace rova::verify {
+
+constexpr int32_t kSectorsPerSecond = 75;
+constexpr int32_t kLeadInSectors = 150;
+
+// A number of sectors as minutes, seconds and sectors: "03:27:12" (or with another separator
+// before the sectors, "03:27.12").
+std::string SectorTime(int32_t sectors, char sectorSeparator = ':');
 
 struct DiscTocTrack {
     int number = 0;         // as on the disc, from 1

@@ -7,18 +7,12 @@
 
 namespace rova::verify {
 
-namespace {
-
-constexpr int32_t kLeadIn = 150;
-
-}  // namespace
-
 DiscToc ReadDriveToc(char driveLetter) {
     const CdToc drive(std::string(1, driveLetter));
     DiscToc toc;
     const int count = static_cast<int>(drive.TrackCount());
     for (int number = 1; number <= count; ++number)
-        toc.tracks.push_back({number, TCDInfo::MsfToFrames(drive.TrackStart(number)) - kLeadIn, drive.TrackIsAudio(number), 0});
+        toc.tracks.push_back({number, TCDInfo::MsfToFrames(drive.TrackStart(number)) - kLeadInSectors, drive.TrackIsAudio(number), 0});
     // The drive gives the last track one frame short of the lead-out.
     if (count > 0) toc.leadout = toc.tracks.back().start + TCDInfo::MsfToFrames(drive.TrackLength(count)) + 1;
     return toc;

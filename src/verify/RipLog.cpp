@@ -9,15 +9,6 @@ namespace rova::verify {
 
 namespace {
 
-constexpr int32_t kSectorsPerSecond = 75;
-
-std::string Position(int32_t sectors) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d.%02d", sectors / kSectorsPerSecond / 60,
-                  sectors / kSectorsPerSecond % 60, sectors % kSectorsPerSecond);
-    return text;
-}
-
 std::string PeakPercent(int peak) {
     char text[16];
     std::snprintf(text, sizeof text, "%.1f %%", peak * 100.0 / 32768.0);
@@ -46,8 +37,8 @@ std::string TocSection(const DiscToc& toc) {
         const DiscTocTrack& track = toc.tracks[i];
         const int32_t end = toc.EndOf(i);
         char line[128];
-        std::snprintf(line, sizeof line, "     %5d  %s  %s  %7d  %7d  %s\n", track.number, Position(track.start).c_str(),
-                      Position(end - track.start).c_str(), track.start, end - 1, track.audio ? "Audio" : "Daten");
+        std::snprintf(line, sizeof line, "     %5d  %s  %s  %7d  %7d  %s\n", track.number, SectorTime(track.start, '.').c_str(),
+                      SectorTime(end - track.start, '.').c_str(), track.start, end - 1, track.audio ? "Audio" : "Daten");
         text += line;
     }
     return text + "     Lead-out: " + std::to_string(toc.leadout) + "\n";
