@@ -34,6 +34,9 @@ int FindOffset(const std::vector<std::string>& args) {
     size_t audioOrdinal = 0;
     for (size_t index = 0; index < toc.tracks.size(); ++index) {
         if (!toc.tracks[index].audio) continue;
+        // An enhanced CD's last audio track would be read on into the gap before the data track,
+        // which a drive cannot read; the other tracks are enough.
+        if (index + 1 < toc.tracks.size() && !toc.tracks[index + 1].audio) break;
         OffsetProbe probe = ReadOffsetProbe(*cd, toc, index, audioOrdinal);
         for (const auto& block : lookup.blocks) probe.entries.push_back(block.tracks[audioOrdinal]);
         ++audioOrdinal;

@@ -30,7 +30,12 @@ std::string ReadTracks(TCDIn& cd, const DiscToc& toc, size_t first, size_t last)
 
 OffsetProbe ReadOffsetProbe(TCDIn& cd, const DiscToc& toc, size_t index, size_t audioOrdinal) {
     const bool before = index > 0 && toc.tracks[index - 1].audio;
-    const bool after = index + 1 < toc.tracks.size() && toc.tracks[index + 1].audio;
+    // The source reads whole tracks up to the next one's start: an enhanced CD's last audio track
+    // would take it into the gap before the data track, so there the margin stays zeros.
+    const auto readableAudio = [&](size_t i) {
+        return i < toc.tracks.size() && toc.tracks[i].audio && (i + 1 >= toc.tracks.size() || toc.tracks[i + 1].audio);
+    };
+    const bool after = readableAudio(index + 1);
     const size_t first = before ? index - 1 : index;
     const std::string read = ReadTracks(cd, toc, first, after ? index + 1 : index);
 

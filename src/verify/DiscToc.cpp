@@ -12,7 +12,9 @@ std::string SectorTime(int32_t sectors, char sectorSeparator) {
 }
 
 int32_t DiscToc::EndOf(size_t index) const {
-    return index + 1 < tracks.size() ? tracks[index + 1].start : leadout;
+    if (index + 1 >= tracks.size()) return leadout;
+    const DiscTocTrack& next = tracks[index + 1];
+    return tracks[index].audio && !next.audio ? next.start - kEnhancedCdSessionGap : next.start;
 }
 
 std::vector<DiscTocTrack> DiscToc::AudioTracks() const {

@@ -11,6 +11,9 @@ namespace rova::verify {
 
 constexpr int32_t kSectorsPerSecond = 75;
 constexpr int32_t kLeadInSectors = 150;
+// Between an enhanced CD's audio session and its data track: the first session's lead-out
+// (6750 sectors), the second's lead-in (4500) and the data track's pregap (150).
+constexpr int32_t kEnhancedCdSessionGap = 11400;
 
 // A number of sectors as minutes, seconds and sectors: "03:27:12" (or with another separator
 // before the sectors, "03:27.12").
@@ -27,7 +30,9 @@ struct DiscToc {
     std::vector<DiscTocTrack> tracks;
     int32_t leadout = 0;  // the disc's real lead-out (after the data track of an enhanced CD)
 
-    // A track runs from its index 01 to the next track's index 01 (or to the lead-out).
+    // A track runs from its index 01 to the next track's index 01 (or to the lead-out). The last
+    // audio track of an enhanced CD ends where its session does, kEnhancedCdSessionGap before the
+    // data track that follows it.
     int32_t EndOf(size_t index) const;
     // The audio tracks in disc order.
     std::vector<DiscTocTrack> AudioTracks() const;

@@ -27,6 +27,11 @@ TEST(DiscIds, EnhancedCdCountsItsAudioTracksAndTheRealLeadOut) {
     EXPECT_EQ(Hex8(ids.cddb), "c60af50d");
     EXPECT_EQ(DbarUrl("http://www.accuraterip.com/accuraterip", ids),
               "http://www.accuraterip.com/accuraterip/a/5/d/dBAR-012-0013bd5a-00b8d489-c60af50d.bin");
+    // The last audio track ends with its session, not at the data track; the others at the next track.
+    EXPECT_EQ(toc.EndOf(11), 207106 - 11400);
+    EXPECT_EQ(toc.EndOf(10), 177682);
+    EXPECT_EQ(toc.EndOf(12), 210385);
+    EXPECT_EQ(toc.PositionOf(11), TrackPosition::Last);
 }
 
 TEST(DiscIds, DataTrackFirstIsNotCountedAndAStartAtZeroCountsAsOne) {
