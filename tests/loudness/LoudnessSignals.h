@@ -21,4 +21,8 @@ struct FfmpegLoudness {
 };
 FfmpegLoudness MeasureWithFfmpeg(const Pcm& pcm, int sampleRate, const std::string& scratch);
 
+// What loudgain measures on the tracks as one album (each written into `folder` as FLAC): the
+// integrated loudness in LUFS of each track, then of the album.
+std::vector<double> MeasureAlbumWithLoudgain(const std::vector<Pcm>& tracks, int sampleRate, const std::string& folder);
+
 }  // namespace rova::test

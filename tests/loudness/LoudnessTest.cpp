@@ -84,15 +84,25 @@ TEST_F(LoudnessBesideFfmpeg, TrackLoudnessPeakAndGainsAgreeWithinATenthOfADecibe
     }
 }
 
+constexpr int kAlbumRate = 44100;
+
+std::vector<Pcm> Album() {
+    return {rova::test::Tone(kAlbumRate, 1000, -20, 8), rova::test::Noise(kAlbumRate, 99, -9, 6),
+            QuietThenLoud(kAlbumRate)};
+}
+
+std::vector<TrackLoudness> MeasureEach(const std::vector<Pcm>& tracks) {
+    std::vector<TrackLoudness> measured;
+    for (const Pcm& track : tracks) measured.push_back(Measure(track, kAlbumRate));
+    return measured;
+}
+
 // Gating over all blocks of the album at once, which ffmpeg does on the tracks joined into one.
 TEST_F(LoudnessBesideFfmpeg, AlbumGainGatesOverTheBlocksOfAllTracks) {
-    constexpr int kRate = 44100;
-    const std::vector<Pcm> tracks = {rova::test::Tone(kRate, 1000, -20, 8), rova::test::Noise(kRate, 99, -9, 6),
-                                     QuietThenLoud(kRate)};
-    std::vector<TrackLoudness> measured;
-    for (const Pcm& track : tracks) measured.push_back(Measure(track, kRate));
+    const std::vector<Pcm> tracks = Album();
+    const std::vector<TrackLoudness> measured = MeasureEach(tracks);
     const LoudnessFigures album = AlbumFigures(measured);
-    const auto reference = Ffmpeg(rova::test::Joined(tracks), kRate);
+    const auto reference = Ffmpeg(rova::test::Joined(tracks), kAlbumRate);
 
     ASSERT_TRUE(album.integratedLufs);
     EXPECT_NEAR(*album.integratedLufs, reference.integratedLufs, kToleranceDb);
@@ -102,6 +112,19 @@ TEST_F(LoudnessBesideFfmpeg, AlbumGainGatesOverTheBlocksOfAllTracks) {
     EXPECT_EQ(tags.at("REPLAYGAIN_ALBUM_PEAK"), PeakText(album.peak));
     EXPECT_NEAR(std::stoi(TagMap(OpusR128Tags(album, album)).at("R128_ALBUM_GAIN")) / 256.0,
                 -23.0 - reference.integratedLufs, kToleranceDb);
+}
+
+// loudgain measures each file on its own and gates over the blocks of all of them, as we do
+// (no block spans two tracks).
+TEST(LoudnessBesideLoudgain, TrackAndAlbumLoudnessAgreeWithinATenthOfADecibel) {
+    rova::test::TempDir dir;
+    const std::vector<Pcm> tracks = Album();
+    const std::vector<TrackLoudness> measured = MeasureEach(tracks);
+    const std::vector<double> reference = rova::test::MeasureAlbumWithLoudgain(tracks, kAlbumRate, dir.Path());
+    ASSERT_EQ(reference.size(), tracks.size() + 1);
+    for (size_t i = 0; i < tracks.size(); ++i)
+        EXPECT_NEAR(*TrackFigures(measured[i]).integratedLufs, reference[i], kToleranceDb) << "track " << i;
+    EXPECT_NEAR(*AlbumFigures(measured).integratedLufs, reference.back(), kToleranceDb);
 }
 
 }  // namespace
