@@ -1,11 +1,11 @@
-#include "cli/SinkRunWatch.h"
+#include "audio/SinkRunWatch.h"
 
 #include <utility>
 
 #include "audio/FileCreateError.h"
 #include "platform/MainThread.h"
 
-namespace rova::cli {
+namespace rova {
 
 SinkRunWatch::SinkRunWatch(TACSOutput& sink, SinkFailureReading reading) : FSink(sink) {
     if (!reading) reading = [](const std::exception& e) { return SinkFailure{SinkFailureText(e).toStdString()}; };
@@ -37,4 +37,4 @@ std::string SinkRunWatch::TakeFailure() {
     return std::exchange(FFailure, {});
 }
 
-}  // namespace rova::cli
+}  // namespace rova
