@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -26,14 +25,13 @@
 #include "app/DirectoryDialog.h"
 #include "app/Main.h"
 #include "app/ProgramEntry.h"
+#include "audio/RipSession.h"
 #include "platform/DynamicLibrary.h"
 
 namespace {
 
 constexpr int kTracks = 10;
 constexpr int kTrackSeconds = 60;
-// The window's encoders at once on this machine.
-const int kWindowJobs = std::min(8, std::max(1, QThread::idealThreadCount()));
 
 struct Timing {
     double wall = 0;
@@ -132,7 +130,7 @@ int main(int argc, char** argv) {
 
     Idle(2);
     const long idleKib = ResidentKib();
-    const int jobs = kWindowJobs;
+    const int jobs = rova::RipEncodersForThisMachine();
     std::vector<double> windowWall, windowCpu, oneWall, oneCpu, manyWall, manyCpu;
     for (int round = 0; round < rounds; ++round) {
         const Timing window = WindowRip(form, work.path() + "/window");

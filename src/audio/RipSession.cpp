@@ -115,20 +115,30 @@ private:
     }
 
     bool Step() {
-        if (FCancelRequested && !FStopping) Stop();
+        if (FCancelRequested && !FSummary.stopped) StopReading();
         if (FReader) CollectReader();
         for (size_t i = 0; i < FEncoders.size(); ++i) CollectEncoder(i);
         if (!FStopping) {
-            if (FReader) StartReader();
+            if (FReader && !FSummary.stopped) StartReader();
             for (size_t i = 0; i < FEncoders.size(); ++i) StartEncoder(i);
         }
         ReportProgress();
-        return AllIdle() && (FStopping || AllFinished());
+        return AllIdle() && AllSettled();
     }
 
+    // A cancel: the track being read is given up and no other is read; the tracks read whole are
+    // still written.
+    void StopReading() {
+        FSummary.stopped = true;
+        if (FReader && !FReader->Idle()) FReader->run.Sink().Stop();
+        if (TrackAfterTrack())
+            for (auto& encoder : FEncoders)
+                if (!encoder->Idle()) encoder->run.Sink().Stop();
+    }
+
+    // Everything ends: no file of the rip can be written.
     void Stop() {
         FStopping = true;
-        FSummary.stopped = FCancelRequested;
         if (FReader && !FReader->Idle()) FReader->run.Sink().Stop();
         for (auto& encoder : FEncoders)
             if (!encoder->Idle()) encoder->run.Sink().Stop();
@@ -187,7 +197,7 @@ private:
     // else the first track read; none (-1) when there is none yet.
     int NextForEncoder() {
         if (TrackAfterTrack()) {
-            if (FNextToRead >= FJobCount || !PauseOver() || !MayRead(FNextToRead)) return -1;
+            if (FSummary.stopped || FNextToRead >= FJobCount || !PauseOver() || !MayRead(FNextToRead)) return -1;
             SelectTrack(FNextToRead);
             return static_cast<int>(FNextToRead++);
         }
@@ -221,7 +231,7 @@ private:
         if (std::string failure = FReader->run.TakeFailure(); !failure.empty()) {
             FCd.ResetInput();
             Failed(job, failure, FReader->run.FailureEndsAll(), false);
-        } else if (FStopping) {
+        } else if (FStopping || FSummary.stopped) {
             Cancelled(job);
         } else {
             FJobs[job].stage = Stage::Read;
@@ -240,7 +250,7 @@ private:
         if (std::string failure = encoder.run.TakeFailure(); !failure.empty()) {
             if (TrackAfterTrack()) FCd.ResetInput();
             Failed(job, failure, encoder.run.FailureEndsAll(), !encoder.run.FailedToStart());
-        } else if (FStopping) {
+        } else if (FStopping || (TrackAfterTrack() && FSummary.stopped)) {
             // Stopped before its end, or at it: either way the rip keeps only what it finished.
             RemoveFile(job);
             Cancelled(job);
@@ -348,9 +358,13 @@ private:
         return std::all_of(FEncoders.begin(), FEncoders.end(), [](const auto& e) { return e->Idle(); });
     }
 
-    bool AllFinished() const {
+    // Every track is finished, or was never begun and will not be.
+    bool AllSettled() const {
+        const bool noneBegins = FStopping || FSummary.stopped;
         return std::all_of(FJobs.begin(), FJobs.begin() + static_cast<std::ptrdiff_t>(FJobCount),
-                           [](const Job& job) { return job.stage == Stage::Finished; });
+                           [noneBegins](const Job& job) {
+                               return job.stage == Stage::Finished || (noneBegins && job.stage == Stage::Waiting);
+                           });
     }
 
     void WritePlaylist() {

@@ -78,7 +78,8 @@ public:
 
     // Rips, and returns once every track is finished, failed or stopped and the playlist written.
     RipSummary Run();
-    // Any thread (a signal's watch too): stops reading and encoding as soon as the rip looks again.
+    // Stops the rip as soon as it looks again: the track being read is given up and its file
+    // removed, no other track is read; tracks read whole are still written. Main thread.
     void Cancel();
     // True when the tracks run one after another, the disc read by the sink itself.
     bool TrackAfterTrack() const;

@@ -311,13 +311,10 @@ TEST_F(CdRipTest, AbbrechenDuringTheSecondRowStopsItAtOnceAndSkipsTheRest) {
     int progressSeen = 0;
     QElapsedTimer sinceCancel;
     qint64 stoppedAfterMs = -1;
+    // The rip is over when the click on Start Rip returns.
     While([this] { StartRip(); },
           [&] {
-              if (sinceCancel.isValid()) {
-                  if (form->RipLoopRunning) return false;
-                  stoppedAfterMs = sinceCancel.elapsed();
-                  return true;
-              }
+              if (sinceCancel.isValid()) return true;
               if (form->CurrentTrack != 1 || !form->Form2->isVisible()) return false;
               // The gauge moves while the window's loop runs.
               progressSeen = form->Form2->CdRippProgress->value();
@@ -328,6 +325,7 @@ TEST_F(CdRipTest, AbbrechenDuringTheSecondRowStopsItAtOnceAndSkipsTheRest) {
               form->Form2->btnCencelModal->click();
               return false;
           });
+    if (sinceCancel.isValid()) stoppedAfterMs = sinceCancel.elapsed();
     EXPECT_TRUE(closeRefused);
     EXPECT_GE(progressSeen, 3);
     ASSERT_GE(stoppedAfterMs, 0);
@@ -342,11 +340,13 @@ TEST_F(CdRipTest, AbbrechenDuringTheSecondRowStopsItAtOnceAndSkipsTheRest) {
     EXPECT_TRUE(form->btnStartRip->isEnabled());
 }
 
-// Between tracks the loop pauses; the page stays locked there, and Start Rip starts no rip inside
-// the running one.
+// Between tracks ripped one after another (WAV has no encoder to run at once) the loop pauses; the
+// page stays locked there, and Start Rip starts no rip inside the running one.
 TEST_F(CdRipTest, ThePageStaysLockedBetweenTracksUntilTheRipIsOver) {
-    OpenShortDisc();
+    // Long enough for the dialog of each track to be seen.
+    Open({DiscTrack::Seconds(60), DiscTrack::Seconds(60)});
     ChooseFolder(out);
+    form->RipFormatGroup->Button(2)->click();
     form->cbTempStringList->setChecked(true);
     Tick({0, 1});
     int dialogsShown = 0;
@@ -368,7 +368,7 @@ TEST_F(CdRipTest, ThePageStaysLockedBetweenTracksUntilTheRipIsOver) {
           });
     EXPECT_GT(pausesSeen, 0);
     EXPECT_EQ(dialogsShown, 2);
-    EXPECT_EQ(ReadFileBytes(Out("MP3 Playlist  .m3u")), "01 Titel.mp3\r\n02 Titel.mp3\r\n");
+    EXPECT_EQ(ReadFileBytes(Out("WAVE Playlist  .m3u")), "01 Titel.wav\r\n02 Titel.wav\r\n");
     EXPECT_TRUE(form->btnStartRip->isEnabled());
     EXPECT_FALSE(form->btnStopRip->isEnabled());
 }
