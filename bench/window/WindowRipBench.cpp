@@ -85,8 +85,9 @@ Timing RovaRip(const QString& rova, const QString& out, int jobs) {
     const double cpuBefore = CpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer clock;
     clock.start();
-    const int status = QProcess::execute(
-        rova, {"rip", "--tracks", QString("1-%1").arg(kTracks), "--jobs", QString::number(jobs), "--out", out, "--format", "mp3", "--bitrate", "128"});
+    const int status =
+        QProcess::execute(rova, {"rip", "--tracks", QString("1-%1").arg(kTracks), "--jobs",
+                                 QString::number(jobs), "--out", out, "--format", "mp3", "--bitrate", "128"});
     if (status != 0) qFatal("rova rip failed");
     return {clock.elapsed() / 1000.0, CpuSeconds(RUSAGE_CHILDREN) - cpuBefore};
 }
@@ -142,20 +143,24 @@ int main(int argc, char** argv) {
         oneCpu.push_back(one.cpu);
         manyWall.push_back(many.wall);
         manyCpu.push_back(many.cpu);
-        std::printf("round %d: window %.2f s (%.2f s CPU), rova rip --jobs 1 %.2f s (%.2f s CPU), --jobs %d %.2f s "
-                    "(%.2f s CPU)\n",
-                    round + 1, window.wall, window.cpu, one.wall, one.cpu, jobs, many.wall, many.cpu);
+        std::printf(
+            "round %d: window %.2f s (%.2f s CPU), rova rip --jobs 1 %.2f s (%.2f s CPU), --jobs %d %.2f s "
+            "(%.2f s CPU)\n",
+            round + 1, window.wall, window.cpu, one.wall, one.cpu, jobs, many.wall, many.cpu);
     }
     const double ww = Median(windowWall), wc = Median(windowCpu);
     const double ow = Median(oneWall), oc = Median(oneCpu), mw = Median(manyWall), mc = Median(manyCpu);
-    std::printf("median of %d: window %.2f s (%.2f s CPU), rova rip --jobs 1 %.2f s (%.2f s CPU), --jobs %d %.2f s "
-                "(%.2f s CPU)\n",
-                rounds, ww, wc, ow, oc, jobs, mw, mc);
-    std::printf("window / --jobs 1: %.3f wall, %.3f CPU; window / --jobs %d: %.3f wall (goal <= 1.2), %.3f CPU\n",
-                ww / ow, wc / oc, jobs, ww / mw, wc / mc);
+    std::printf(
+        "median of %d: window %.2f s (%.2f s CPU), rova rip --jobs 1 %.2f s (%.2f s CPU), --jobs %d %.2f s "
+        "(%.2f s CPU)\n",
+        rounds, ww, wc, ow, oc, jobs, mw, mc);
+    std::printf(
+        "window / --jobs 1: %.3f wall, %.3f CPU; window / --jobs %d: %.3f wall (goal <= 1.2), %.3f CPU\n",
+        ww / ow, wc / oc, jobs, ww / mw, wc / mc);
     Idle(10);
     const long afterKib = ResidentKib();
-    std::printf("window RSS: %.1f MiB idle before the rips, %.1f MiB idle after them (ratio %.2f, goal <= 1.1)\n",
-                idleKib / 1024.0, afterKib / 1024.0, static_cast<double>(afterKib) / idleKib);
+    std::printf(
+        "window RSS: %.1f MiB idle before the rips, %.1f MiB idle after them (ratio %.2f, goal <= 1.1)\n",
+        idleKib / 1024.0, afterKib / 1024.0, static_cast<double>(afterKib) / idleKib);
     return 0;
 }

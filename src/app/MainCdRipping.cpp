@@ -146,7 +146,8 @@ RipSessionEvents TForm1::RowRipEvents() {
         if (!row(track)) return;
         if (unreadable) {
             markStopped(track);
-            ShowMessage(MessageKind::Warning, QString::fromStdString(UnreadableSectorsText(track, unreadable)));
+            ShowMessage(MessageKind::Warning,
+                        QString::fromStdString(UnreadableSectorsText(track, unreadable)));
             return;
         }
         MarkTrackRow(track - 1, tmRipped);

@@ -50,8 +50,9 @@ struct Job {
     bool whole = false;  // finished with every sector read
 };
 
-int Percent(const TACSOutput& sink) {
-    return std::clamp(sink.Progress(), 0, 100);
+// How far the worker's run has come; a run over counts whole (its sink no longer knows its input).
+int Percent(const Worker& worker) {
+    return worker.run.RunOver() ? 100 : std::clamp(worker.run.Sink().Progress(), 0, 100);
 }
 
 }  // namespace
@@ -64,12 +65,12 @@ class RipSession::Engine {
 public:
     Engine(TCDIn& cd, RipSessionSettings settings, RipSessionEvents events)
         : FCd(cd), FSettings(std::move(settings)), FEvents(std::move(events)) {
-        for (const RipSessionTrack& track : FSettings.tracks)
-            FJobs.emplace_back(track, TrackPath(track));
+        for (const RipSessionTrack& track : FSettings.tracks) FJobs.emplace_back(track, TrackPath(track));
         FJobCount = FJobs.size();
         const bool atOnce = FSettings.jobs > 1 && FJobs.size() > 1 && Encodes(FSettings.format);
         if (atOnce) SetUpReader();
-        const size_t encoders = atOnce ? std::min<size_t>(static_cast<size_t>(FSettings.jobs), FJobs.size()) : 1;
+        const size_t encoders =
+            atOnce ? std::min<size_t>(static_cast<size_t>(FSettings.jobs), FJobs.size()) : 1;
         for (size_t i = 0; i < encoders; ++i) {
             TACSFileOut* sink = CreateFileSink(FSettings.format, &FOwner);
             if (!atOnce) sink->SetInput(&FCd);
@@ -94,16 +95,17 @@ public:
         for (const Job& job : FJobs)
             if (job.whole) FSummary.finished.push_back(job.track.number);
         if (FSummary.stopped)
-            FSummary.notFinished += static_cast<int>(std::count_if(
-                FJobs.begin(), FJobs.begin() + static_cast<std::ptrdiff_t>(FJobCount),
-                [](const Job& job) { return job.stage == Stage::Waiting; }));
+            FSummary.notFinished += static_cast<int>(
+                std::count_if(FJobs.begin(), FJobs.begin() + static_cast<std::ptrdiff_t>(FJobCount),
+                              [](const Job& job) { return job.stage == Stage::Waiting; }));
         if (FSettings.playlist && !FSummary.folderRefused && !FSummary.refusedDataTrack) WritePlaylist();
         return FSummary;
     }
 
 private:
     std::string TrackPath(const RipSessionTrack& track) const {
-        return (std::filesystem::path(FSettings.folder) / RipFileName(track.number, track.title, FSettings.format))
+        return (std::filesystem::path(FSettings.folder) /
+                RipFileName(track.number, track.title, FSettings.format))
             .string();
     }
 
@@ -150,7 +152,8 @@ private:
     bool MayRead(size_t job) {
         const int track = FJobs[job].track.number;
         FForceData = FCd.TrackInfo(track).IsData != 0;
-        if (!FForceData || (FEvents.dataTrack && FEvents.dataTrack(track) == DataTrackAnswer::Ignore)) return true;
+        if (!FForceData || (FEvents.dataTrack && FEvents.dataTrack(track) == DataTrackAnswer::Ignore))
+            return true;
         FSummary.refusedDataTrack = track;
         FJobCount = job;
         return false;
@@ -197,7 +200,8 @@ private:
     // else the first track read; none (-1) when there is none yet.
     int NextForEncoder() {
         if (TrackAfterTrack()) {
-            if (FSummary.stopped || FNextToRead >= FJobCount || !PauseOver() || !MayRead(FNextToRead)) return -1;
+            if (FSummary.stopped || FNextToRead >= FJobCount || !PauseOver() || !MayRead(FNextToRead))
+                return -1;
             SelectTrack(FNextToRead);
             return static_cast<int>(FNextToRead++);
         }
@@ -314,10 +318,11 @@ private:
         const Worker* reading = ReaderOf(FReading);
         now.trackPercent = FJobs[FReading].stage == Stage::Finished || FJobs[FReading].stage == Stage::Read
                                ? 100
-                               : (reading ? Percent(reading->run.Sink()) : 0);
+                               : (reading ? Percent(*reading) : 0);
         int sum = 0;
         for (size_t job = 0; job < FJobCount; ++job) sum += JobPercent(job);
-        now.wholePercent = FJobCount ? sum / static_cast<int>(FJobCount) : 100;
+        // A refused data track shortens the rip; the whole rip's gauge never goes back.
+        now.wholePercent = std::max(FShown.wholePercent, FJobCount ? sum / static_cast<int>(FJobCount) : 100);
         if (now.track == FShown.track && now.trackPercent == FShown.trackPercent &&
             now.wholePercent == FShown.wholePercent)
             return;
@@ -341,14 +346,18 @@ private:
     int JobPercent(size_t job) const {
         const Worker* encoder = EncoderOf(job);
         switch (FJobs[job].stage) {
-            case Stage::Waiting: return 0;
-            case Stage::Reading: return FReader->job == static_cast<int>(job) ? Percent(FReader->run.Sink()) / 2 : 0;
-            case Stage::Read: return 50;
+            case Stage::Waiting:
+                return 0;
+            case Stage::Reading:
+                return FReader->job == static_cast<int>(job) ? Percent(*FReader) / 2 : 0;
+            case Stage::Read:
+                return 50;
             case Stage::Encoding: {
-                const int encoded = encoder ? Percent(encoder->run.Sink()) : 0;
+                const int encoded = encoder ? Percent(*encoder) : 0;
                 return TrackAfterTrack() ? encoded : 50 + encoded / 2;
             }
-            case Stage::Finished: return 100;
+            case Stage::Finished:
+                return 100;
         }
         return 0;
     }
@@ -363,7 +372,8 @@ private:
         const bool noneBegins = FStopping || FSummary.stopped;
         return std::all_of(FJobs.begin(), FJobs.begin() + static_cast<std::ptrdiff_t>(FJobCount),
                            [noneBegins](const Job& job) {
-                               return job.stage == Stage::Finished || (noneBegins && job.stage == Stage::Waiting);
+                               return job.stage == Stage::Finished ||
+                                      (noneBegins && job.stage == Stage::Waiting);
                            });
     }
 

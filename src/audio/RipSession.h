@@ -48,8 +48,8 @@ struct RipProgress {
 
 // How the rip ended.
 struct RipSummary {
-    std::vector<int> finished;  // whole files with every sector read, in disc order
-    bool stopped = false;       // by Cancel
+    std::vector<int> finished;   // whole files with every sector read, in disc order
+    bool stopped = false;        // by Cancel
     bool folderRefused = false;  // its folder takes no file: the rest of the rip was left out
     int refusedDataTrack = 0;    // a data track answered with Abort: it and the tracks after it
     int notFinished = 0;         // tracks left out or cancelled after a stop
@@ -63,7 +63,7 @@ struct RipSessionEvents {
     std::function<void(int track, int unreadableSectors)> trackFinished;
     // The track's file could not be written; `endsRip`: no other file can be either.
     std::function<void(int track, const std::string& error, bool endsRip)> trackFailed;
-    std::function<void(int track)> trackCancelled;  // begun, then stopped; its file is removed
+    std::function<void(int track)> trackCancelled;        // begun, then stopped; its file is removed
     std::function<DataTrackAnswer(int track)> dataTrack;  // asked before a data track is read
     // Each block read from the disc, on the reading thread; only with several encoders.
     std::function<void(int track, const char* pcm, int bytes)> blockRead;

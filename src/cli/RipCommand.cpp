@@ -100,7 +100,8 @@ private:
     void ShowProgress(const RipProgress& now) {
         if (!FShowProgress) return;
         FProgressShown = true;
-        std::fprintf(stderr, "\rTrack %d: %3d %%, gesamt %3d %%", now.track, now.trackPercent, now.wholePercent);
+        std::fprintf(stderr, "\rTrack %d: %3d %%, gesamt %3d %%", now.track, now.trackPercent,
+                     now.wholePercent);
         std::fflush(stderr);
     }
 

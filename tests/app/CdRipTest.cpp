@@ -437,7 +437,8 @@ TEST_F(CdRipTest, ATrackWhoseFileCannotBeCreatedIsMarkedAndTheNextIsRipped) {
     StartRip();
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Last().kind, MessageKind::Warning);
-    EXPECT_EQ(messages.Last().text.toStdString(), "Die Datei \u201E01 Titel.wav\u201C kann im Ordner \u201E" + out +
+    EXPECT_EQ(messages.Last().text.toStdString(), "Die Datei \u201E01 Titel.wav\u201C kann im Ordner \u201E" +
+                                                      out +
                                                       "\u201C nicht angelegt werden: Unter diesem Namen gibt "
                                                       "es schon einen Ordner.");
     EXPECT_EQ((std::vector<int>{Mark(0), Mark(1)}), (std::vector<int>{tmStopped, tmRipped}));
@@ -503,8 +504,9 @@ TEST_F(CdRipTest, AFolderThatTakesNoFileIsOneMessageAndEndsTheRip) {
     StartRip();
     ASSERT_EQ(messages.Shown().size(), 1u) << messages.Texts().join('|').toStdString();
     EXPECT_EQ(messages.Last().text.toStdString(), "Die Datei \u201E01 Titel.mp3\u201C kann im Ordner \u201E" +
-                                                      locked.Path() + "\u201C nicht angelegt werden: Keine "
-                                                                      "Berechtigung.");
+                                                      locked.Path() +
+                                                      "\u201C nicht angelegt werden: Keine "
+                                                      "Berechtigung.");
     EXPECT_EQ((std::vector<int>{Mark(0), Mark(1), Mark(2)}), (std::vector<int>{tmStopped, tmNone, tmNone}));
     EXPECT_TRUE(Ticked(1) && Ticked(2));
     EXPECT_TRUE(form->btnStartRip->isEnabled());
