@@ -2,14 +2,11 @@
 
 #include <utility>
 
-#include "audio/FileCreateError.h"
 #include "platform/MainThread.h"
 
 namespace rova {
 
 SinkRunWatch::SinkRunWatch(TACSOutput& sink, SinkFailureReading reading) : FSink(sink) {
-    if (!reading)
-        reading = [](const std::exception& e) { return SinkFailure{SinkFailureText(e).toStdString()}; };
     // OnDone runs on the main thread, whose wait looks again after it.
     FSink.OnDone = [this](TComponent*) { FEnded = true; };
     FSink.OnThreadException = [this, reading](TComponent*, const std::exception& e) {

@@ -20,9 +20,8 @@ using SinkFailureReading = std::function<SinkFailure(const std::exception&)>;
 
 class SinkRunWatch {
 public:
-    // Takes over the sink's OnDone and OnThreadException. `reading` turns a failure into its
-    // text (by default the exception's own, ending nothing else).
-    explicit SinkRunWatch(TACSOutput& sink, SinkFailureReading reading = {});
+    // Takes over the sink's OnDone and OnThreadException. `reading` turns a failure into its text.
+    SinkRunWatch(TACSOutput& sink, SinkFailureReading reading);
     SinkRunWatch(const SinkRunWatch&) = delete;
     SinkRunWatch& operator=(const SinkRunWatch&) = delete;
 
