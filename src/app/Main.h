@@ -318,7 +318,7 @@ public:
     // the system's wave volume.
     void FollowWaveVolume();
     // The rip of the ticked rows, once the checks before it are passed.
-    void RipTickedRows(const QString& folder);
+    void RipTickedRows(const QString& folder, OutputFormat format);
     RipSessionEvents RowRipEvents();
     RipSession* ActiveRip = nullptr;      // the rip under way
     bool RipLoopRunning = false;          // RipCheckedTracks is between its first and its last track

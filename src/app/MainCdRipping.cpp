@@ -28,6 +28,55 @@ QString DataTrackQuestion(int track) {
                "Ignorieren\r\num mit dem rippen fortzufahren, andernfalls brechen Sie den Vorgang ab.");
 }
 
+// Rows are found by their track; they stay as they are while the rip runs (a disc change waits for
+// its end).
+QTreeWidgetItem* RowOf(TForm1& form, int track) {
+    return form.CdTracksGrid->topLevelItem(track - 1);
+}
+
+void MarkStoppedRow(TForm1& form, int track) {
+    if (!RowOf(form, track)) return;
+    form.MarkTrackRow(track - 1, tmStopped);
+    form.CdTracksGrid->scrollToItem(RowOf(form, track));
+}
+
+// A file with sectors missing is no ripped track: its row stays ticked for another try.
+void MarkRippedRow(TForm1& form, int track, int unreadableSectors) {
+    if (!RowOf(form, track)) return;
+    if (unreadableSectors) {
+        MarkStoppedRow(form, track);
+        ShowMessage(MessageKind::Warning,
+                    QString::fromStdString(UnreadableSectorsText(track, unreadableSectors)));
+        return;
+    }
+    form.MarkTrackRow(track - 1, tmRipped);
+    RowOf(form, track)->setCheckState(0, Qt::Unchecked);
+    form.CdTracksGrid->scrollToItem(RowOf(form, track));
+}
+
+DataTrackAnswer AskAboutDataTrack(TForm1& form, int track) {
+    if (Messages().Show(MessageKind::Warning, DataTrackQuestion(track), MessageButtons::AbortIgnore) !=
+        MessageAnswer::Abort)
+        return DataTrackAnswer::Ignore;
+    if (RowOf(form, track)) {
+        form.MarkTrackRow(track - 1, tmStopped);
+        RowOf(form, track)->setCheckState(0, Qt::Unchecked);
+    }
+    return DataTrackAnswer::Abort;
+}
+
+// With encoders at once the dialog stays and shows the whole rip; track after track it shows the
+// track and closes at 100 %, while the sink still finishes its file.
+void ShowRipProgress(TForm1& form, const RipProgress& now) {
+    if (!form.ActiveRip) return;
+    if (!form.ActiveRip->TrackAfterTrack()) {
+        form.Form2->SetRipProgress(now.wholePercent);
+        return;
+    }
+    form.Form2->SetRipProgress(now.trackPercent);
+    if (now.trackPercent == 100) form.Form2->EndRipProgress();
+}
+
 }  // namespace
 
 void TForm1::btnStartRipClick() {
@@ -78,10 +127,10 @@ void TForm1::RipCheckedTracks() {
     }
     const std::optional<OutputFormat> format = FormatOfWindowIndex(RipFormatGroup->ItemIndex());
     if (!format) return;
-    RipTickedRows(folder);
+    RipTickedRows(folder, *format);
 }
 
-void TForm1::RipTickedRows(const QString& folder) {
+void TForm1::RipTickedRows(const QString& folder, OutputFormat format) {
     RipSessionSettings settings;
     for (int row = 0; row < CdTracksGrid->topLevelItemCount(); ++row) {
         const QTreeWidgetItem* item = CdTracksGrid->topLevelItem(row);
@@ -93,7 +142,7 @@ void TForm1::RipTickedRows(const QString& folder) {
             settings.rippedBefore.push_back(track);
         }
     }
-    settings.format = *FormatOfWindowIndex(RipFormatGroup->ItemIndex());
+    settings.format = format;
     settings.tags = {txtCdAlbum->text().toStdString(), txtCdArtist->text().toStdString(),
                      txtCdYear->text().toStdString(), CdRipMp3BitRate->currentText().toInt(),
                      CdRipOggBitRate->value()};
@@ -119,56 +168,19 @@ void TForm1::RipTickedRows(const QString& folder) {
 
 RipSessionEvents TForm1::RowRipEvents() {
     RipSessionEvents events;
-    // Rows are found by their track; they stay as they are while the rip runs (a disc change waits
-    // for its end).
-    const auto row = [this](int track) { return CdTracksGrid->topLevelItem(track - 1); };
-    const auto markStopped = [this, row](int track) {
-        if (!row(track)) return;
-        MarkTrackRow(track - 1, tmStopped);
-        CdTracksGrid->scrollToItem(row(track));
-    };
     events.trackStarted = [this](int track, const std::string& title) {
         CurrentTrack = track - 1;
         if (ActiveRip && ActiveRip->TrackAfterTrack()) Form2->SetRipProgress(0);
         Form2->ShowRipProgress(QString::fromStdString(title));
     };
-    events.progress = [this](const RipProgress& now) {
-        if (!ActiveRip) return;
-        if (!ActiveRip->TrackAfterTrack()) {
-            Form2->SetRipProgress(now.wholePercent);
-            return;
-        }
-        // Track after track the dialog closes at 100 %, while the sink still finishes its file.
-        Form2->SetRipProgress(now.trackPercent);
-        if (now.trackPercent == 100) Form2->EndRipProgress();
-    };
-    events.trackFinished = [this, row, markStopped](int track, int unreadable) {
-        if (!row(track)) return;
-        if (unreadable) {
-            markStopped(track);
-            ShowMessage(MessageKind::Warning,
-                        QString::fromStdString(UnreadableSectorsText(track, unreadable)));
-            return;
-        }
-        MarkTrackRow(track - 1, tmRipped);
-        row(track)->setCheckState(0, Qt::Unchecked);
-        CdTracksGrid->scrollToItem(row(track));
-    };
-    events.trackFailed = [markStopped](int track, const std::string& error, bool) {
+    events.progress = [this](const RipProgress& now) { ShowRipProgress(*this, now); };
+    events.trackFinished = [this](int track, int unreadable) { MarkRippedRow(*this, track, unreadable); };
+    events.trackFailed = [this](int track, const std::string& error, bool) {
         ShowMessage(MessageKind::Warning, QString::fromStdString(error));
-        markStopped(track);
+        MarkStoppedRow(*this, track);
     };
-    events.trackCancelled = markStopped;
-    events.dataTrack = [this, row](int track) {
-        if (Messages().Show(MessageKind::Warning, DataTrackQuestion(track), MessageButtons::AbortIgnore) !=
-            MessageAnswer::Abort)
-            return DataTrackAnswer::Ignore;
-        if (row(track)) {
-            MarkTrackRow(track - 1, tmStopped);
-            row(track)->setCheckState(0, Qt::Unchecked);
-        }
-        return DataTrackAnswer::Abort;
-    };
+    events.trackCancelled = [this](int track) { MarkStoppedRow(*this, track); };
+    events.dataTrack = [this](int track) { return AskAboutDataTrack(*this, track); };
     return events;
 }
 
