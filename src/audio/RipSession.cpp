@@ -67,7 +67,8 @@ public:
         : FCd(cd), FSettings(std::move(settings)), FEvents(std::move(events)) {
         for (const RipSessionTrack& track : FSettings.tracks) FJobs.emplace_back(track, TrackPath(track));
         FJobCount = FJobs.size();
-        const bool atOnce = FSettings.jobs > 1 && FJobs.size() > 1 && Encodes(FSettings.format);
+        const bool atOnce =
+            (FSettings.jobs > 1 && FJobs.size() > 1 && Encodes(FSettings.format)) || FEvents.blockRead;
         if (atOnce) SetUpReader();
         const size_t encoders =
             atOnce ? std::min<size_t>(static_cast<size_t>(FSettings.jobs), FJobs.size()) : 1;

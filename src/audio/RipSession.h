@@ -65,7 +65,8 @@ struct RipSessionEvents {
     std::function<void(int track, const std::string& error, bool endsRip)> trackFailed;
     std::function<void(int track)> trackCancelled;        // begun, then stopped; its file is removed
     std::function<DataTrackAnswer(int track)> dataTrack;  // asked before a data track is read
-    // Each block read from the disc, on the reading thread; only with several encoders.
+    // Each block read from the disc, on the reading thread. A caller that watches the blocks gets
+    // the reader apart from the encoders, even with one encoder.
     std::function<void(int track, const char* pcm, int bytes)> blockRead;
 };
 

@@ -80,9 +80,6 @@ protected:
             heard.lines.push_back("data " + std::to_string(track));
             return answer;
         };
-        events.blockRead = [&heard](int track, const char* pcm, int bytes) {
-            heard.pcm[track].append(pcm, bytes);
-        };
         return events;
     }
 
@@ -94,21 +91,19 @@ protected:
         return lines;
     }
 
+    void OpenAlbum() {
+        OpenDisc({DiscTrack::Seconds(1.5, 300, 500), DiscTrack::Noise(90, 7), DiscTrack::Seconds(1, 700, 0),
+                  DiscTrack::Seconds(1.2, 200, 900)});
+    }
+    void ExpectTwoToFourRipped(const Heard& heard, const RipSummary& summary);
+
     std::vector<DiscTrack> tracks;
     std::unique_ptr<ScopedCdImages> images;
     TCDIn* cd = nullptr;
 };
 
-TEST_P(RipSessionTest, TracksAreReadInOrderWrittenWholeAndListed) {
-    OpenDisc({DiscTrack::Seconds(1.5, 300, 500), DiscTrack::Noise(90, 7), DiscTrack::Seconds(1, 700, 0),
-              DiscTrack::Seconds(1.2, 200, 900)});
-    Heard heard;
-    RipSessionSettings settings = Settings({2, 3, 4});
-    settings.rippedBefore = {{1, "Vorher"}};
-    RipSession session(*cd, settings, Listen(heard));
-    EXPECT_EQ(session.TrackAfterTrack(), GetParam() == 1);
-    const RipSummary summary = session.Run();
-
+// Tracks 2 to 4 of an album, started in disc order, each finished once, their files there.
+void RipSessionTest::ExpectTwoToFourRipped(const Heard& heard, const RipSummary& summary) {
     EXPECT_EQ(Lines(heard, "started"),
               (std::vector<std::string>{"started 2 T2", "started 3 T3", "started 4 T4"}));
     auto finished = Lines(heard, "finished");
@@ -118,15 +113,34 @@ TEST_P(RipSessionTest, TracksAreReadInOrderWrittenWholeAndListed) {
     EXPECT_EQ(summary.finished, (std::vector<int>{2, 3, 4}));
     EXPECT_FALSE(summary.stopped || summary.folderRefused || summary.refusedDataTrack);
     EXPECT_EQ(heard.lastWhole, 100);
-    EXPECT_EQ(ReadFileBytes(out + "/MP3 Playlist Album .m3u"),
-              "01 Vorher.mp3\r\n02 T2.mp3\r\n03 T3.mp3\r\n04 T4.mp3\r\n");
     for (const char* file : {"02 T2.mp3", "03 T3.mp3", "04 T4.mp3"})
         EXPECT_TRUE(fs::exists(out + "/" + file)) << file;
-    // The PCM shown while reading is the disc's, byte for byte, when a reader runs apart from the
-    // encoders.
-    if (!session.TrackAfterTrack()) {
-        for (int track : {2, 3, 4}) EXPECT_TRUE(heard.pcm[track] == TrackBytes(tracks, track)) << track;
-    }
+}
+
+TEST_P(RipSessionTest, TracksAreReadInOrderWrittenWholeAndListed) {
+    OpenAlbum();
+    Heard heard;
+    RipSessionSettings settings = Settings({2, 3, 4});
+    settings.rippedBefore = {{1, "Vorher"}};
+    RipSession session(*cd, settings, Listen(heard));
+    EXPECT_EQ(session.TrackAfterTrack(), GetParam() == 1);
+    ExpectTwoToFourRipped(heard, session.Run());
+    EXPECT_EQ(ReadFileBytes(out + "/MP3 Playlist Album .m3u"),
+              "01 Vorher.mp3\r\n02 T2.mp3\r\n03 T3.mp3\r\n04 T4.mp3\r\n");
+}
+
+// A caller that watches the blocks read sees the disc's PCM byte for byte, whatever the encoders.
+TEST_P(RipSessionTest, TheBlocksReadAreTheDiscs) {
+    OpenAlbum();
+    Heard heard;
+    RipSessionEvents events = Listen(heard);
+    events.blockRead = [&heard](int track, const char* pcm, int bytes) {
+        heard.pcm[track].append(pcm, bytes);
+    };
+    RipSession session(*cd, Settings({2, 3, 4}), events);
+    EXPECT_FALSE(session.TrackAfterTrack());
+    ExpectTwoToFourRipped(heard, session.Run());
+    for (int track : {2, 3, 4}) EXPECT_TRUE(heard.pcm[track] == TrackBytes(tracks, track)) << track;
 }
 
 TEST_P(RipSessionTest, ADataTrackRefusedEndsTheRipBeforeItWithoutAPlaylist) {
