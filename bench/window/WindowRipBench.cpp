@@ -1,8 +1,8 @@
 // Rips ten tracks (ten minutes of music-like audio from a disc image) to MP3 through the window's
-// rip loop, and the same tracks with `rova rip --jobs 1` (track after track, as the window does),
-// taking turns. Prints the medians of wall-clock and
-// CPU seconds of each, the ratio, and the fixed cost per track of the window's loop (its pause
-// before each track and the waits for the sink), i.e. (window − rova rip) / 10 in wall-clock time.
+// rip, and the same tracks with `rova rip --jobs 1` (track after track) and with `rova rip --jobs N`
+// (N encoders at once, N the window's own job count), taking turns. Prints the medians of
+// wall-clock and CPU seconds of each and the window's ratios to both (goal: at most 1.2 times
+// --jobs N in wall-clock time).
 // Then the window's resident memory before the first rip and after the last one, once the window
 // has sat idle for a while (goal: back to at most 1.1 times the first).
 //
@@ -25,6 +25,7 @@
 #include "app/DirectoryDialog.h"
 #include "app/Main.h"
 #include "app/ProgramEntry.h"
+#include "audio/RipSession.h"
 #include "platform/DynamicLibrary.h"
 
 namespace {
@@ -79,13 +80,14 @@ Timing WindowRip(rova::TForm1& form, const QString& out) {
     return {clock.elapsed() / 1000.0, CpuSeconds(RUSAGE_SELF) - cpuBefore};
 }
 
-Timing RovaRip(const QString& rova, const QString& out) {
+Timing RovaRip(const QString& rova, const QString& out, int jobs) {
     EmptyFolder(out);
     const double cpuBefore = CpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer clock;
     clock.start();
-    const int status = QProcess::execute(
-        rova, {"rip", "--tracks", QString("1-%1").arg(kTracks), "--jobs", "1", "--out", out, "--format", "mp3", "--bitrate", "128"});
+    const int status =
+        QProcess::execute(rova, {"rip", "--tracks", QString("1-%1").arg(kTracks), "--jobs",
+                                 QString::number(jobs), "--out", out, "--format", "mp3", "--bitrate", "128"});
     if (status != 0) qFatal("rova rip failed");
     return {clock.elapsed() / 1000.0, CpuSeconds(RUSAGE_CHILDREN) - cpuBefore};
 }
@@ -129,26 +131,36 @@ int main(int argc, char** argv) {
 
     Idle(2);
     const long idleKib = ResidentKib();
-    std::vector<double> windowWall, windowCpu, rovaWall, rovaCpu;
+    const int jobs = rova::RipEncodersForThisMachine();
+    std::vector<double> windowWall, windowCpu, oneWall, oneCpu, manyWall, manyCpu;
     for (int round = 0; round < rounds; ++round) {
         const Timing window = WindowRip(form, work.path() + "/window");
-        const Timing cli = RovaRip(rova, work.path() + "/rova");
+        const Timing one = RovaRip(rova, work.path() + "/rova", 1);
+        const Timing many = RovaRip(rova, work.path() + "/rova", jobs);
         windowWall.push_back(window.wall);
         windowCpu.push_back(window.cpu);
-        rovaWall.push_back(cli.wall);
-        rovaCpu.push_back(cli.cpu);
-        std::printf("round %d: window %.2f s (%.2f s CPU), rova rip %.2f s (%.2f s CPU)\n", round + 1,
-                    window.wall, window.cpu, cli.wall, cli.cpu);
+        oneWall.push_back(one.wall);
+        oneCpu.push_back(one.cpu);
+        manyWall.push_back(many.wall);
+        manyCpu.push_back(many.cpu);
+        std::printf(
+            "round %d: window %.2f s (%.2f s CPU), rova rip --jobs 1 %.2f s (%.2f s CPU), --jobs %d %.2f s "
+            "(%.2f s CPU)\n",
+            round + 1, window.wall, window.cpu, one.wall, one.cpu, jobs, many.wall, many.cpu);
     }
-    const double ww = Median(windowWall), wc = Median(windowCpu), rw = Median(rovaWall), rc = Median(rovaCpu);
+    const double ww = Median(windowWall), wc = Median(windowCpu);
+    const double ow = Median(oneWall), oc = Median(oneCpu), mw = Median(manyWall), mc = Median(manyCpu);
     std::printf(
-        "median of %d: window %.2f s (%.2f s CPU), rova rip %.2f s (%.2f s CPU); ratio %.3f wall, %.3f CPU\n",
-        rounds, ww, wc, rw, rc, ww / rw, wc / rc);
-    std::printf("fixed cost per track of the window's loop: %.2f s wall (%.3f s CPU)\n", (ww - rw) / kTracks,
-                (wc - rc) / kTracks);
+        "median of %d: window %.2f s (%.2f s CPU), rova rip --jobs 1 %.2f s (%.2f s CPU), --jobs %d %.2f s "
+        "(%.2f s CPU)\n",
+        rounds, ww, wc, ow, oc, jobs, mw, mc);
+    std::printf(
+        "window / --jobs 1: %.3f wall, %.3f CPU; window / --jobs %d: %.3f wall (goal <= 1.2), %.3f CPU\n",
+        ww / ow, wc / oc, jobs, ww / mw, wc / mc);
     Idle(10);
     const long afterKib = ResidentKib();
-    std::printf("window RSS: %.1f MiB idle before the rips, %.1f MiB idle after them (ratio %.2f, goal <= 1.1)\n",
-                idleKib / 1024.0, afterKib / 1024.0, static_cast<double>(afterKib) / idleKib);
+    std::printf(
+        "window RSS: %.1f MiB idle before the rips, %.1f MiB idle after them (ratio %.2f, goal <= 1.1)\n",
+        idleKib / 1024.0, afterKib / 1024.0, static_cast<double>(afterKib) / idleKib);
     return 0;
 }

@@ -50,6 +50,7 @@
 #include "audio/ACS_Wave.h"
 #include "audio/OutputFormat.h"
 #include "audio/RecordSession.h"
+#include "audio/RipSession.h"
 #include "bass/BassControls.h"
 #include "cddb/CDDBConnect.h"
 #include "platform/Component.h"
@@ -96,15 +97,10 @@ public:
     TDXAudioIn* DXSource = nullptr;
 
     // ---- Run state shared by recording and ripping
-    TACSOutput* ActiveOutput = nullptr;  // the sink of the current recording, test or rip track
+    TACSOutput* ActiveOutput = nullptr;  // the sink of the current recording or test
     bool RecordPaused = false;
     bool OutputFailed = false;  // set by the failure handlers, read after Run
-    bool RipRunning = false;    // the ripper owns the file sinks
-    bool RipCancelled = false;
-    bool RipTrackFailed = false;
-    int CurrentTrack = 0;  // row of the track being ripped
-    bool RipDialogLocked = false;
-    QString RipFileExt;
+    int CurrentTrack = 0;       // row of the track being read by the rip
 
     // ---- Pages
     QTabWidget* PageControl1;
@@ -309,7 +305,6 @@ public:
     void btnStartRipClick();
     void btnStopRipClick();
     void RipCheckedTracks();
-    void WriteRipPlaylist();
     void MP3Out1Progress(TComponent* Sender);
     void VorbisOut1Progress(TComponent* Sender);
     void WaveOut1Progress(TComponent* Sender);
@@ -319,15 +314,13 @@ public:
     // Shows mark `mark` (TrackMark) on row `row` of CdTracksGrid.
     void MarkTrackRow(int row, int mark);
     void BindCdPageHandlers();
-    // The shared progress step of the three sinks.
-    void RipProgress(TACSOutput* sink);
-    // Waits until the track ripped last has been reported (its row marked) and tells the user
-    // when sectors of it could not be read.
-    void SettleRippedTrack(int row);
-    // The sinks' failure during a rip: the message, the row marked, and the rip ended when no
-    // file can be created in its folder.
-    void RipTrackFailedWith(const std::exception& failure);
-    bool RipFolderRefused = false;        // no file of this rip can be created in its folder
+    // The shared progress step of the three sinks during a recording: the volume slider follows
+    // the system's wave volume.
+    void FollowWaveVolume();
+    // The rip of the ticked rows, once the checks before it are passed.
+    void RipTickedRows(const QString& folder, OutputFormat format);
+    RipSessionEvents RowRipEvents();
+    RipSession* ActiveRip = nullptr;      // the rip under way
     bool RipLoopRunning = false;          // RipCheckedTracks is between its first and its last track
     bool DeviceChangedDuringRip = false;  // the tracks are read again when the rip is over
 

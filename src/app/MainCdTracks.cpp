@@ -78,17 +78,12 @@ void TForm1::BindCdPageHandlers() {
     WaveOut1->OnProgress = [this](TComponent* sender) { WaveOut1Progress(sender); };
     // Closing the window ends a rip as "Abbrechen" does; the close then finishes the track's file.
     new EventWatch(this, QEvent::Close, [this] {
-        if (!RipLoopRunning) return;
-        if (Form2 && RipDialogLocked)
-            Form2->btnCencelModalClick();
-        else
-            btnStopRipClick();
+        if (RipLoopRunning) Form2->btnCencelModalClick();
     });
     BindFreeDbHandlers();
 }
 
 void TForm1::CdPageShow() {
-    for (TACSOutput* sink : FileSinks()) sink->SetInput(CDRippIn);
     {
         // Listing the drives is no choice of the user's.
         const QSignalBlocker quiet(cbShowCdDrives);

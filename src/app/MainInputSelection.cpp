@@ -171,7 +171,6 @@ void TForm1::RecordPageShow() {
     if (bass::BassCDLoaded) bass::UnloadOnlyCD();
     TACSInput* source = SelectedSource();
     for (TACSOutput* sink : FileSinks()) sink->SetInput(source);
-    RipRunning = false;
 }
 
 QString TForm1::SoundCardName() {

@@ -202,22 +202,7 @@ void TForm1::ResetSelectedInput() {
 void TForm1::VorbisOut1Done(TComponent* Sender) {
     if (WindowGoing) return;
     ++FileRunsHandled;
-    if (!RipRunning) {
-        Recording->SinkDone(Sender);
-    } else {
-        if (Form2) Form2->CdRippProgress->setValue(0);
-        if (QTreeWidgetItem* row = CdTracksGrid->topLevelItem(CurrentTrack)) {
-            CdTracksGrid->setUpdatesEnabled(false);
-            if (!RipCancelled) {
-                row->setIcon(0, CdTrackGridImageList.value(tmRipped));
-                row->setCheckState(0, Qt::Unchecked);
-                CdTracksGrid->scrollToItem(row);
-            } else {
-                row->setIcon(0, CdTrackGridImageList.value(tmStopped));
-            }
-            CdTracksGrid->setUpdatesEnabled(true);
-        }
-    }
+    Recording->SinkDone(Sender);
     if (ActiveOutput) ActiveOutput->Stop();
 }
 
@@ -277,21 +262,16 @@ void TForm1::RestoreIdleRecordPage() {
 void TForm1::VorbisOut1ThreadException(TComponent*, const std::exception& E) {
     // The error lives only during this call; the window's part runs on the main thread.
     const QString message = SinkFailureText(E);
-    RunOnMainThread([this, &message, &E] {
+    RunOnMainThread([this, &message] {
         if (WindowGoing) return;
         ++FileRunsHandled;
-        if (!RipRunning && Recording->Running()) {
+        if (Recording->Running()) {
             Recording->Failed(message);
             return;
         }
         if (ActiveOutput) ActiveOutput->Stop();
         ResetSelectedInput();
-        if (!RipRunning) {
-            RecordingFailed(message);
-            return;
-        }
-        ResetAfterFailedRun();
-        RipTrackFailedWith(E);
+        RecordingFailed(message);
     });
 }
 
@@ -344,7 +324,7 @@ void TForm1::cbRecordTestClick() {
 
 void TForm1::NULLOut1ThreadException(TComponent*, const std::exception& E) {
     const QString message = QString::fromUtf8(E.what());
-    RunOnMainThread([this, &message, &E] {
+    RunOnMainThread([this, &message] {
         if (WindowGoing) return;
         NULLOut1->Stop();
         bass::RecordChannelStop();

@@ -53,18 +53,31 @@ TForm2::TForm2(TForm1* owner) : QDialog(owner), FForm1(owner) {
     resize(380, 150);
 }
 
-void TForm2::ShowRipProgress() {
+void TForm2::ShowRipProgress(const QString& title) {
+    lblFormModal->setText(QStringLiteral("Ripp: ") + title);
+    FRipProgressShown = true;
+    if (isVisible() && isModal()) return;
     lbFreeDbAlbum->hide();
     // A match list still open as a modeless window cannot become modal in place.
     hide();
+    setWindowModality(Qt::ApplicationModal);
+    show();
     btnCencelModal->setFocus();
-    exec();
+}
+
+void TForm2::SetRipProgress(int percent) {
+    CdRippProgress->setValue(percent);
+}
+
+void TForm2::EndRipProgress() {
+    FRipProgressShown = false;
+    close();
+    setWindowModality(Qt::NonModal);
 }
 
 void TForm2::btnCencelModalClick() {
-    FForm1->RipDialogLocked = false;
-    close();
-    FForm1->btnStopRipClick();
+    EndRipProgress();
+    emit cancelRequested();
 }
 
 void TForm2::lbFreeDbAlbumListBoxDblClick() {
@@ -82,7 +95,7 @@ void TForm2::lbFreeDbAlbumListBoxDblClick() {
 }
 
 void TForm2::reject() {
-    if (FForm1->RipDialogLocked) return;
+    if (FRipProgressShown) return;
     QDialog::reject();
 }
 

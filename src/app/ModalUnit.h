@@ -12,6 +12,8 @@ namespace rova {
 class TForm1;
 
 class TForm2 : public QDialog {
+    Q_OBJECT
+
 public:
     explicit TForm2(TForm1* owner);
 
@@ -20,19 +22,28 @@ public:
     QPushButton* btnCencelModal;
     QListWidget* lbFreeDbAlbum;
 
-    // Shows the dialog in its progress role and returns when it closes.
-    void ShowRipProgress();
+    // Shows the dialog in its progress role, modal, for the track `title`; closing it is refused
+    // until EndRipProgress or "Abbrechen".
+    void ShowRipProgress(const QString& title);
+    void SetRipProgress(int percent);
+    void EndRipProgress();
+    bool RipProgressShown() const { return FRipProgressShown; }
     void btnCencelModalClick();
     void lbFreeDbAlbumListBoxDblClick();
 
-    // Closing is refused while the owner's rip dialog is locked (frame close, Escape).
+    // Closing is refused while the progress is shown (frame close, Escape).
     void reject() override;
+
+signals:
+    // "Abbrechen" was pressed during a rip.
+    void cancelRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     TForm1* FForm1;
+    bool FRipProgressShown = false;
 };
 
 }  // namespace rova

@@ -16,6 +16,8 @@ struct FormatRow {
     OutputFormat format;
     const char* extension;
     const char* optionWord;
+    const char* playlistPrefix;
+    bool encodes;  // the sink compresses: work that several sinks at once can share out
     TACSFileOut* (*createSink)(TComponent* owner);
 };
 
@@ -26,9 +28,9 @@ TACSFileOut* Create(TComponent* owner) {
 
 // In the order of the values.
 constexpr std::array<FormatRow, 3> kFormats{{
-    {OutputFormat::Mp3, "mp3", "mp3", Create<TMP3Out>},
-    {OutputFormat::OggVorbis, "ogg", "ogg", Create<TVorbisOut>},
-    {OutputFormat::Wav, "wav", "wav", Create<TWaveOut>},
+    {OutputFormat::Mp3, "mp3", "mp3", "MP3 ", true, Create<TMP3Out>},
+    {OutputFormat::OggVorbis, "ogg", "ogg", "OGG ", true, Create<TVorbisOut>},
+    {OutputFormat::Wav, "wav", "wav", "WAVE ", false, Create<TWaveOut>},
 }};
 
 const FormatRow& Row(OutputFormat format) {
@@ -43,6 +45,14 @@ const char* FileExtension(OutputFormat format) {
 
 const char* OptionWord(OutputFormat format) {
     return Row(format).optionWord;
+}
+
+const char* PlaylistPrefix(OutputFormat format) {
+    return Row(format).playlistPrefix;
+}
+
+bool Encodes(OutputFormat format) {
+    return Row(format).encodes;
 }
 
 int WindowIndex(OutputFormat format) {

@@ -1,7 +1,7 @@
 #pragma once
 // The formats a recording or a rip is written in, with what belongs to each: the file extension,
-// the word `rova` takes for it, and the file sink that writes it. The values are the positions of
-// the window's format choices; formats added later follow them.
+// the word `rova` takes for it, a rip's playlist name, and the file sink that writes it. The
+// values are the positions of the window's format choices; formats added later follow them.
 #include <optional>
 #include <string>
 
@@ -15,6 +15,10 @@ enum class OutputFormat { Mp3 = 0, OggVorbis = 1, Wav = 2 };
 const char* FileExtension(OutputFormat format);
 // The value of rova's --format.
 const char* OptionWord(OutputFormat format);
+// What a rip's playlist name begins with: "MP3 ", "OGG ", "WAVE ".
+const char* PlaylistPrefix(OutputFormat format);
+// True when the sink compresses, work that several sinks at once can share out.
+bool Encodes(OutputFormat format);
 // The position of the format's choice in the window.
 int WindowIndex(OutputFormat format);
 // A new file sink for the format, owned by `owner`.

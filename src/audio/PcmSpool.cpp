@@ -91,6 +91,7 @@ bool TSpoolOut::OutputChunk(bool abort) {
     const int bytes = ReadInputLocked(FBuffer.data(), static_cast<int>(FBuffer.size()));
     if (bytes == 0) return false;
     FSpool->Append(FBuffer.data(), bytes);
+    if (OnBlock) OnBlock(FBuffer.data(), bytes);
     return true;
 }
 

@@ -5,6 +5,7 @@
 // lag, and nothing is left behind when the program ends in any way.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ public:
     ~TSpoolOut() override;
     // Only while idle.
     void SetSpool(std::shared_ptr<TPcmSpool> spool) { FSpool = std::move(spool); }
+    // Sees each block as it goes into the spool, on the sink's worker. Set only while idle.
+    std::function<void(const char* pcm, int bytes)> OnBlock;
 
 protected:
     bool OutputChunk(bool abort) override;

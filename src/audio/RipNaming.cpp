@@ -19,8 +19,8 @@ std::string RipTrackPrefix(int track) {
     return text;
 }
 
-std::string RipFileName(int track, const std::string& title, const std::string& extension) {
-    return RipTrackPrefix(track) + title + extension;
+std::string RipFileName(int track, const std::string& title, OutputFormat format) {
+    return RipTrackPrefix(track) + title + "." + FileExtension(format);
 }
 
 bool HasForbiddenFileNameChar(const std::string& text) {
@@ -42,16 +42,11 @@ std::vector<std::string> RipVorbisComments(int track, const std::string& title, 
             "DATE=" + year};
 }
 
-std::string RipPlaylistFileName(const std::string& extension, const std::string& album,
-                                const std::string& artist) {
-    std::string prefix;
-    if (extension == ".mp3") prefix = "MP3 ";
-    if (extension == ".ogg") prefix = "OGG ";
-    if (extension == ".wav") prefix = "WAVE ";
+std::string RipPlaylistFileName(OutputFormat format, const std::string& album, const std::string& artist) {
     std::string name = album + " " + artist + ".m3u";
     for (char& c : name)
         if (kForbiddenChars.find(c) != std::string_view::npos) c = '-';
-    return prefix + "Playlist " + name;
+    return PlaylistPrefix(format) + std::string("Playlist ") + name;
 }
 
 std::string RipPlaylistText(const std::vector<std::string>& fileNames) {

@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "audio/OutputFormat.h"
+
 namespace rova {
 
 // "01 " … "09 ", then "10 ", "11 " …: the file name prefix and the track tag.
 std::string RipTrackPrefix(int track);
-// "01 Titel.mp3" for track 1, title "Titel", extension ".mp3".
-std::string RipFileName(int track, const std::string& title, const std::string& extension);
+// "01 Titel.mp3" for track 1, title "Titel", MP3.
+std::string RipFileName(int track, const std::string& title, OutputFormat format);
 // The comment every ripped file carries.
 extern const char* const kRipComment;
 // True when the text holds one of \ / : * ? " < > |, which no file name may contain.
@@ -20,9 +22,8 @@ float RipVorbisQuality(int setting);
 std::vector<std::string> RipVorbisComments(int track, const std::string& title, const std::string& artist,
                                            const std::string& album, const std::string& year);
 
-// "MP3 Playlist Album Artist.m3u" (prefix by extension), forbidden characters replaced by "-".
-std::string RipPlaylistFileName(const std::string& extension, const std::string& album,
-                                const std::string& artist);
+// "MP3 Playlist Album Artist.m3u" (prefix by format), forbidden characters replaced by "-".
+std::string RipPlaylistFileName(OutputFormat format, const std::string& album, const std::string& artist);
 // Bare file names, each line ending in CR LF.
 std::string RipPlaylistText(const std::vector<std::string>& fileNames);
 

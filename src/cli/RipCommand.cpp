@@ -2,22 +2,17 @@
 // optionally with an M3U playlist.
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <memory>
 
 #include "audio/ACS_CDROM.h"
+#include "audio/RipMessages.h"
 #include "audio/RipNaming.h"
-#include "audio/RipTrackSetup.h"
+#include "audio/RipSession.h"
 #include "cli/Command.h"
-#include "cli/ParallelRip.h"
 #include "cli/RipCddbLookup.h"
 #include "cli/RipOptions.h"
-#include "cli/RipSink.h"
-#include "cli/SinkRunWatch.h"
-#include "platform/MainThread.h"
 #include "platform/SignalWatch.h"
 
 namespace rova::cli {
@@ -26,117 +21,108 @@ namespace {
 
 const char* const kDefaultTitle = "Titel";
 
-// The one sink of the rip, set up anew for every track; sleeps in the event loop until the track's
-// run has ended. Ctrl+C or SIGTERM (`interrupts`) stops the current track as the window's stop
-// button does it.
-class TrackRipper {
-public:
-    TrackRipper(TCDIn& cd, const RipOptions& options, const SignalWatch& interrupts)
-        : FInterrupts(interrupts), FRipSink(FOwner, options), FSink(&FRipSink.Sink()), FRun(*FSink, ReadRipFailure) {
-        FSink->SetInput(&cd);
-        if (isatty(STDERR_FILENO))
-            FSink->OnProgress = [this](TComponent*) {
-                std::fprintf(stderr, "\r%s: %3d %%", FCurrentName.c_str(), FSink->Progress());
-                std::fflush(stderr);
-            };
-    }
-
-    // Returns the error of the track's run, empty when the file is complete.
-    std::string Rip(int track, const std::string& title, const std::string& path) {
-        FCurrentName = std::filesystem::path(path).filename().string();
-        FRipSink.PrepareTrack(track, title, path);
-        FRun.Start();
-        bool stopSent = false;
-        PumpUntilNotified([&] {
-            if (FInterrupts.Arrived() && !stopSent) {
-                FSink->Stop();
-                stopSent = true;
-            }
-            return FRun.RunOver();
-        });
-        if (FSink->OnProgress) std::fputc('\n', stderr);
-        return FRun.TakeFailure();
-    }
-    // The last track's failure leaves no chance for the others (a folder that takes no file).
-    bool FailureEndsRip() const { return FRun.FailureEndsAll(); }
-
-private:
-    const SignalWatch& FInterrupts;
-    TComponent FOwner;
-    RipSink FRipSink;
-    TACSFileOut* FSink;
-    SinkRunWatch FRun;
-    std::string FCurrentName;
-};
-
 std::string TitleOf(const RipOptions& options, int track) {
     const size_t index = static_cast<size_t>(track - 1);
     return index < options.titles.size() && !options.titles[index].empty() ? options.titles[index]
                                                                            : kDefaultTitle;
 }
 
-// Writes the playlist of the ripped files; false when it cannot be written.
-bool WritePlaylist(const RipOptions& options, const std::vector<std::string>& rippedFiles) {
-    const std::string extension = RipExtension(options);
-    const auto path =
-        std::filesystem::path(options.outDir) / RipPlaylistFileName(extension, options.album, options.artist);
-    const bool written = WriteRipPlaylistFile(path.string(), rippedFiles);
-    if (!written)
-        std::cerr << "rova: Die Playlist " << path.string() << " konnte nicht geschrieben werden.\n";
-    return written;
+// A text of the window's on one line of the terminal.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (char c : text)
+        if (c != '\r') line += c == '\n' ? ' ' : c;
+    return line;
 }
 
-std::string DataTrackMessage(int track) {
-    return "Track Nr. " + std::to_string(track) +
-           " als Daten- und nicht als Audio- Spur erkannt! (--force-data rippt sie trotzdem)";
+RipSessionSettings SessionSettings(const RipOptions& options, const std::vector<int>& tracks) {
+    RipSessionSettings settings;
+    for (int track : tracks) settings.tracks.push_back({track, TitleOf(options, track)});
+    settings.format = options.format;
+    settings.tags = {options.album, options.artist, options.year, options.bitrate, options.quality};
+    settings.folder = options.outDir;
+    settings.playlist = options.playlist;
+    settings.jobs = options.jobs;
+    return settings;
 }
 
-// --jobs N above 1: the tracks are read in turn and encoded N at a time; a stopped rip keeps only
-// the files that were finished.
-int RipWithEncodersAtOnce(TCDIn& cd, const RipOptions& options, const std::vector<int>& tracks,
-                          const SignalWatch& interrupts) {
-    // As track after track, the tracks before a data track are ripped, then the rip ends there.
-    std::vector<RipTrackJob> jobs;
-    int dataTrack = 0;
-    for (int track : tracks) {
-        if (cd.TrackInfo(track).IsData && !options.forceData) {
-            dataTrack = track;
-            break;
-        }
-        const std::string title = TitleOf(options, track);
-        const auto path =
-            std::filesystem::path(options.outDir) / RipFileName(track, title, RipExtension(options));
-        jobs.push_back({track, title, path.string()});
+// What the rip tells on the terminal while it runs, and what is left to tell at its end.
+class RipReport {
+public:
+    explicit RipReport(const RipOptions& options) : FOptions(options), FShowProgress(isatty(STDERR_FILENO)) {}
+
+    RipSessionEvents Events() {
+        RipSessionEvents events;
+        events.progress = [this](const RipProgress& now) { ShowProgress(now); };
+        events.trackFinished = [this](int track, int unreadable) {
+            if (!unreadable) return;
+            Tell("rova: " + OneLine(UnreadableSectorsText(track, unreadable)));
+            FAllComplete = false;
+        };
+        events.trackFailed = [this](int track, const std::string& error, bool endsRip) {
+            FAllComplete = false;
+            if (endsRip) {
+                if (FEndingError.empty()) FEndingError = error;
+                return;
+            }
+            Tell("rova: Track " + std::to_string(track) + ": " + error);
+        };
+        events.trackCancelled = [this](int track) {
+            FCancelledFile = RipFileName(track, TitleOf(FOptions, track), FOptions.format);
+        };
+        events.dataTrack = [this](int) {
+            return FOptions.forceData ? DataTrackAnswer::Ignore : DataTrackAnswer::Abort;
+        };
+        return events;
     }
-    const std::vector<RipTrackResult> results = RipTracksInParallel(cd, options, jobs, interrupts.Flag());
-    for (const RipTrackResult& result : results)
-        if (result.endsRip) return Fail(result.error);
-    std::vector<std::string> rippedFiles;
-    bool allComplete = true;
-    int unfinished = 0;
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        const RipTrackResult& result = results[i];
-        if (!result.error.empty())
-            std::cerr << "rova: Track " << jobs[i].track << ": " << result.error << '\n';
-        if (!result.complete) {
-            allComplete = false;
-            unfinished += result.interrupted && result.error.empty() ? 1 : 0;
-            continue;
-        }
-        if (result.unreadableSectors) {
-            std::cerr << "rova: Track " << jobs[i].track << ": " << result.unreadableSectors
-                      << " Sektoren waren auch nach Wiederholungen nicht lesbar.\n";
-            allComplete = false;
-        }
-        rippedFiles.push_back(std::filesystem::path(jobs[i].path).filename().string());
+
+    // The exit code of the rip that ended with `summary`.
+    int Close(const RipSummary& summary) {
+        EndProgressLine();
+        if (!FEndingError.empty()) return Fail(FEndingError);
+        if (summary.stopped) TellStopped(summary.notFinished);
+        if (summary.refusedDataTrack && !summary.stopped)
+            return Fail(DataTrackText(summary.refusedDataTrack) + " (--force-data rippt sie trotzdem)");
+        if (!summary.playlistError.empty()) Tell("rova: " + summary.playlistError);
+        return FAllComplete && !summary.stopped && summary.playlistError.empty() ? 0 : 1;
     }
-    if (unfinished)
-        std::cerr << "rova: abgebrochen, " << unfinished
-                  << " Tracks sind nicht fertig geworden; ihre angefangenen Dateien sind gelöscht.\n";
-    if (dataTrack && !interrupts.Arrived()) return Fail(DataTrackMessage(dataTrack));
-    if (options.playlist && !WritePlaylist(options, rippedFiles)) allComplete = false;
-    return allComplete ? 0 : 1;
-}
+
+private:
+    void TellStopped(int notFinished) {
+        if (notFinished == 1 && !FCancelledFile.empty())
+            Tell("rova: abgebrochen, " + FCancelledFile +
+                 " ist nicht fertig geworden; die angefangene Datei ist gelöscht.");
+        else
+            Tell("rova: abgebrochen, " + std::to_string(notFinished) +
+                 " Tracks sind nicht fertig geworden; ihre angefangenen Dateien sind gelöscht.");
+    }
+
+    void ShowProgress(const RipProgress& now) {
+        if (!FShowProgress) return;
+        FProgressShown = true;
+        std::fprintf(stderr, "\rTrack %d: %3d %%, gesamt %3d %%", now.track, now.trackPercent,
+                     now.wholePercent);
+        std::fflush(stderr);
+    }
+
+    void EndProgressLine() {
+        if (!FProgressShown) return;
+        FProgressShown = false;
+        std::fputc('\n', stderr);
+    }
+
+    void Tell(const std::string& line) {
+        EndProgressLine();
+        std::cerr << line << '\n';
+    }
+
+    const RipOptions& FOptions;
+    const bool FShowProgress;
+    bool FProgressShown = false;
+    bool FAllComplete = true;
+    std::string FEndingError;  // a folder that takes no file: told alone
+    std::string FCancelledFile;
+};
 
 int Rip(const std::vector<std::string>& words) {
     std::vector<std::string> args = words;
@@ -145,7 +131,7 @@ int Rip(const std::vector<std::string>& words) {
     RipOptions options;
     if (std::string error = ParseRipOptions(args, options); !error.empty()) return Fail(error);
     if (!std::filesystem::is_directory(options.outDir))
-        return Fail("Das angegebene Zielverzeichnis existiert nicht: " + options.outDir);
+        return Fail(OneLine(kRipFolderMissingText) + " (" + options.outDir + ")");
 
     TComponent owner;
     TCDIn* cd = new TCDIn(&owner);
@@ -172,48 +158,11 @@ int Rip(const std::vector<std::string>& words) {
     if (std::string error = ResolveTrackList(options.trackList, trackCount, tracks); !error.empty())
         return Fail(error);
 
-    // One track gains nothing from encoders that wait for finished tracks, and WAV has no encoder
-    // whose work could be shared out.
-    // The signal's event wakes the waiting loop, which then looks at the flag.
-    const SignalWatch interrupts({SIGINT, SIGTERM}, [] {});
-    if (options.jobs > 1 && tracks.size() > 1 && options.format != "wav")
-        return RipWithEncodersAtOnce(*cd, options, tracks, interrupts);
-
-    TrackRipper ripper(*cd, options, interrupts);
-    const std::string extension = RipExtension(options);
-    std::vector<std::string> rippedFiles;
-    bool allComplete = true;
-    for (int track : tracks) {
-        if (cd->TrackInfo(track).IsData && !options.forceData) return Fail(DataTrackMessage(track));
-        const std::string title = TitleOf(options, track);
-        const std::string fileName = RipFileName(track, title, extension);
-        cd->SetStartTrack(track);
-        cd->SetEndTrack(track);
-        cd->SetForceDataTracks(options.forceData);
-        const std::string error =
-            ripper.Rip(track, title, (std::filesystem::path(options.outDir) / fileName).string());
-        if (interrupts.Arrived()) {
-            std::cerr << "rova: abgebrochen, " << fileName
-                      << " ist nicht fertig geworden; die angefangene Datei ist gelöscht.\n";
-            allComplete = false;
-            break;
-        }
-        if (!error.empty()) {
-            if (ripper.FailureEndsRip()) return Fail(error);
-            std::cerr << "rova: Track " << track << ": " << error << '\n';
-            allComplete = false;
-            continue;
-        }
-        if (const int unreadable = cd->UnreadableSectors()) {
-            std::cerr << "rova: Track " << track << ": " << unreadable
-                      << " Sektoren waren auch nach Wiederholungen nicht lesbar.\n";
-            allComplete = false;
-        }
-        rippedFiles.push_back(fileName);
-    }
-    // As in the window, a stopped rip still gets its playlist of the finished tracks.
-    if (options.playlist && !WritePlaylist(options, rippedFiles)) allComplete = false;
-    return allComplete ? 0 : 1;
+    RipReport report(options);
+    RipSession session(*cd, SessionSettings(options, tracks), report.Events());
+    // Ctrl+C or SIGTERM stops the rip as the window's "Abbrechen" does.
+    const SignalWatch interrupts({SIGINT, SIGTERM}, [&session] { session.Cancel(); });
+    return report.Close(session.Run());
 }
 
 const CommandRegistration ripCommand("rip", std::string(kRipUsage) + "\n" + RipCddbUsage(), Rip);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "audio/Mp3BitRates.h"
+#include "audio/OutputFormat.h"
 #include "cli/OptionWords.h"
 
 namespace rova::cli {
@@ -54,8 +55,9 @@ const ValueOption kValueOptions[] = {
      }},
     {"--format",
      [](RipOptions& o, const std::string& v) {
-         o.format = v;
-         return v == "mp3" || v == "ogg" || v == "wav" ? "" : "--format erwartet mp3, ogg oder wav";
+         const std::optional<OutputFormat> format = FormatOfOptionWord(v);
+         if (format) o.format = *format;
+         return format ? "" : "--format erwartet " + OptionWordsText();
      }},
     {"--bitrate",
      [](RipOptions& o, const std::string& v) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/OutputFormat.h"
+
 namespace rova::cli {
 
 // The number of processor cores (at least 1).
@@ -13,7 +15,7 @@ struct RipOptions {
     int drive = 0;
     std::string trackList;  // "1,3-5" or "all"
     std::string outDir;
-    std::string format = "mp3";  // mp3, ogg or wav
+    OutputFormat format = OutputFormat::Mp3;
     int bitrate = 128;           // kbit/s, MP3
     int quality = 40;            // 10 … 100, Ogg Vorbis
     std::string album;

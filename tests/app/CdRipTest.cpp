@@ -31,10 +31,6 @@ protected:
 
 TEST_F(CdRipTest, ThePageListsTheDriveAndTheTracksWithTheirTimes) {
     Open({DiscTrack::Seconds(59, 0, 0), DiscTrack::Seconds(605, 0, 0), DiscTrack::Seconds(247, 0, 0)});
-    for (TACSOutput* sink :
-         {static_cast<TACSOutput*>(form->MP3Out1), static_cast<TACSOutput*>(form->VorbisOut1),
-          static_cast<TACSOutput*>(form->WaveOut1)})
-        EXPECT_EQ(sink->Input(), form->CDRippIn);
     ASSERT_GE(form->cbShowCdDrives->count(), 1);
     EXPECT_EQ(form->cbShowCdDrives->itemText(form->cbShowCdDrives->count() - 1).toStdString(), cue);
     EXPECT_EQ(form->cbShowCdDrives->currentIndex(), 0);
@@ -262,7 +258,6 @@ TEST_F(CdRipTest, OggCarriesTheTrackNumberWithItsBlankAndQualityHundredIsNinety)
         form->CdRipOggBitRate->setValue(quality);
         Tick({1});
         StartRip();
-        EXPECT_FLOAT_EQ(form->VorbisOut1->Compression(), 0.9f) << quality;
         const auto comments = RunCommand({"vorbiscomment", "-l", Out("02 Titel.ogg")});
         EXPECT_EQ(
             comments.out,
@@ -316,13 +311,10 @@ TEST_F(CdRipTest, AbbrechenDuringTheSecondRowStopsItAtOnceAndSkipsTheRest) {
     int progressSeen = 0;
     QElapsedTimer sinceCancel;
     qint64 stoppedAfterMs = -1;
+    // The rip is over when the click on Start Rip returns.
     While([this] { StartRip(); },
           [&] {
-              if (sinceCancel.isValid()) {
-                  if (form->MP3Out1->Status() != ssIdle) return false;
-                  stoppedAfterMs = sinceCancel.elapsed();
-                  return true;
-              }
+              if (sinceCancel.isValid()) return true;
               if (form->CurrentTrack != 1 || !form->Form2->isVisible()) return false;
               // The gauge moves while the window's loop runs.
               progressSeen = form->Form2->CdRippProgress->value();
@@ -333,6 +325,7 @@ TEST_F(CdRipTest, AbbrechenDuringTheSecondRowStopsItAtOnceAndSkipsTheRest) {
               form->Form2->btnCencelModal->click();
               return false;
           });
+    if (sinceCancel.isValid()) stoppedAfterMs = sinceCancel.elapsed();
     EXPECT_TRUE(closeRefused);
     EXPECT_GE(progressSeen, 3);
     ASSERT_GE(stoppedAfterMs, 0);
@@ -347,11 +340,13 @@ TEST_F(CdRipTest, AbbrechenDuringTheSecondRowStopsItAtOnceAndSkipsTheRest) {
     EXPECT_TRUE(form->btnStartRip->isEnabled());
 }
 
-// Between tracks the loop pauses; the page stays locked there, and Start Rip starts no rip inside
-// the running one.
+// Between tracks ripped one after another (WAV has no encoder to run at once) the loop pauses; the
+// page stays locked there, and Start Rip starts no rip inside the running one.
 TEST_F(CdRipTest, ThePageStaysLockedBetweenTracksUntilTheRipIsOver) {
-    OpenShortDisc();
+    // Long enough for the dialog of each track to be seen.
+    Open({DiscTrack::Seconds(60), DiscTrack::Seconds(60)});
     ChooseFolder(out);
+    form->RipFormatGroup->Button(2)->click();
     form->cbTempStringList->setChecked(true);
     Tick({0, 1});
     int dialogsShown = 0;
@@ -373,7 +368,7 @@ TEST_F(CdRipTest, ThePageStaysLockedBetweenTracksUntilTheRipIsOver) {
           });
     EXPECT_GT(pausesSeen, 0);
     EXPECT_EQ(dialogsShown, 2);
-    EXPECT_EQ(ReadFileBytes(Out("MP3 Playlist  .m3u")), "01 Titel.mp3\r\n02 Titel.mp3\r\n");
+    EXPECT_EQ(ReadFileBytes(Out("WAVE Playlist  .m3u")), "01 Titel.wav\r\n02 Titel.wav\r\n");
     EXPECT_TRUE(form->btnStartRip->isEnabled());
     EXPECT_FALSE(form->btnStopRip->isEnabled());
 }
@@ -442,7 +437,8 @@ TEST_F(CdRipTest, ATrackWhoseFileCannotBeCreatedIsMarkedAndTheNextIsRipped) {
     StartRip();
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Last().kind, MessageKind::Warning);
-    EXPECT_EQ(messages.Last().text.toStdString(), "Die Datei \u201E01 Titel.wav\u201C kann im Ordner \u201E" + out +
+    EXPECT_EQ(messages.Last().text.toStdString(), "Die Datei \u201E01 Titel.wav\u201C kann im Ordner \u201E" +
+                                                      out +
                                                       "\u201C nicht angelegt werden: Unter diesem Namen gibt "
                                                       "es schon einen Ordner.");
     EXPECT_EQ((std::vector<int>{Mark(0), Mark(1)}), (std::vector<int>{tmStopped, tmRipped}));
@@ -508,8 +504,9 @@ TEST_F(CdRipTest, AFolderThatTakesNoFileIsOneMessageAndEndsTheRip) {
     StartRip();
     ASSERT_EQ(messages.Shown().size(), 1u) << messages.Texts().join('|').toStdString();
     EXPECT_EQ(messages.Last().text.toStdString(), "Die Datei \u201E01 Titel.mp3\u201C kann im Ordner \u201E" +
-                                                      locked.Path() + "\u201C nicht angelegt werden: Keine "
-                                                                      "Berechtigung.");
+                                                      locked.Path() +
+                                                      "\u201C nicht angelegt werden: Keine "
+                                                      "Berechtigung.");
     EXPECT_EQ((std::vector<int>{Mark(0), Mark(1), Mark(2)}), (std::vector<int>{tmStopped, tmNone, tmNone}));
     EXPECT_TRUE(Ticked(1) && Ticked(2));
     EXPECT_TRUE(form->btnStartRip->isEnabled());

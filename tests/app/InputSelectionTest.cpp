@@ -63,10 +63,8 @@ TEST_F(TwoDeviceWindow, SwitchingWaveInToDirectSoundAndBack) {
 TEST_F(TwoDeviceWindow, ShowingTheRecordPageGivesTheFileSinksBackToTheCaptureSource) {
     form.PageControl1->setCurrentIndex(1);
     for (TACSOutput* sink : form.FileSinks()) sink->SetInput(form.CDRippIn);
-    form.RipRunning = true;
     form.PageControl1->setCurrentIndex(0);
     for (TACSOutput* sink : form.FileSinks()) EXPECT_EQ(sink->Input(), form.WaveInSource);
-    EXPECT_FALSE(form.RipRunning);
 }
 
 TEST_F(TwoDeviceWindow, TheInputLineHintIsOffWhileTheListIsOpen) {

@@ -1,5 +1,5 @@
 #pragma once
-// The runs of one sink as a command waits for them: its handlers only note the end of a run
+// The runs of one sink as a rip waits for them: its handlers only note the end of a run
 // (done or failed, with the failure's text) and wake the main thread, whose waits look at
 // RunOver().
 #include <atomic>
@@ -9,9 +9,9 @@
 
 #include "audio/ACS_Classes.h"
 
-namespace rova::cli {
+namespace rova {
 
-// A failure as the command tells it, and whether it ends all the command's work.
+// A failure as its caller tells it, and whether it ends all the work of the caller.
 struct SinkFailure {
     std::string text;
     bool endsAll = false;
@@ -20,9 +20,8 @@ using SinkFailureReading = std::function<SinkFailure(const std::exception&)>;
 
 class SinkRunWatch {
 public:
-    // Takes over the sink's OnDone and OnThreadException. `reading` turns a failure into its
-    // text (by default the exception's own, ending nothing else).
-    explicit SinkRunWatch(TACSOutput& sink, SinkFailureReading reading = {});
+    // Takes over the sink's OnDone and OnThreadException. `reading` turns a failure into its text.
+    SinkRunWatch(TACSOutput& sink, SinkFailureReading reading);
     SinkRunWatch(const SinkRunWatch&) = delete;
     SinkRunWatch& operator=(const SinkRunWatch&) = delete;
 
@@ -35,7 +34,7 @@ public:
     bool FailedToStart() const { return FFailedToStart; }
     // The failure's text (empty when the run ended normally); cleared by taking it.
     std::string TakeFailure();
-    // The last run's failure ends all the command's work.
+    // The last run's failure ends all the work of the caller.
     bool FailureEndsAll() const { return FEndsAll; }
 
 private:
@@ -47,4 +46,4 @@ private:
     std::string FFailure;
 };
 
-}  // namespace rova::cli
+}  // namespace rova

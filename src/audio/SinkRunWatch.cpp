@@ -1,14 +1,12 @@
-#include "cli/SinkRunWatch.h"
+#include "audio/SinkRunWatch.h"
 
 #include <utility>
 
-#include "audio/FileCreateError.h"
 #include "platform/MainThread.h"
 
-namespace rova::cli {
+namespace rova {
 
 SinkRunWatch::SinkRunWatch(TACSOutput& sink, SinkFailureReading reading) : FSink(sink) {
-    if (!reading) reading = [](const std::exception& e) { return SinkFailure{SinkFailureText(e).toStdString()}; };
     // OnDone runs on the main thread, whose wait looks again after it.
     FSink.OnDone = [this](TComponent*) { FEnded = true; };
     FSink.OnThreadException = [this, reading](TComponent*, const std::exception& e) {
@@ -37,4 +35,4 @@ std::string SinkRunWatch::TakeFailure() {
     return std::exchange(FFailure, {});
 }
 
-}  // namespace rova::cli
+}  // namespace rova
