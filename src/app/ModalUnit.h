@@ -6,12 +6,14 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringList>
 
 namespace rova {
 
 class TForm1;
 
 class TForm2 : public QDialog {
+    Q_OBJECT
 public:
     explicit TForm2(TForm1* owner);
 
@@ -25,8 +27,17 @@ public:
     void btnCencelModalClick();
     void lbFreeDbAlbumListBoxDblClick();
 
+    // ---- FreeDB matches: the list over the whole dialog, shown modeless with `hint`
+    void ShowMatches(const QStringList& matches, const QString& hint);
+    void HideMatches();
+    void ClearMatches();
+
     // Closing is refused while the owner's rip dialog is locked (frame close, Escape).
     void reject() override;
+
+signals:
+    // The user chose `match` (a line of the list) by double click or Enter; the dialog is closed.
+    void MatchChosen(const QString& match);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

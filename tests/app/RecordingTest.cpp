@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "WindowFixture.h"
-#include "app/WaitPumping.h"
 #include "platform/MainThread.h"
 #include "support/Probe.h"
 
@@ -19,7 +18,6 @@ constexpr int kWaitMs = 30000;
 class RecordingTest : public test::StartedWindowTest {
 protected:
     RecordingTest() { form.txtSaveFile->setText(QString::fromStdString(target.Path() + "/")); }
-    ~RecordingTest() override { CountDownCancelled = false; }
 
     void SetDuration(const QString& text) {
         form.cbTimeEdit->click();
@@ -243,12 +241,12 @@ TEST_F(RecordingTest, StopWhilePausedFinishesTheFileAndRestoresThePage) {
     EXPECT_EQ(form.btnPauseRecord->text(), "&Weiter");
     EXPECT_EQ(form.xBtnTrayPause->text(), "Aufnahme fortsetzen");
     EXPECT_TRUE(form.xBtnTrayPause->isChecked());
-    EXPECT_TRUE(form.RecordPaused);
+    EXPECT_TRUE(form.Recorder->Paused());
     form.btnStopRecord->click();
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(form.btnPauseRecord->text(), "&Pause");
     EXPECT_EQ(form.xBtnTrayPause->text(), "Pause");
-    EXPECT_FALSE(form.RecordPaused);
+    EXPECT_FALSE(form.Recorder->Paused());
     const std::string file = target.File("01 -  - Pause.wav");
     const auto samples = test::RunCommand({"soxi", "-s", file});
     EXPECT_EQ(std::stoull(samples.out) * 4 + 44, std::filesystem::file_size(file));
@@ -274,7 +272,7 @@ TEST_F(RecordingTest, FileThatCannotBeCreatedIsToldInGermanAndLeavesThePageIdle)
         messages.Answer(MessageAnswer::Yes);
         if (!c.folder.isEmpty()) form.txtSaveFile->setText(c.folder);
         form.btnStartRecord->click();
-        EXPECT_TRUE(form.OutputFailed);
+        EXPECT_TRUE(form.Recorder->Failed());
         ASSERT_FALSE(messages.Shown().empty());
         EXPECT_EQ(messages.Last().kind, MessageKind::Warning);
         EXPECT_TRUE(messages.Last().text.startsWith(c.message)) << messages.Last().text.toStdString();
