@@ -6,7 +6,13 @@
 
 namespace rova {
 
-TRecordingController::TRecordingController(TRecordSession::Callbacks callbacks) : FSession(std::move(callbacks)) {}
+TRecordingController::TRecordingController(TRecordSession::Callbacks callbacks)
+    : FSession({std::move(callbacks.finished),
+                [this, failed = std::move(callbacks.failed)](const QString& failure) {
+                    FFailed = true;
+                    if (failed) failed(failure);
+                },
+                std::move(callbacks.running)}) {}
 
 TRecordingController::CountdownEnd TRecordingController::WaitCountdown(int seconds) {
     WaitPumping(seconds * 1000, [this] { return FCountdownCancelled || FWindowClosed; });

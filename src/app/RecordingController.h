@@ -27,7 +27,7 @@ public:
 
     // A run (recording or record test) begins: it has not failed yet.
     void BeginRun() { FFailed = false; }
-    // The run's sink failed; read after the run was started.
+    // The run's sink failed (a recording's failure sets it by itself); read after the start.
     void RunFailed() { FFailed = true; }
     bool Failed() const { return FFailed; }
 
@@ -40,6 +40,8 @@ public:
     void Stop();
     bool Running() const { return FSession.Running(); }
 
+    // For a sink nobody else uses: its done and failure events come here.
+    void Watch(TACSFileOut& sink) { FSession.Watch(sink); }
     // The sink's events, routed by the window (the rip shares the sinks).
     void SinkDone(TComponent* sender) { FSession.SinkDone(sender); }
     void SinkFailed(const QString& failure) { FSession.Failed(failure); }
