@@ -218,7 +218,7 @@ TEST_F(RecordingTest, CountdownCancelledKeepsTheRestAndRunToTheEndStarts) {
     form.btnStartRecord->click();
     EXPECT_EQ(form.ActiveOutput, form.WaveOut1);
     ASSERT_TRUE(WaitIdle());
-    ASSERT_TRUE(PumpUntil([&] { return form.TimeSlider->isEnabled(); }, kWaitMs));
+    ASSERT_TRUE(PumpUntilNotified([&] { return form.TimeSlider->isEnabled(); }, kWaitMs));
     EXPECT_TRUE(std::filesystem::exists(target.File("01 -  - Countdown.wav")));
 }
 
@@ -236,7 +236,7 @@ TEST_F(RecordingTest, StopWhilePausedFinishesTheFileAndRestoresThePage) {
     form.rgFormat->SetItemIndex(2);
     form.txtSoundTitle->setText("Pause");
     form.btnStartRecord->click();
-    ASSERT_TRUE(PumpUntil([&] { return form.WaveOut1->StreamPosition() > 200000; }, kWaitMs));
+    ASSERT_TRUE(PumpUntilNotified([&] { return form.WaveOut1->StreamPosition() > 200000; }, kWaitMs));
     form.btnPauseRecord->click();
     EXPECT_EQ(form.btnPauseRecord->text(), "&Weiter");
     EXPECT_EQ(form.xBtnTrayPause->text(), "Aufnahme fortsetzen");
@@ -339,14 +339,14 @@ TEST_F(RecordingTest, EnabledStatesFollowThePage) {
     check(3);
     form.btnStopRecord->click();
     ASSERT_TRUE(WaitIdle());
-    ASSERT_TRUE(PumpUntil([&] { return form.TimeSlider->isEnabled(); }, kWaitMs));
+    ASSERT_TRUE(PumpUntilNotified([&] { return form.TimeSlider->isEnabled(); }, kWaitMs));
     check(0);
 
     form.cbRecordTest->click();
     EXPECT_EQ(form.NULLOut1->Status(), ssRunning);
     check(4);
     form.cbRecordTest->click();
-    EXPECT_TRUE(PumpUntil([&] { return form.NULLOut1->Status() == ssIdle; }, kWaitMs));
+    EXPECT_TRUE(PumpUntilNotified([&] { return form.NULLOut1->Status() == ssIdle; }, kWaitMs));
     check(0);
 }
 
