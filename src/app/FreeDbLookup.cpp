@@ -11,7 +11,8 @@ namespace {
 
 // The lines after the answer's status line.
 QStringList MatchLines(const std::string& answer) {
-    QStringList lines = QString::fromStdString(answer).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    QStringList lines =
+        QString::fromStdString(answer).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     lines.removeFirst();
     return lines;
 }

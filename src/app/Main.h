@@ -29,8 +29,8 @@
 
 #include "app/ButtonEdit.h"
 #include "app/DirectoryDialog.h"
-#include "app/FreeDbLookup.h"
 #include "app/FormStorage.h"
+#include "app/FreeDbLookup.h"
 #include "app/HintDisplay.h"
 #include "app/NeedleMeter.h"
 #include "app/NotificationPopup.h"
@@ -350,7 +350,7 @@ public:
     void AddTitleRows(const std::vector<std::string>& titles, bool dropQuotesAndQuestionMarks);
     // The lookup, its drive letter and its sequence; the handlers above forward to it.
     std::unique_ptr<TFreeDbLookup> FreeDb;
-    QString FreeDbServerHint;          // the server list's hint while its list is open
+    QString FreeDbServerHint;  // the server list's hint while its list is open
 
     // ---- Window menu, tray and device change (MainTray.cpp, MainDeviceChange.cpp)
     void PopMinToTrayClick();

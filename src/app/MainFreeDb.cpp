@@ -54,11 +54,12 @@ int ProxyPortOf(const QString& text) {
 void TForm1::BindFreeDbHandlers() {
     FreeDb = std::make_unique<TFreeDbLookup>(
         *CDDBConnect,
-        TFreeDbLookup::View{[this] { SetupFreeDbConnection(); },
-                            [this](TFreeDbLookup::Entry entry) { ShowFreeDbEntry(entry); },
-                            [this](const QStringList& matches, bool exact) { ShowFreeDbMatches(matches, exact); },
-                            [this](const QString& answer) { ShowFreeDbServerAnswer(answer); },
-                            [](const QString& failure) { ShowMessage(MessageKind::Information, failure); }});
+        TFreeDbLookup::View{
+            [this] { SetupFreeDbConnection(); },
+            [this](TFreeDbLookup::Entry entry) { ShowFreeDbEntry(entry); },
+            [this](const QStringList& matches, bool exact) { ShowFreeDbMatches(matches, exact); },
+            [this](const QString& answer) { ShowFreeDbServerAnswer(answer); },
+            [](const QString& failure) { ShowMessage(MessageKind::Information, failure); }});
     // The gateways answer HTTP on its usual port (the client's own default is the CDDB port).
     CDDBConnect->SetPort(80);
     CDDBConnect->SetProxyPort(8880);
@@ -178,7 +179,8 @@ void TForm1::ShowFreeDbMatches(const QStringList& matches, bool exact) {
 
 void TForm1::ShowFreeDbServerAnswer(const QString& answer) {
     try {
-        Messages().Show(MessageKind::Warning, answer, MessageButtons::Ok, QStringLiteral("FreeDB Server Nachricht!"));
+        Messages().Show(MessageKind::Warning, answer, MessageButtons::Ok,
+                        QStringLiteral("FreeDB Server Nachricht!"));
         Form2->HideMatches();
     } catch (const std::exception&) {
     }

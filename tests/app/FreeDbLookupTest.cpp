@@ -60,9 +60,11 @@ TEST_F(FreeDbLookupTest, EachReplyOfTheQueryReachesTheView) {
         QStringList told;
     } cases[] = {
         {"200 misc 0b000c0c Die Band / Live\r\n", {"prepare", "entry of query Live"}},
-        {"210 Found exact matches\r\nrock 0a000c0c Die Band / Das Album\r\nmisc 0b000c0c Die Band / Live\r\n.\r\n",
+        {"210 Found exact matches\r\nrock 0a000c0c Die Band / Das Album\r\nmisc 0b000c0c Die Band / "
+         "Live\r\n.\r\n",
          {"prepare", "exact matches"}},
-        {"211 Found inexact matches\r\nmisc 0b000c0c Die Band / Live\r\n.\r\n", {"prepare", "inexact matches"}},
+        {"211 Found inexact matches\r\nmisc 0b000c0c Die Band / Live\r\n.\r\n",
+         {"prepare", "inexact matches"}},
         {"202 No match for disc ID 0b000c0c.\r\n", {"prepare", "answer 202 No match for disc ID 0b000c0c."}},
     };
     for (const auto& c : cases) {
@@ -75,9 +77,12 @@ TEST_F(FreeDbLookupTest, EachReplyOfTheQueryReachesTheView) {
 }
 
 TEST_F(FreeDbLookupTest, TheChosenMatchIsReadAndShown) {
-    Serve("210 Found exact matches\r\nrock 0a000c0c Die Band / Das Album\r\nmisc 0b000c0c Die Band / Live\r\n.\r\n");
+    Serve(
+        "210 Found exact matches\r\nrock 0a000c0c Die Band / Das Album\r\nmisc 0b000c0c Die Band / "
+        "Live\r\n.\r\n");
     lookup.Query();
-    ASSERT_EQ(matches.join('|').toStdString(), "rock 0a000c0c Die Band / Das Album|misc 0b000c0c Die Band / Live|.");
+    ASSERT_EQ(matches.join('|').toStdString(),
+              "rock 0a000c0c Die Band / Das Album|misc 0b000c0c Die Band / Live|.");
     told.clear();
     lookup.ReadMatch(matches[1]);
     EXPECT_EQ(told.join('|').toStdString(), "prepare|entry of match Live");

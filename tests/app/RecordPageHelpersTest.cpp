@@ -24,10 +24,7 @@ const QString TitleCharsText = QStringLiteral(
 class RecordPageHelpersTest : public test::WindowTest {
 protected:
     RecordPageHelpersTest() { form.FormCreate({}); }
-    ~RecordPageHelpersTest() override {
-        TSelectDirectoryDialog::SetChooser(nullptr);
-    }
-
+    ~RecordPageHelpersTest() override { TSelectDirectoryDialog::SetChooser(nullptr); }
 };
 
 TEST_F(RecordPageHelpersTest, DigitsOnlyEditsRefuseOtherKeys) {

@@ -42,9 +42,8 @@ protected:
     TWaveOut sink;
     int finished = 0;
     QString failure;
-    TRecordingController controller{{[&](TACSFileOut&) { ++finished; },
-                                     [&](const QString& text) { failure = text; },
-                                     {}}};
+    TRecordingController controller{
+        {[&](TACSFileOut&) { ++finished; }, [&](const QString& text) { failure = text; }, {}}};
 };
 
 TEST_F(RecordingControllerTest, CountdownEndsByTimeCancelOrClosedWindow) {
