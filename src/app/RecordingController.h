@@ -23,7 +23,6 @@ public:
     bool CountdownCancelled() const { return FCountdownCancelled; }
     // The window has closed: a countdown under way starts nothing.
     void WindowClosed();
-    bool IsWindowClosed() const { return FWindowClosed; }
 
     // A run (recording or record test) begins: it has not failed yet.
     void BeginRun() { FFailed = false; }
