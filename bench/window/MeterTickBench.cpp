@@ -25,7 +25,7 @@ void BM_Timer1Timer(benchmark::State& state) {
     form.Timer1->stop();
     for (auto _ : state) form.Timer1Timer();
     form.btnStopRecord->click();
-    rova::PumpUntil([&] { return form.btnStartRecord->isEnabled(); }, 30000);
+    rova::PumpUntilNotified([&] { return form.btnStartRecord->isEnabled(); }, 30000);
     state.SetLabel(form.lblRecInKb->text().toStdString());
 }
 BENCHMARK(BM_Timer1Timer)->Unit(benchmark::kMicrosecond);

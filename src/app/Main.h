@@ -30,10 +30,12 @@
 #include "app/ButtonEdit.h"
 #include "app/DirectoryDialog.h"
 #include "app/FormStorage.h"
+#include "app/FreeDbLookup.h"
 #include "app/HintDisplay.h"
 #include "app/NeedleMeter.h"
 #include "app/NotificationPopup.h"
 #include "app/RadioGroup.h"
+#include "app/RecordingController.h"
 #include "app/RollUpGroupBox.h"
 #include "app/ScrollingLabel.h"
 #include "app/SevenSegmentDisplay.h"
@@ -49,7 +51,6 @@
 #include "audio/ACS_Vorbis.h"
 #include "audio/ACS_Wave.h"
 #include "audio/OutputFormat.h"
-#include "audio/RecordSession.h"
 #include "audio/RipSession.h"
 #include "bass/BassControls.h"
 #include "cddb/CDDBConnect.h"
@@ -61,9 +62,6 @@
 namespace rova {
 
 class TForm2;
-
-// The drive letter of the selected CD drive for the FreeDB request.
-extern char CdDriveLetter;
 
 // The items of both MP3 bit-rate lists, in kbit/s.
 const QStringList& Mp3BitRateItems();
@@ -98,8 +96,6 @@ public:
 
     // ---- Run state shared by recording and ripping
     TACSOutput* ActiveOutput = nullptr;  // the sink of the current recording or test
-    bool RecordPaused = false;
-    bool OutputFailed = false;  // set by the failure handlers, read after Run
     int CurrentTrack = 0;       // row of the track being read by the rip
 
     // ---- Pages
@@ -247,8 +243,9 @@ public:
     void VorbisOut1Done(TComponent* Sender);
     void VorbisOut1ThreadException(TComponent* Sender, const std::exception& E);
     void NULLOut1ThreadException(TComponent* Sender, const std::exception& E);
-    // The recording from the Record page; the handlers above forward to it.
-    std::unique_ptr<TRecordSession> Recording;
+    // The recording from the Record page, its countdown and its failure; the handlers above
+    // forward to it.
+    std::unique_ptr<TRecordingController> Recorder;
 
     // ---- Start-up and shutdown (MainStartup.cpp)
     // Stops what runs so its file is complete, then releases BASS, tmp.rova and the capture source.
@@ -257,8 +254,6 @@ public:
     std::string BassFolder;
     // Set when there is nothing to record from; the program then ends.
     bool ApplicationEnding = false;
-    // Set by FormClose: a countdown that was waiting when the window closed starts nothing.
-    bool FormClosed = false;
 
     // ---- Input selection and sound-card checks (MainInputSelection.cpp)
     void CreateWaveInSource();
@@ -327,7 +322,10 @@ public:
     // ---- FreeDB lookup (MainFreeDb.cpp)
     void SetupFreeDbConnection();
     void btnFreeDBRequestClick();
-    void AlbumsListBox();
+    // A match chosen in Form2: its entry is read.
+    void AlbumsListBox(const QString& match);
+    // Form2's chosen matches come to AlbumsListBox.
+    void ConnectFreeDbDialog();
     void ShowFreeDbProgressBar();
     void TimerFreeDbTimer();
     void cbUseProxyClick();
@@ -343,8 +341,9 @@ public:
     void RemarkPlayingRow(int row);
     // One row per title ("/" becomes "-"); raises for a title beyond the disc's tracks.
     void AddTitleRows(const std::vector<std::string>& titles, bool dropQuotesAndQuestionMarks);
-    bool FreeDbLookupRunning = false;  // a second GO during a lookup does nothing
-    QString FreeDbServerHint;          // the server list's hint while its list is open
+    // The lookup, its drive letter and its sequence; the handlers above forward to it.
+    std::unique_ptr<TFreeDbLookup> FreeDb;
+    QString FreeDbServerHint;  // the server list's hint while its list is open
 
     // ---- Window menu, tray and device change (MainTray.cpp, MainDeviceChange.cpp)
     void PopMinToTrayClick();
@@ -401,6 +400,10 @@ private:
     void ResetSelectedInput();
     void ResetMeters();
     void RestoreIdleRecordPage();
+    // What the lookup found: the fields and rows, the matches to choose from, the server's answer.
+    void ShowFreeDbEntry(TFreeDbLookup::Entry entry);
+    void ShowFreeDbMatches(const QStringList& matches, bool exact);
+    void ShowFreeDbServerAnswer(const QString& answer);
     // The session's news of a recording: the page goes back to Idle.
     void RecordingFinished(TACSFileOut& sink);
     void RecordingFailed(const QString& message);

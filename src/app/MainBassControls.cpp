@@ -16,7 +16,7 @@ bass::TBassControls TForm1::BassControls() {
             .btnCdPlay = btnCdPlay,
             .btnCdStop = btnCdStop,
             .btnCdForward = btnCdForward,
-            .CdDriveLetter = &CdDriveLetter};
+            .CdDriveLetter = &FreeDb->DriveLetter};
 }
 
 }  // namespace rova

@@ -116,7 +116,7 @@ void TForm1::FillCdTrackGrid() {
     txtCdAlbum->clear();
     txtCdArtist->clear();
     txtCdYear->clear();
-    if (Form2) Form2->lbFreeDbAlbum->clear();
+    if (Form2) Form2->ClearMatches();
     CdTracksGrid->setUpdatesEnabled(false);
     const int tracks = CDRippIn->TrackCount();
     for (int track = 1; track <= tracks; ++track) AddTrackRow(QStringLiteral("Titel"), track);

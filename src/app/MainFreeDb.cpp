@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
-#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include "app/EventWatch.h"
@@ -12,9 +12,9 @@
 #include "app/KeyPressFilter.h"
 #include "app/Main.h"
 #include "app/ModalUnit.h"
-#include "app/ScopedFlag.h"
 #include "bass/TrackMarkIcons.h"
 #include "bass/bass_funktions.h"
+#include "platform/ErrorRouting.h"
 #include "platform/Exception.h"
 #include "platform/MessageService.h"
 
@@ -52,6 +52,14 @@ int ProxyPortOf(const QString& text) {
 }  // namespace
 
 void TForm1::BindFreeDbHandlers() {
+    FreeDb = std::make_unique<TFreeDbLookup>(
+        *CDDBConnect,
+        TFreeDbLookup::View{
+            [this] { SetupFreeDbConnection(); },
+            [this](TFreeDbLookup::Entry entry) { ShowFreeDbEntry(entry); },
+            [this](const QStringList& matches, bool exact) { ShowFreeDbMatches(matches, exact); },
+            [this](const QString& answer) { ShowFreeDbServerAnswer(answer); },
+            [](const QString& failure) { ShowMessage(MessageKind::Information, failure); }});
     // The gateways answer HTTP on its usual port (the client's own default is the CDDB port).
     CDDBConnect->SetPort(80);
     CDDBConnect->SetProxyPort(8880);
@@ -66,6 +74,12 @@ void TForm1::BindFreeDbHandlers() {
     QWidget* serverList = cbFreeDbServer->view()->window();
     new EventWatch(serverList, QEvent::Show, [this] { cbFreeDbServerDropDown(); });
     new EventWatch(serverList, QEvent::Hide, [this] { cbFreeDbServerCloseUp(); });
+}
+
+void TForm1::ConnectFreeDbDialog() {
+    connect(Form2, &TForm2::MatchChosen, this, [this](const QString& match) {
+        RunGuarded(Form2->lbFreeDbAlbum, [this, &match] { AlbumsListBox(match); });
+    });
 }
 
 void TForm1::SetupFreeDbConnection() {
@@ -119,81 +133,57 @@ void TForm1::AddTitleRows(const std::vector<std::string>& titles, bool dropQuote
 }
 
 void TForm1::btnFreeDBRequestClick() {
-    // The request keeps the window working, so GO can be pressed again meanwhile.
-    if (FreeDbLookupRunning) return;
-    const ScopedFlag running(FreeDbLookupRunning);
-    const int playingRow = PlayingTrackRow();
-    SetupFreeDbConnection();
-    int code = 0;
-    std::string response;
-    try {
-        CDDBConnect->Query(CdDriveLetter, code, response);
-    } catch (const std::exception& error) {
-        ShowMessage(MessageKind::Information, QString::fromUtf8(error.what()));
-        return;
-    }
-    if (code == 200) {
-        ShowFreeDbProgressBar();
-        CdTracksGrid->clear();
-        QApplication::processEvents();
-        txtCdAlbum->setText(QString::fromStdString(CDDBConnect->GetAlbum()));
-        txtCdArtist->setText(QString::fromStdString(CDDBConnect->GetArtist()));
-        txtCdYear->setText(QString::fromStdString(CDDBConnect->GetYear()));
-        try {
-            AddTitleRows(CDDBConnect->GetTrackTitles(), true);
-        } catch (const std::exception&) {
-            // An entry with more titles than the disc has tracks: the rows so far stay.
-        }
-        RemarkPlayingRow(playingRow);
-    } else if (code == 210 || code == 211) {
-        ShowMessage(MessageKind::Confirmation,
-                    QString::fromUtf8(code == 210 ? MultipleEntriesMessage : InexactMatchesMessage));
-        ShowFreeDbProgressBar();
-        QStringList lines =
-            QString::fromStdString(response).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-        lines.removeFirst();
-        Form2->lbFreeDbAlbum->clear();
-        Form2->lbFreeDbAlbum->addItems(lines);
-        Form2->lbFreeDbAlbum->setVisible(true);
-        Form2->lbFreeDbAlbum->setToolTip(
-            QString::fromUtf8(code == 210 ? MultipleEntriesHint : InexactMatchesHint));
-        Form2->show();
-        Form2->lbFreeDbAlbum->setFocus();
-    } else {
-        try {
-            Messages().Show(MessageKind::Warning, QString::fromStdString(response), MessageButtons::Ok,
-                            QStringLiteral("FreeDB Server Nachricht!"));
-            Form2->lbFreeDbAlbum->hide();
-        } catch (const std::exception&) {
-        }
-    }
+    FreeDb->Query();
 }
 
-void TForm1::AlbumsListBox() {
+void TForm1::AlbumsListBox(const QString& match) {
+    FreeDb->ReadMatch(match);
+}
+
+void TForm1::ShowFreeDbEntry(TFreeDbLookup::Entry entry) {
     const int playingRow = PlayingTrackRow();
-    QListWidgetItem* selected = Form2->lbFreeDbAlbum->currentItem();
-    const std::string line = selected ? selected->text().toStdString() : std::string();
-    SetupFreeDbConnection();
-    std::string response;
-    CDDBConnect->ReadEntry(line, response);
+    const bool queried = entry == TFreeDbLookup::Entry::OfQuery;
+    if (queried) ShowFreeDbProgressBar();
     CdTracksGrid->clear();
     QApplication::processEvents();
     txtCdAlbum->setText(QString::fromStdString(CDDBConnect->GetAlbum()));
     txtCdArtist->setText(QString::fromStdString(CDDBConnect->GetArtist()));
     txtCdYear->setText(QString::fromStdString(CDDBConnect->GetYear()));
     const std::vector<std::string> titles = CDDBConnect->GetTrackTitles();
+    if (queried) {
+        try {
+            AddTitleRows(titles, true);
+        } catch (const std::exception&) {
+            // An entry with more titles than the disc has tracks: the rows so far stay.
+        }
+        RemarkPlayingRow(playingRow);
+        return;
+    }
     ShowFreeDbProgressBar();
     // Whatever the filling meets, the list goes and the playing row is marked again.
-    struct AfterFilling {
-        TForm1* form;
-        int playingRow;
-        ~AfterFilling() {
-            form->Form2->lbFreeDbAlbum->clear();
-            form->RemarkPlayingRow(playingRow);
-        }
-    } afterFilling{this, playingRow};
-    // Quotes and question marks stay: the rip's title check reports them.
+    const auto afterFilling = qScopeGuard([this, playingRow] {
+        if (Form2) Form2->ClearMatches();
+        RemarkPlayingRow(playingRow);
+    });
+    // Quotes and question marks stay: the rip's title check reports them; a title beyond the
+    // disc's tracks is reported.
     AddTitleRows(titles, false);
+}
+
+void TForm1::ShowFreeDbMatches(const QStringList& matches, bool exact) {
+    ShowMessage(MessageKind::Confirmation,
+                QString::fromUtf8(exact ? MultipleEntriesMessage : InexactMatchesMessage));
+    ShowFreeDbProgressBar();
+    Form2->ShowMatches(matches, QString::fromUtf8(exact ? MultipleEntriesHint : InexactMatchesHint));
+}
+
+void TForm1::ShowFreeDbServerAnswer(const QString& answer) {
+    try {
+        Messages().Show(MessageKind::Warning, answer, MessageButtons::Ok,
+                        QStringLiteral("FreeDB Server Nachricht!"));
+        Form2->HideMatches();
+    } catch (const std::exception&) {
+    }
 }
 
 void TForm1::ShowFreeDbProgressBar() {

@@ -19,7 +19,7 @@ void TForm1::BindMeters() {
 }
 
 void TForm1::Timer1Timer() {
-    if (!RecordPaused) {
+    if (!Recorder->Paused()) {
         const LevelWord level = SplitLevel(bass::RecordChannelLevel());
         if (TrayPeak->Enabled()) {
             TrayPeak->SetPosition(level.peak);

@@ -3,7 +3,6 @@
 #include "app/FileNameChars.h"
 #include "app/KeyPressFilter.h"
 #include "app/Main.h"
-#include "app/WaitPumping.h"
 
 namespace rova {
 
@@ -63,7 +62,7 @@ void TForm1::CountDownTimerTimer() {
     }
 }
 
-void TForm1::btnStopCountDownClick() { CountDownCancelled = true; }
+void TForm1::btnStopCountDownClick() { Recorder->CancelCountdown(); }
 
 void TForm1::lblCountDownMouseMove() {
     if (TimeSlider->value() < 1)

@@ -7,9 +7,7 @@
 #include "app/Main.h"
 #include "app/ModalUnit.h"
 #include "app/RecordFileName.h"
-#include "app/WaitPumping.h"
 #include "audio/FileCreateError.h"
-#include "audio/RecordSession.h"
 #include "bass/TrackMarkIcons.h"
 #include "bass/bass_funktions.h"
 #include "platform/Exception.h"
@@ -34,7 +32,7 @@ std::string Utf8(const QString& text) {
 }  // namespace
 
 void TForm1::BindRecording() {
-    Recording = std::make_unique<TRecordSession>(
+    Recorder = std::make_unique<TRecordingController>(
         TRecordSession::Callbacks{[this](TACSFileOut& sink) { RecordingFinished(sink); },
                                   [this](const QString& failure) { RecordingFailed(failure); },
                                   [this] { ++FileRunsStarted; }});
@@ -59,7 +57,7 @@ void TForm1::btnStartRecordClick() {
     // is disabled (no source of the chosen kind, a countdown, a test or a recording running).
     TACSInput* source = SelectedSource();
     if (!source || !btnStartRecord->isEnabled()) return;
-    OutputFailed = false;
+    Recorder->BeginRun();
     CreateDefaultFolder(txtSaveFile->text());
     if (!QFileInfo(txtSaveFile->text()).isDir()) {
         if (txtSaveFile->text().isEmpty()) {
@@ -91,11 +89,10 @@ void TForm1::btnStartRecordClick() {
         btnStartRecord->setEnabled(false);
         btnStopCountDown->setVisible(true);
         btnStopCountDown->repaint();
-        WaitPumping(countdown * 1000);
+        const TRecordingController::CountdownEnd end = Recorder->WaitCountdown(countdown);
         // Closed during the countdown: the source is gone with the window.
-        if (FormClosed) return;
-        if (CountDownCancelled) {
-            CountDownCancelled = false;
+        if (end == TRecordingController::CountdownEnd::WindowClosed) return;
+        if (end == TRecordingController::CountdownEnd::Cancelled) {
             btnStartRecord->setEnabled(true);
             btnStopCountDown->setVisible(false);
             CountDownTimer->stop();
@@ -148,7 +145,7 @@ void TForm1::btnStartRecordClick() {
                           Utf8(txtSoundAlbum->text()),   Utf8(txtSoundComment->text()),
                           Utf8(txtSoundYear->text()),    Utf8(txtSoundTrackNumber->text()),
                           cbBitRate->currentText().toInt(), OggCompression->value()};
-    if (!Recording->Start(*sink, Utf8(fileName), tags)) return;
+    if (!Recorder->Start(*sink, Utf8(fileName), tags)) return;
     StopWatch->Start();
     bass::RecordChannelStart();
     Timer1->start();
@@ -156,21 +153,17 @@ void TForm1::btnStartRecordClick() {
 
 void TForm1::btnPauseRecordClick() {
     if (!ActiveOutput) return;
-    if (btnPauseRecord->text() == QLatin1String("&Pause")) {
-        Recording->Pause();
+    if (Recorder->TogglePause()) {
         StopWatch->Pauze();
         btnPauseRecord->setText(QStringLiteral("&Weiter"));
         xBtnTrayPause->setText(QStringLiteral("Aufnahme fortsetzen"));
         xBtnTrayPause->setChecked(true);
-        RecordPaused = true;
         ResetMeters();
     } else {
-        Recording->Resume();
         StopWatch->Start();
         btnPauseRecord->setText(QStringLiteral("&Pause"));
         xBtnTrayPause->setText(QStringLiteral("Pause"));
         xBtnTrayPause->setChecked(false);
-        RecordPaused = false;
     }
 }
 
@@ -181,11 +174,10 @@ void TForm1::btnStopRecordClick() {
     xBtnTrayStop->setChecked(true);
     xBtnTrayPause->setEnabled(false);
     try {
-        Recording->Stop();
+        Recorder->Stop();
     } catch (const std::exception& error) {
         ShowMessage(MessageKind::Information, QString::fromUtf8(error.what()));
     }
-    RecordPaused = false;
     PageControl1->setTabVisible(1, true);
 }
 
@@ -202,7 +194,7 @@ void TForm1::ResetSelectedInput() {
 void TForm1::VorbisOut1Done(TComponent* Sender) {
     if (WindowGoing) return;
     ++FileRunsHandled;
-    Recording->SinkDone(Sender);
+    Recorder->SinkDone(Sender);
     if (ActiveOutput) ActiveOutput->Stop();
 }
 
@@ -265,8 +257,8 @@ void TForm1::VorbisOut1ThreadException(TComponent*, const std::exception& E) {
     RunOnMainThread([this, &message] {
         if (WindowGoing) return;
         ++FileRunsHandled;
-        if (Recording->Running()) {
-            Recording->Failed(message);
+        if (Recorder->Running()) {
+            Recorder->SinkFailed(message);
             return;
         }
         if (ActiveOutput) ActiveOutput->Stop();
@@ -286,11 +278,11 @@ void TForm1::ResetAfterFailedRun() {
     LeftMeter->SetPosition(0);
     rightMeter->SetPosition(0);
     RestoreIdleRecordPage();
-    OutputFailed = true;
+    Recorder->RunFailed();
 }
 
 void TForm1::cbRecordTestClick() {
-    OutputFailed = false;
+    Recorder->BeginRun();
     try {
         if (cbRecordTest->isChecked()) {
             TACSInput* source = SelectedSource();
@@ -303,7 +295,7 @@ void TForm1::cbRecordTestClick() {
             ActiveOutput = NULLOut1;
             WaitUntilRunHandled(NULLOut1);
             NULLOut1->Run();
-            if (!OutputFailed) {
+            if (!Recorder->Failed()) {
                 bass::RecordChannelStart();
                 Timer1->start();
             }
@@ -335,7 +327,7 @@ void TForm1::NULLOut1ThreadException(TComponent*, const std::exception& E) {
         cbRecordTest->setChecked(false);
         LeftMeter->SetPosition(0);
         rightMeter->SetPosition(0);
-        OutputFailed = true;
+        Recorder->RunFailed();
         ShowMessage(MessageKind::Warning, message);
     });
 }

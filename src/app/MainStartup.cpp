@@ -37,7 +37,7 @@ void TForm1::FormCreate(const QStringList& parameters) {
     bass::GuardedStep("Error: ReadRecordVolume", [this] { bass::ReadRecordVolume(BassControls()); });
     lblShowSaveFile->SetCaption(QStringLiteral("Rova Recorder 2.1") + QString(12, QLatin1Char(' ')) +
                                 QString::fromLatin1(MakerWebAddress) + QString(25, QLatin1Char(' ')));
-    CdDriveLetter = 'C';
+    FreeDb->DriveLetter = 'C';
     rgFormatClick();
     HandleCommandLine(parameters);
 }
@@ -48,7 +48,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormClose() {
-    FormClosed = true;
+    Recorder->WindowClosed();
     const auto busy = [](TACSOutput* sink) {
         return sink->Status() == ssRunning || sink->Status() == ssPaused;
     };

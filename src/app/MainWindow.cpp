@@ -15,8 +15,6 @@
 
 namespace rova {
 
-char CdDriveLetter = 'C';
-
 const QStringList& Mp3BitRateItems() {
     static const QStringList items = [] {
         QStringList kbps;

@@ -87,11 +87,28 @@ void TForm2::lbFreeDbAlbumListBoxDblClick() {
         hide();
         close();
         lbFreeDbAlbum->hide();
-        FForm1->AlbumsListBox();
+        emit MatchChosen(line->text());
     } else {
         ShowMessage(MessageKind::Warning,
                     QStringLiteral("Die Auswahl ist nicht korrekt!\r\nVersuchen Sie es noch einmal."));
     }
+}
+
+void TForm2::ShowMatches(const QStringList& matches, const QString& hint) {
+    lbFreeDbAlbum->clear();
+    lbFreeDbAlbum->addItems(matches);
+    lbFreeDbAlbum->setVisible(true);
+    lbFreeDbAlbum->setToolTip(hint);
+    show();
+    lbFreeDbAlbum->setFocus();
+}
+
+void TForm2::HideMatches() {
+    lbFreeDbAlbum->hide();
+}
+
+void TForm2::ClearMatches() {
+    lbFreeDbAlbum->clear();
 }
 
 void TForm2::reject() {

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringList>
 
 namespace rova {
 
@@ -31,12 +32,19 @@ public:
     void btnCencelModalClick();
     void lbFreeDbAlbumListBoxDblClick();
 
+    // ---- FreeDB matches: the list over the whole dialog, shown modeless with `hint`
+    void ShowMatches(const QStringList& matches, const QString& hint);
+    void HideMatches();
+    void ClearMatches();
+
     // Closing is refused while the progress is shown (frame close, Escape).
     void reject() override;
 
 signals:
     // "Abbrechen" was pressed during a rip.
     void cancelRequested();
+    // The user chose `match` (a line of the list) by double click or Enter; the dialog is closed.
+    void MatchChosen(const QString& match);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -61,6 +61,7 @@ void LoadGermanTranslations(QApplication& application) {
 TForm2* CreateForm2(TForm1* form) {
     form->Form2 = new TForm2(form);
     QObject::connect(form->Form2, &TForm2::cancelRequested, form, [form] { form->btnStopRipClick(); });
+    form->ConnectFreeDbDialog();
     form->Form2->lbFreeDbAlbum->setAccessibleName(QStringLiteral("Gefundene Alben"));
     NameForScreenReaders(form->Form2);
     return form->Form2;

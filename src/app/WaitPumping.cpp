@@ -6,14 +6,12 @@
 
 namespace rova {
 
-bool CountDownCancelled = false;
-
-void WaitPumping(int milliseconds) {
+void WaitPumping(int milliseconds, const std::function<bool()>& stop) {
     if (milliseconds <= 0) return;
-    // The flag is looked at only after the pending messages were processed, so a flag left set
+    // `stop` is looked at only after the pending messages were processed, so a stop left set
     // cannot starve the callers' loops.
     QCoreApplication::processEvents();
-    PumpUntilNotified([] { return CountDownCancelled; }, milliseconds);
+    PumpUntilNotified([&stop] { return stop && stop(); }, milliseconds);
 }
 
 }  // namespace rova

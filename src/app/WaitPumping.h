@@ -1,12 +1,12 @@
 #pragma once
-// The wait of the main thread that keeps the window working (a sink's completion, the countdown).
+// The wait of the main thread that keeps the window working (the countdown, the pause between
+// rip tracks).
+#include <functional>
+
 namespace rova {
 
-// Set when the user stops the countdown; WaitPumping then returns early.
-extern bool CountDownCancelled;
-
-// Processes window messages for `milliseconds` (nothing for 0 or less); returns as soon as
-// CountDownCancelled is set by a message it processed. Main thread only.
-void WaitPumping(int milliseconds);
+// Processes window messages for `milliseconds` (nothing for 0 or less); returns as soon as `stop`
+// (when given) returns true after a message it processed. Main thread only.
+void WaitPumping(int milliseconds, const std::function<bool()>& stop = {});
 
 }  // namespace rova

@@ -71,23 +71,23 @@ TEST_F(AccessibleWindow, NamesFollowTheirCaptions) {
     form.txtSaveFile->setText(QString::fromStdString(target.Path() + "/"));
     form.rgFormat->SetItemIndex(2);
     form.btnStartRecord->click();
-    ASSERT_TRUE(PumpUntil([&] { return form.btnPauseRecord->isEnabled(); }, 30000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return form.btnPauseRecord->isEnabled(); }, 30000));
     form.btnPauseRecord->click();
-    EXPECT_TRUE(PumpUntil([&] { return SpokenName(form.btnPauseRecord) == "Weiter"; }, 10000))
+    EXPECT_TRUE(PumpUntilNotified([&] { return SpokenName(form.btnPauseRecord) == "Weiter"; }, 10000))
         << SpokenName(form.btnPauseRecord).toStdString();
     form.btnPauseRecord->click();
-    EXPECT_TRUE(PumpUntil([&] { return SpokenName(form.btnPauseRecord) == "Pause"; }, 10000))
+    EXPECT_TRUE(PumpUntilNotified([&] { return SpokenName(form.btnPauseRecord) == "Pause"; }, 10000))
         << SpokenName(form.btnPauseRecord).toStdString();
     form.btnStopRecord->click();
-    ASSERT_TRUE(PumpUntil([&] { return form.btnStartRecord->isEnabled(); }, 30000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return form.btnStartRecord->isEnabled(); }, 30000));
 
     LabelOf(form.txtSoundTitle)->setText("Songtitel:");
-    EXPECT_TRUE(PumpUntil([&] { return SpokenName(form.txtSoundTitle) == "Songtitel"; }, 10000))
+    EXPECT_TRUE(PumpUntilNotified([&] { return SpokenName(form.txtSoundTitle) == "Songtitel"; }, 10000))
         << SpokenName(form.txtSoundTitle).toStdString();
     ASSERT_TRUE(form.CdPage->isHidden() || !form.CdPage->isVisible());
     LabelOf(form.txtCdAlbum)->setText("Albumtitel:");
     form.PageControl1->setCurrentWidget(form.CdPage);
-    EXPECT_TRUE(PumpUntil([&] { return SpokenName(form.txtCdAlbum) == "Albumtitel"; }, 10000))
+    EXPECT_TRUE(PumpUntilNotified([&] { return SpokenName(form.txtCdAlbum) == "Albumtitel"; }, 10000))
         << SpokenName(form.txtCdAlbum).toStdString();
 }
 
@@ -134,7 +134,7 @@ TEST_F(AccessibleWindow, AnOpenWindowMenuIsAmongTheApplicationsWindows) {
     ASSERT_NE(application, nullptr);
     const int closed = application->childCount();
     form.PopupMenu1->popup(form.mapToGlobal(QPoint(10, 10)));
-    ASSERT_TRUE(PumpUntil([&] { return form.PopupMenu1->isVisible(); }, 10000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return form.PopupMenu1->isVisible(); }, 10000));
     ASSERT_EQ(application->childCount(), closed + 1);
     QAccessibleInterface* menu = application->child(closed);
     ASSERT_NE(menu, nullptr);

@@ -117,10 +117,10 @@ TEST_F(CdRipTest, TitlesAreRenamedInPlaceAndTheRipUsesTheNewTitle) {
     };
     const auto edit = [&](const QString& text, Qt::Key end) {
         QTest::keyClick(grid, Qt::Key_F2);
-        ASSERT_TRUE(PumpUntil([&] { return editor() != nullptr; }, 5000));
+        ASSERT_TRUE(PumpUntilNotified([&] { return editor() != nullptr; }, 5000));
         editor()->setText(text);
         QTest::keyClick(editor(), end);
-        ASSERT_TRUE(PumpUntil([&] { return editor() == nullptr; }, 5000));
+        ASSERT_TRUE(PumpUntilNotified([&] { return editor() == nullptr; }, 5000));
     };
     grid->setFocus();
     grid->setCurrentItem(Row(1), 0);
@@ -138,7 +138,7 @@ TEST_F(CdRipTest, TitlesAreRenamedInPlaceAndTheRipUsesTheNewTitle) {
     const QPoint title = grid->visualItemRect(Row(2)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, title);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, title);
-    ASSERT_TRUE(PumpUntil([&] { return editor() != nullptr; }, 5000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return editor() != nullptr; }, 5000));
     QTest::keyClick(editor(), Qt::Key_Escape);
     grid->setCurrentItem(Row(2), 1);
     QTest::keyClick(grid, Qt::Key_F2);

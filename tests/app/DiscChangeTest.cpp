@@ -44,7 +44,7 @@ protected:
     }
     // Waits out the quiet time of a burst a few times over: no second re-read may come.
     bool NotReadAgain() {
-        return !PumpUntil([this] { return form.txtCdAlbum->text().isEmpty(); }, 4 * TDeviceWatch::QuietMs);
+        return !PumpUntilNotified([this] { return form.txtCdAlbum->text().isEmpty(); }, 4 * TDeviceWatch::QuietMs);
     }
 
     test::TempDir folder, alsaFolder;
@@ -68,7 +68,7 @@ TEST_F(DiscChangeTest, ReplacedImageStopsThePlayerAndReReadsTheTracksOnce) {
         folder.Path(), {DiscTrack::Seconds(5), DiscTrack::Seconds(5), DiscTrack::Seconds(5)}, "other");
     ASSERT_EQ(std::rename(other.c_str(), cue.c_str()), 0);
 
-    ASSERT_TRUE(PumpUntil([this] { return Rows() == 3; }, 10000));
+    ASSERT_TRUE(PumpUntilNotified([this] { return Rows() == 3; }, 10000));
     EXPECT_FALSE(bass::CdPlaying);
     EXPECT_TRUE(AlbumFieldsCleared());
     FillAlbumFields();
@@ -80,11 +80,11 @@ TEST_F(DiscChangeTest, DiscTakenOutAndPutBack) {
     ASSERT_EQ(Rows(), 2);
     const std::string away = folder.File("away.cue");
     ASSERT_EQ(std::rename(cue.c_str(), away.c_str()), 0);
-    ASSERT_TRUE(PumpUntil([this] { return Rows() == 0; }, 10000));
+    ASSERT_TRUE(PumpUntilNotified([this] { return Rows() == 0; }, 10000));
     EXPECT_FALSE(form.btnStartRip->isEnabled());
 
     ASSERT_EQ(std::rename(away.c_str(), cue.c_str()), 0);
-    ASSERT_TRUE(PumpUntil([this] { return Rows() == 2; }, 10000));
+    ASSERT_TRUE(PumpUntilNotified([this] { return Rows() == 2; }, 10000));
 }
 
 // Another disc under the same cue sheet: only its data file replaced, with a longer last track.
@@ -94,7 +94,7 @@ TEST_F(DiscChangeTest, ReplacedDataFileReadsTheDiscAfresh) {
     ASSERT_EQ(form.CdTracksGrid->topLevelItem(1)->text(2), "0:20");
     test::WriteDiscImage(folder.Path(), {DiscTrack::Seconds(20), DiscTrack::Seconds(35)}, "longer");
     ASSERT_EQ(std::rename(folder.File("longer.bin").c_str(), folder.File("disc.bin").c_str()), 0);
-    EXPECT_TRUE(PumpUntil(
+    EXPECT_TRUE(PumpUntilNotified(
         [this] {
             return Rows() == 2 && form.CdTracksGrid->topLevelItem(1)->text(2) == QStringLiteral("0:35");
         },
@@ -117,7 +117,7 @@ TEST_F(DiscChangeTest, RecordedUdevEventsReachTheSameHandler) {
         FillAlbumFields();
         for (const DeviceEvent& event : test::ReadUdevMonitorLog(c.log)) form.DeviceWatch->Feed(event);
         if (c.reread) {
-            EXPECT_TRUE(PumpUntil([this] { return AlbumFieldsCleared(); }, 10000)) << c.name;
+            EXPECT_TRUE(PumpUntilNotified([this] { return AlbumFieldsCleared(); }, 10000)) << c.name;
             EXPECT_EQ(Rows(), 2) << c.name;
             FillAlbumFields();
         }
@@ -134,7 +134,7 @@ TEST(DiscChangeWithoutDrives, MemoryStickLeavesThePageQuiet) {
     QObject::connect(form.CdTracksGrid->model(), &QAbstractItemModel::modelReset, [&] { ++rereads; });
     for (const DeviceEvent& event : test::ReadUdevMonitorLog(test::kMemoryStick))
         form.DeviceWatch->Feed(event);
-    ASSERT_TRUE(PumpUntil([&] { return rereads > 0; }, 10000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return rereads > 0; }, 10000));
     EXPECT_EQ(form.CdTracksGrid->topLevelItemCount(), 0);
     EXPECT_TRUE(messages.Shown().empty()) << qPrintable(messages.Last().text);
 }

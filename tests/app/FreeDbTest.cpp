@@ -254,7 +254,7 @@ TEST_F(FreeDbTest, AServerThatNeverAnswersTimesOutWhileTheWindowPaints) {
     EXPECT_EQ(messages.Last().kind, MessageKind::Information);
     EXPECT_EQ(messages.Last().text.toStdString(), "Der Server 127.0.0.1:" + std::to_string(silent.Port()) +
                                                       " hat nicht innerhalb von 1,5 Sekunden geantwortet.");
-    EXPECT_FALSE(form->FreeDbLookupRunning);
+    EXPECT_FALSE(form->FreeDb->Running());
 }
 
 TEST_F(FreeDbTest, TheProxyIsUsedOnlyWhenTicked) {

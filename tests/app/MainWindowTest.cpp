@@ -103,7 +103,7 @@ TEST_F(MainWindowTest, CdPageDesignValues) {
     EXPECT_EQ(form.btnStartRip->text(), "Start &Rip.");
     EXPECT_EQ(form.btnStopRip->text(), "&Stop Rip.");
     EXPECT_FALSE(form.FreeDbProgressDialog->isVisible());
-    EXPECT_EQ(CdDriveLetter, 'C');
+    EXPECT_EQ(form.FreeDb->DriveLetter, 'C');
 }
 
 TEST_F(MainWindowTest, TrayEntriesStartDisabledAndExcludeEachOther) {

@@ -84,9 +84,9 @@ TEST_F(MeterTest, InTheTrayOnlyTheGaugeMoves) {
 
 TEST_F(MeterTest, PausedShowsTheSizeWithoutReadingLevelsAndTheTestLeavesTheSizeAlone) {
     form.btnStartRecord->click();
-    ASSERT_TRUE(PumpUntil([&] { return form.WaveOut1->StreamPosition() > 100000; }, 30000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return form.WaveOut1->StreamPosition() > 100000; }, 30000));
     form.btnPauseRecord->click();
-    ASSERT_TRUE(PumpUntil([&] { return form.WaveOut1->Status() == ssPaused; }, 30000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return form.WaveOut1->Status() == ssPaused; }, 30000));
     script->Calls();
     const auto before = script->CallsOf("BASS_ChannelGetLevel").size();
     // A paused sink still finishes the buffer it had begun: the size shown is the one at the tick.
@@ -98,7 +98,7 @@ TEST_F(MeterTest, PausedShowsTheSizeWithoutReadingLevelsAndTheTestLeavesTheSizeA
                 form.lblRecInKb->text() == "Dateigröße in Bytes: " + FileSizeDigits(sizeAfter))
         << form.lblRecInKb->text().toStdString();
     form.btnStopRecord->click();
-    ASSERT_TRUE(PumpUntil([&] { return form.btnStartRecord->isEnabled(); }, 30000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return form.btnStartRecord->isEnabled(); }, 30000));
 
     const QString shown = form.lblRecInKb->text();
     form.cbRecordTest->click();

@@ -24,11 +24,7 @@ const QString TitleCharsText = QStringLiteral(
 class RecordPageHelpersTest : public test::WindowTest {
 protected:
     RecordPageHelpersTest() { form.FormCreate({}); }
-    ~RecordPageHelpersTest() override {
-        CountDownCancelled = false;
-        TSelectDirectoryDialog::SetChooser(nullptr);
-    }
-
+    ~RecordPageHelpersTest() override { TSelectDirectoryDialog::SetChooser(nullptr); }
 };
 
 TEST_F(RecordPageHelpersTest, DigitsOnlyEditsRefuseOtherKeys) {
@@ -114,32 +110,31 @@ TEST_F(RecordPageHelpersTest, WaitPumpingZeroReturnsWithoutProcessingMessages) {
     EXPECT_FALSE(ran);
 }
 
-TEST_F(RecordPageHelpersTest, WaitPumpingReturnsAfterTheMessageThatCancels) {
+TEST_F(RecordPageHelpersTest, CountdownEndsAfterTheMessageThatCancels) {
     QTimer::singleShot(0, [&] { form.btnStopCountDown->click(); });
     QElapsedTimer clock;
     clock.start();
-    WaitPumping(60000);
-    EXPECT_TRUE(CountDownCancelled);
+    EXPECT_EQ(form.Recorder->WaitCountdown(60), TRecordingController::CountdownEnd::Cancelled);
     EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_FALSE(form.Recorder->CountdownCancelled());
 }
 
-TEST_F(RecordPageHelpersTest, WaitPumpingProcessesMessagesEvenWhenAlreadyCancelled) {
-    CountDownCancelled = true;
+TEST_F(RecordPageHelpersTest, CountdownProcessesMessagesEvenWhenAlreadyCancelled) {
+    form.Recorder->CancelCountdown();
     bool ran = false;
     QTimer::singleShot(0, [&] { ran = true; });
-    WaitPumping(60000);
+    EXPECT_EQ(form.Recorder->WaitCountdown(60), TRecordingController::CountdownEnd::Cancelled);
     EXPECT_TRUE(ran);
 }
 
 // Shutting down, the window waits for a running sink after the application was asked to quit:
 // the wait still processes messages until its condition holds.
-TEST_F(RecordPageHelpersTest, WaitPumpingKeepsWorkingWhileTheApplicationQuits) {
+TEST_F(RecordPageHelpersTest, CountdownKeepsWorkingWhileTheApplicationQuits) {
     bool cancelledInWait = false;
     QTimer::singleShot(0, [&] {
         QCoreApplication::exit(0);
         QTimer::singleShot(20, [&] { form.btnStopCountDown->click(); });
-        WaitPumping(60000);
-        cancelledInWait = CountDownCancelled;
+        cancelledInWait = form.Recorder->WaitCountdown(60) == TRecordingController::CountdownEnd::Cancelled;
     });
     QCoreApplication::exec();
     EXPECT_TRUE(cancelledInWait);

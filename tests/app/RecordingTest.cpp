@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "WindowFixture.h"
-#include "app/WaitPumping.h"
 #include "platform/MainThread.h"
 #include "support/Probe.h"
 
@@ -19,7 +18,6 @@ constexpr int kWaitMs = 30000;
 class RecordingTest : public test::StartedWindowTest {
 protected:
     RecordingTest() { form.txtSaveFile->setText(QString::fromStdString(target.Path() + "/")); }
-    ~RecordingTest() override { CountDownCancelled = false; }
 
     void SetDuration(const QString& text) {
         form.cbTimeEdit->click();
@@ -220,7 +218,7 @@ TEST_F(RecordingTest, CountdownCancelledKeepsTheRestAndRunToTheEndStarts) {
     form.btnStartRecord->click();
     EXPECT_EQ(form.ActiveOutput, form.WaveOut1);
     ASSERT_TRUE(WaitIdle());
-    ASSERT_TRUE(PumpUntil([&] { return form.TimeSlider->isEnabled(); }, kWaitMs));
+    ASSERT_TRUE(PumpUntilNotified([&] { return form.TimeSlider->isEnabled(); }, kWaitMs));
     EXPECT_TRUE(std::filesystem::exists(target.File("01 -  - Countdown.wav")));
 }
 
@@ -238,17 +236,17 @@ TEST_F(RecordingTest, StopWhilePausedFinishesTheFileAndRestoresThePage) {
     form.rgFormat->SetItemIndex(2);
     form.txtSoundTitle->setText("Pause");
     form.btnStartRecord->click();
-    ASSERT_TRUE(PumpUntil([&] { return form.WaveOut1->StreamPosition() > 200000; }, kWaitMs));
+    ASSERT_TRUE(PumpUntilNotified([&] { return form.WaveOut1->StreamPosition() > 200000; }, kWaitMs));
     form.btnPauseRecord->click();
     EXPECT_EQ(form.btnPauseRecord->text(), "&Weiter");
     EXPECT_EQ(form.xBtnTrayPause->text(), "Aufnahme fortsetzen");
     EXPECT_TRUE(form.xBtnTrayPause->isChecked());
-    EXPECT_TRUE(form.RecordPaused);
+    EXPECT_TRUE(form.Recorder->Paused());
     form.btnStopRecord->click();
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(form.btnPauseRecord->text(), "&Pause");
     EXPECT_EQ(form.xBtnTrayPause->text(), "Pause");
-    EXPECT_FALSE(form.RecordPaused);
+    EXPECT_FALSE(form.Recorder->Paused());
     const std::string file = target.File("01 -  - Pause.wav");
     const auto samples = test::RunCommand({"soxi", "-s", file});
     EXPECT_EQ(std::stoull(samples.out) * 4 + 44, std::filesystem::file_size(file));
@@ -274,7 +272,7 @@ TEST_F(RecordingTest, FileThatCannotBeCreatedIsToldInGermanAndLeavesThePageIdle)
         messages.Answer(MessageAnswer::Yes);
         if (!c.folder.isEmpty()) form.txtSaveFile->setText(c.folder);
         form.btnStartRecord->click();
-        EXPECT_TRUE(form.OutputFailed);
+        EXPECT_TRUE(form.Recorder->Failed());
         ASSERT_FALSE(messages.Shown().empty());
         EXPECT_EQ(messages.Last().kind, MessageKind::Warning);
         EXPECT_TRUE(messages.Last().text.startsWith(c.message)) << messages.Last().text.toStdString();
@@ -341,14 +339,14 @@ TEST_F(RecordingTest, EnabledStatesFollowThePage) {
     check(3);
     form.btnStopRecord->click();
     ASSERT_TRUE(WaitIdle());
-    ASSERT_TRUE(PumpUntil([&] { return form.TimeSlider->isEnabled(); }, kWaitMs));
+    ASSERT_TRUE(PumpUntilNotified([&] { return form.TimeSlider->isEnabled(); }, kWaitMs));
     check(0);
 
     form.cbRecordTest->click();
     EXPECT_EQ(form.NULLOut1->Status(), ssRunning);
     check(4);
     form.cbRecordTest->click();
-    EXPECT_TRUE(PumpUntil([&] { return form.NULLOut1->Status() == ssIdle; }, kWaitMs));
+    EXPECT_TRUE(PumpUntilNotified([&] { return form.NULLOut1->Status() == ssIdle; }, kWaitMs));
     check(0);
 }
 

@@ -105,7 +105,7 @@ TEST_F(SettingsFile, WithoutAStoredFolderTheMusicFolderIsOfferedAndMadeOnFirstUs
     form->cbTimeEdit->click();
     form->TimeEdit->setText("00:00:01");
     form->btnStartRecord->click();
-    ASSERT_TRUE(PumpUntil([&] { return form->btnStartRecord->isEnabled(); }, 30000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return form->btnStartRecord->isEnabled(); }, 30000));
     EXPECT_TRUE(run.Messages.Shown().empty()) << run.Messages.Texts().join('|').toStdString();
     EXPECT_FALSE(std::filesystem::is_empty(home.File("Musik/Aufnahmen")));
 

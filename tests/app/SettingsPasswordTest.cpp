@@ -33,7 +33,7 @@ void TypePassword(TForm1& form, const QString& text) {
 
 // The password field shows `text` (the Secret Service's answer comes while the window is up).
 bool FieldShows(TForm1& form, const QString& text) {
-    return PumpUntil([&] { return form.txtProxyPasswort->text() == text; }, 30000);
+    return PumpUntilNotified([&] { return form.txtProxyPasswort->text() == text; }, 30000);
 }
 
 // A file of an earlier version: "Pässwort1" scrambled with the legacy key.

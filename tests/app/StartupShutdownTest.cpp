@@ -98,10 +98,10 @@ TEST_P(CloseDuringRecording, LeavesACompleteFile) {
     form.btnStartRecord->click();
     ASSERT_EQ(form.WaveOut1->Status(), ssRunning) << messages.Texts().join("\n").toStdString();
     // The file device is not paced: wait for a good part of a second of audio.
-    ASSERT_TRUE(PumpUntil([&] { return form.WaveOut1->StreamPosition() > 400000; }, 20000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return form.WaveOut1->StreamPosition() > 400000; }, 20000));
     if (paused) {
         form.btnPauseRecord->click();
-        ASSERT_TRUE(PumpUntil([&] { return form.WaveOut1->Status() == ssPaused; }, 10000));
+        ASSERT_TRUE(PumpUntilNotified([&] { return form.WaveOut1->Status() == ssPaused; }, 10000));
     }
     form.close();
     EXPECT_EQ(form.WaveOut1->Status(), ssIdle);

@@ -114,7 +114,7 @@ TEST_F(SingleInstanceTest, SecondStartBringsTheRunningWindowForward) {
     new ShowRequestListener(&window);
     EXPECT_EQ(ShowRequestSocketPath().toStdString(), runtime.File("RovaRecorder.socket"));
     ASSERT_TRUE(AskRunningInstanceToShow());
-    EXPECT_TRUE(PumpUntil([&] { return !window.isMinimized() && window.isVisible(); }, 10000));
+    EXPECT_TRUE(PumpUntilNotified([&] { return !window.isMinimized() && window.isVisible(); }, 10000));
 }
 
 TEST_F(SingleInstanceTest, NoRunningProgramNoRequest) {

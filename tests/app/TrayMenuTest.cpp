@@ -27,7 +27,7 @@ namespace {
 class TrayMenuTest : public test::StartedWindowTest {
 protected:
     TrayMenuTest() {
-        PumpUntil([this] { return form.isVisible(); }, 5000);
+        PumpUntilNotified([this] { return form.isVisible(); }, 5000);
     }
 };
 
@@ -84,14 +84,14 @@ TEST_F(TrayMenuTest, EntriesInMenuOrder) {
 
 TEST_F(TrayMenuTest, AltMOpensTheMenu) {
     form.activateWindow();
-    ASSERT_TRUE(PumpUntil([this] { return QApplication::activeWindow() == &form; }, 5000));
+    ASSERT_TRUE(PumpUntilNotified([this] { return QApplication::activeWindow() == &form; }, 5000));
     bool opened = false;
     QObject::connect(form.PopupMenu1, &QMenu::aboutToShow, form.PopupMenu1, [&] {
         opened = true;
         QTimer::singleShot(0, form.PopupMenu1, &QMenu::close);
     });
     QTest::keyClick(&form, Qt::Key_M, Qt::AltModifier);
-    EXPECT_TRUE(PumpUntil([&] { return opened; }, 5000));
+    EXPECT_TRUE(PumpUntilNotified([&] { return opened; }, 5000));
 }
 
 TEST_F(TrayMenuTest, ToTheTrayAndBack) {
@@ -149,7 +149,7 @@ TEST_F(TrayHostTest, ThePanelEndingBringsTheHiddenWindowBack) {
     ASSERT_FALSE(form.isVisible());
 
     panel.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
-    EXPECT_TRUE(PumpUntil([this] { return form.isVisible(); }, 10000));
+    EXPECT_TRUE(PumpUntilNotified([this] { return form.isVisible(); }, 10000));
     EXPECT_FALSE(form.TrayPeak->Visible());
     EXPECT_EQ(form.PopMinToTray->text(), "Ins Tray minimieren");
     QDBusConnection::disconnectFromBus("panel");
@@ -174,13 +174,13 @@ TEST_F(TrayMenuTest, WithoutATrayTheWindowIsMinimisedAndTheUserToldOnce) {
 
 TEST_F(TrayMenuTest, StayOnTopChangesNeitherPlaceNorSizeNorFocus) {
     form.move(130, 90);
-    PumpUntil([this] { return form.pos() == QPoint(130, 90); }, 2000);
+    PumpUntilNotified([this] { return form.pos() == QPoint(130, 90); }, 2000);
     const QRect before = form.geometry();
     // Another window has the focus and keeps it.
     QWidget other;
     other.show();
     other.activateWindow();
-    ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == &other; }, 5000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return QApplication::activeWindow() == &other; }, 5000));
     for (bool onTop : {true, false}) {
         form.StayonTop1->trigger();
         EXPECT_EQ(form.StayonTop1->isChecked(), onTop);
@@ -200,7 +200,7 @@ TEST_F(TrayMenuTest, HintsOffKeepToolTipsFromEveryControl) {
     const QPoint at = form.btnReset->rect().center();
     auto hover = [&] {
         QToolTip::hideText();
-        PumpUntil([] { return !QToolTip::isVisible(); }, 5000);
+        PumpUntilNotified([] { return !QToolTip::isVisible(); }, 5000);
         QHelpEvent event(QEvent::ToolTip, at, form.btnReset->mapToGlobal(at));
         QApplication::sendEvent(form.btnReset, &event);
     };

@@ -22,11 +22,11 @@ protected:
     ~TrayRecordingTest() override {
         if (form.WaveOut1->Status() != ssIdle) {
             form.btnStopRecordClick();
-            PumpUntil([this] { return form.WaveOut1->Status() == ssIdle; }, 20000);
+            PumpUntilNotified([this] { return form.WaveOut1->Status() == ssIdle; }, 20000);
         }
     }
     bool Reaches(TACSOutput* sink, TSinkStatus status) {
-        return PumpUntil([&] { return sink->Status() == status; }, 20000);
+        return PumpUntilNotified([&] { return sink->Status() == status; }, 20000);
     }
 
     test::TempDir target;
@@ -42,7 +42,7 @@ TEST_F(TrayRecordingTest, InTheTrayTheIconShowsTheLevelAndTheMenuRunsTheRecordin
     EXPECT_FALSE(form.xBtnTrayRecord->isEnabled());
     EXPECT_TRUE(form.xBtnTrayStop->isEnabled());
     // The fixture's tone is at full scale on the left.
-    ASSERT_TRUE(PumpUntil([this] { return form.TrayPeak->Position() > 100; }, 10000));
+    ASSERT_TRUE(PumpUntilNotified([this] { return form.TrayPeak->Position() > 100; }, 10000));
     EXPECT_EQ(form.LeftMeter->Position(), 0);
     EXPECT_EQ(form.rightMeter->Position(), 0);
 
@@ -57,7 +57,7 @@ TEST_F(TrayRecordingTest, InTheTrayTheIconShowsTheLevelAndTheMenuRunsTheRecordin
     form.xBtnTrayStop->trigger();
     ASSERT_TRUE(Reaches(form.WaveOut1, ssIdle));
     // Still in the tray, and ready to record again from there once the file is finished.
-    ASSERT_TRUE(PumpUntil([this] { return form.xBtnTrayRecord->isEnabled(); }, 20000));
+    ASSERT_TRUE(PumpUntilNotified([this] { return form.xBtnTrayRecord->isEnabled(); }, 20000));
     EXPECT_TRUE(form.TrayPeak->Visible());
     EXPECT_EQ(form.TrayPeak->Position(), 0);
     EXPECT_EQ(form.LeftMeter->Position(), 0);

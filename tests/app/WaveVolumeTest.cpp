@@ -23,7 +23,7 @@ TEST_F(WaveVolumeWhileRecording, SliderFollowsChangesMadeOutside) {
     const test::TempDir target;
     form.txtSaveFile->setText(QString::fromStdString(target.Path() + "/"));
     form.btnStartRecord->click();
-    ASSERT_TRUE(PumpUntil([&] { return form.btnStopRecord->isEnabled(); }, kWaitMs));
+    ASSERT_TRUE(PumpUntilNotified([&] { return form.btnStopRecord->isEnabled(); }, kWaitMs));
 
     const struct {
         const char* percent;
@@ -33,13 +33,13 @@ TEST_F(WaveVolumeWhileRecording, SliderFollowsChangesMadeOutside) {
         const test::CommandResult set =
             test::RunCommand({"pactl", "set-sink-volume", test::PulseFixture::kSink, change.percent});
         ASSERT_EQ(set.exitCode, 0) << set.err;
-        EXPECT_TRUE(PumpUntil([&] { return form.tbWaveVolume->value() == change.slider; }, kWaitMs))
+        EXPECT_TRUE(PumpUntilNotified([&] { return form.tbWaveVolume->value() == change.slider; }, kWaitMs))
             << change.percent << ": " << form.tbWaveVolume->value();
     }
     EXPECT_TRUE(form.btnStopRecord->isEnabled()) << "the recording went on meanwhile";
 
     form.btnStopRecord->click();
-    EXPECT_TRUE(PumpUntil([&] { return form.btnStartRecord->isEnabled(); }, kWaitMs));
+    EXPECT_TRUE(PumpUntilNotified([&] { return form.btnStartRecord->isEnabled(); }, kWaitMs));
 }
 
 }  // namespace

@@ -66,10 +66,10 @@ protected:
     }
     // The run has begun to pull data.
     bool WaitFlowing() {
-        return PumpUntil([&] { return source->Position() > 0; }, 10000);
+        return PumpUntilNotified([&] { return source->Position() > 0; }, 10000);
     }
     bool WaitIdleAfter(int doneCount) {
-        return PumpUntil([&] { return sink->Status() == ssIdle && log.done == doneCount; }, 10000);
+        return PumpUntilNotified([&] { return sink->Status() == ssIdle && log.done == doneCount; }, 10000);
     }
 };
 
@@ -181,12 +181,12 @@ TEST_F(PipelineCore, PausedSinkKeepsItsPosition) {
     sink->Run();
     ASSERT_TRUE(WaitFlowing());
     sink->Pause();
-    ASSERT_TRUE(PumpUntil([&] { return !source->Reading; }, 10000));  // the cycle in flight ends
+    ASSERT_TRUE(PumpUntilNotified([&] { return !source->Reading; }, 10000));  // the cycle in flight ends
     const int32_t parked = source->Position();
     PumpEventsFor(60);  // a while in which nothing may happen
     EXPECT_EQ(source->Position(), parked);
     sink->Resume();
-    EXPECT_TRUE(PumpUntil([&] { return source->Position() > parked; }, 5000));
+    EXPECT_TRUE(PumpUntilNotified([&] { return source->Position() > parked; }, 5000));
     sink->Stop();
     EXPECT_TRUE(WaitIdleAfter(1));
 }
@@ -210,7 +210,7 @@ TEST_F(PipelineCore, RunErrorReachesTheWorkerOnceWithoutOnDone) {
     source->TotalBytes = 100 * 16384;
     source->FailOnRead = 3;
     sink->Run();
-    ASSERT_TRUE(PumpUntil([&] { return log.failures == 1 && sink->Status() == ssIdle; }, 10000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return log.failures == 1 && sink->Status() == ssIdle; }, 10000));
     PumpEventsFor(50);
     EXPECT_EQ(log.failures, 1);
     EXPECT_FALSE(log.failureOnMain);
@@ -231,7 +231,7 @@ TEST_F(PipelineCore, RunStartedInsideOnDoneIsNotLost) {
         if (++runs < 5) sink->Run();
     };
     sink->Run();
-    ASSERT_TRUE(PumpUntil([&] { return log.done == 5 && sink->Status() == ssIdle; }, 10000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return log.done == 5 && sink->Status() == ssIdle; }, 10000));
     EXPECT_EQ(source->OpenCount, 5);
     EXPECT_EQ(source->CloseCount, 5);
 }
@@ -273,12 +273,12 @@ TEST_F(PipelineCore, DeletingTheSourceDuringARunEndsTheRunWithAnError) {
         sink->SetInput(doomed);
         sink->Run();
         if (when != When::InsideOnProgress) {
-            ASSERT_TRUE(PumpUntil([&] { return doomed->Position() > 2 * 16384; }, 10000));
+            ASSERT_TRUE(PumpUntilNotified([&] { return doomed->Position() > 2 * 16384; }, 10000));
             if (when == When::Paused) sink->Pause();
             delete doomed;
             doomed = nullptr;
         }
-        ASSERT_TRUE(PumpUntil([&] { return events.failures == 1 && sink->Status() == ssIdle; }, 10000));
+        ASSERT_TRUE(PumpUntilNotified([&] { return events.failures == 1 && sink->Status() == ssIdle; }, 10000));
         EXPECT_EQ(events.failureMessage, "Input was removed during the run");
         EXPECT_EQ(events.done, 0);
         EXPECT_EQ(sink->Input(), nullptr);

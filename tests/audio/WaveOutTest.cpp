@@ -58,7 +58,7 @@ protected:
         const int before = done;
         const int failedBefore = failures;
         sink->Run();
-        return PumpUntil([&] { return (done > before || failures > failedBefore) && sink->Status() == ssIdle; },
+        return PumpUntilNotified([&] { return (done > before || failures > failedBefore) && sink->Status() == ssIdle; },
                          20000) &&
                failures == failedBefore;
     }
@@ -161,7 +161,7 @@ TEST_F(WaveOut, HeaderMatchesWhatWasWrittenWhenSizeIsUnknownOrTheRunStopsEarly) 
     sink->Run();
     PumpEventsFor(50);
     sink->Stop();
-    ASSERT_TRUE(PumpUntil([&] { return done == 2 && sink->Status() == ssIdle; }, 10000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return done == 2 && sink->Status() == ssIdle; }, 10000));
     bytes = rova::test::ReadFileBytes(stopped);
     EXPECT_LT(bytes.size(), 1u << 28);
     EXPECT_EQ(Le32(bytes, 40), bytes.size() - 44);
@@ -364,7 +364,7 @@ TEST_F(WaveOut, PropertiesRefuseInvalidValues) {
     EXPECT_EQ(sink->BlockSize(), 1024);
     EXPECT_EQ(sink->WavType(), wtDVIADPCM);
     sink->Stop();
-    EXPECT_TRUE(PumpUntil([&] { return sink->Status() == ssIdle; }, 10000));
+    EXPECT_TRUE(PumpUntilNotified([&] { return sink->Status() == ssIdle; }, 10000));
 }
 
 TEST_F(WaveOut, FailedWriteIsReportedAndTheHeaderCoversWhatWasWritten) {
@@ -444,9 +444,9 @@ TEST_F(WaveOut, TheHeaderFollowsTheDataWhileARunGoesOn) {
                    Le32(header, 4) == c.dataStart + dataSize - 8 &&
                    (c.type == wtPCM || Le32(header, 48) == dataSize / 512 * 505);
         };
-        EXPECT_TRUE(PumpUntil(upToDate, 20000)) << "data size " << Le32(header, c.dataSizeAt);
+        EXPECT_TRUE(PumpUntilNotified(upToDate, 20000)) << "data size " << Le32(header, c.dataSizeAt);
         sink->Stop();
-        ASSERT_TRUE(PumpUntil([&] { return sink->Status() == ssIdle; }, 20000));
+        ASSERT_TRUE(PumpUntilNotified([&] { return sink->Status() == ssIdle; }, 20000));
         source->ReportSize = true;
         source->MaxChunk = 0;
         source->ReadDelayMs = 0;

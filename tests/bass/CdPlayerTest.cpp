@@ -150,9 +150,8 @@ TEST_F(CdPlayerTest, DriveWithoutStreamEntryIsReported) {
 TEST_F(CdPlayerTest, DriveLetterComesFromTheAddOn) {
     double_->Script("BASS_CD_GetDriveLetter", 3);
     CD_LOAD(controls);
-    EXPECT_EQ(CdDriveLetter, 'D');
+    EXPECT_EQ(Form1.FreeDb->DriveLetter, 'D');
     EXPECT_EQ(double_->CallsOf("BASS_CD_GetDriveLetter"), Calls{"BASS_CD_GetDriveLetter 1"});
-    CdDriveLetter = 'C';
 }
 
 TEST_F(CdPlayerTest, LeavingTheCdPageStopsAndUnloadsTheAddOnUntilTheNextPlay) {

@@ -70,7 +70,7 @@ TEST_F(DXCapture, MonitorRecordingCarriesThePlayedTone) {
     // The tone outlasts the recording, so a slow player start leaves only silence in front.
     auto player = pulse.Play(tone);
     sink->Run();
-    ASSERT_TRUE(PumpUntil([&] { return sink->Status() == ssIdle; }, 15000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return sink->Status() == ssIdle; }, 15000));
     EXPECT_EQ(player->Wait(10000), 0);
     EXPECT_EQ(ProbeStream(sink->FileName()), "pcm_s16le,44100,2");
     const std::string pcm = DecodeToPcm(sink->FileName());
@@ -187,7 +187,7 @@ TEST_F(DXCapture, AServerThatGoesAwayFailsTheRunInsteadOfHanging) {
     meter.OnThreadException = [&](TComponent*, const std::exception& e) {
         RunOnMainThread([&] { failure = e.what(); });
     };
-    ASSERT_TRUE(PumpUntil([&] { return meter.Status() == ssIdle && !failure.empty(); }, 15000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return meter.Status() == ssIdle && !failure.empty(); }, 15000));
     EXPECT_NE(failure.find("liefert keine Daten"), std::string::npos) << failure;
     EXPECT_FALSE(source->Busy());
 }

@@ -105,7 +105,7 @@ TEST_F(WaveInCapture, WithoutLimitOnlyStopEnds) {
     ASSERT_TRUE(PumpUntil([&] { return source->Position() >= 8 * kBuffer; }, 10000));
     EXPECT_EQ(sink->Status(), ssRunning);
     sink->Stop();
-    ASSERT_TRUE(PumpUntil([&] { return sink->Status() == ssIdle && done == 1; }, 10000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return sink->Status() == ssIdle && done == 1; }, 10000));
     const std::string pcm = RecordedPcm();
     EXPECT_GE(pcm.size(), 8u * kBuffer);
     EXPECT_EQ(pcm.size() % kBuffer, 0u);
@@ -132,7 +132,7 @@ TEST_F(WaveInCapture, PauseAndResumeKeepTheQueuedBuffersInOrder) {
     sink->Resume();
     ASSERT_TRUE(PumpUntil([&] { return source->Position() >= pausedAt + 6 * kBuffer; }, 10000));
     sink->Stop();
-    ASSERT_TRUE(PumpUntil([&] { return sink->Status() == ssIdle; }, 10000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return sink->Status() == ssIdle; }, 10000));
     const std::string pcm = RecordedPcm();
     EXPECT_GE(pcm.size(), static_cast<size_t>(pausedAt) + 6 * kBuffer);
     ExpectFixturePrefix(pcm);

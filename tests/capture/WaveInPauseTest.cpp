@@ -41,10 +41,9 @@ TEST(WaveInPause, InputWhilePausedIsDroppedEvenWhereTheServerKeepsIt) {
     sink->Run();
     ASSERT_TRUE(PumpUntil([&] { return source->Position() >= kBytesPerSecond; }, 20000));
     sink->Pause();
-    ASSERT_TRUE(PumpUntil([&] { return sink->Status() == ssPaused; }, 10000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return sink->Status() == ssPaused; }, 10000));
     // The pause itself is what is tested: the server would keep these seconds for the device.
-    const auto pausedAt = Clock::now();
-    PumpUntil([&] { return Clock::now() - pausedAt >= 4s; });
+    PumpEventsFor(4000);
     const int64_t resumedPosition = source->Position();
     sink->Resume();
     const auto resumedAt = Clock::now();
@@ -53,7 +52,7 @@ TEST(WaveInPause, InputWhilePausedIsDroppedEvenWhereTheServerKeepsIt) {
     ASSERT_TRUE(PumpUntil([&] { return source->Position() >= resumedPosition + 2 * kBytesPerSecond; }, 20000));
     const auto took = Clock::now() - resumedAt;
     sink->Stop();
-    ASSERT_TRUE(PumpUntil([&] { return sink->Status() == ssIdle; }, 10000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return sink->Status() == ssIdle; }, 10000));
     EXPECT_GE(took, 1200ms) << "two seconds of input came "
                             << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
                             << " ms after Resume";

@@ -225,7 +225,7 @@ TEST_F(CDIn, WavRipEqualsCdParanoia) {
     sink->SetFileName(dir.File("ours.wav"));
     sink->SetDelay(5);
     sink->Run();
-    ASSERT_TRUE(PumpUntil([&] { return (done || !failure.empty()) && sink->Status() == ssIdle; }, 20000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return (done || !failure.empty()) && sink->Status() == ssIdle; }, 20000));
     ASSERT_EQ(failure, "");
     EXPECT_EQ(lastProgress, 100);
 

@@ -22,7 +22,7 @@ SinkRunResult RunSinkToEnd(TACSOutput& sink) {
     };
     sink.Run();
     EXPECT_TRUE(
-        PumpUntil([&] { return sink.Status() == ssIdle && result.Done + result.Failures > 0; }, 60000));
+        PumpUntilNotified([&] { return sink.Status() == ssIdle && result.Done + result.Failures > 0; }, 60000));
     sink.OnDone = nullptr;
     sink.OnThreadException = nullptr;
     return result;

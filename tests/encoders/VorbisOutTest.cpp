@@ -127,9 +127,9 @@ TEST(VorbisOut, StopKeepsTheAudioHeldByTheEncoderAndEndsTheStream) {
     int done = 0;
     f.sink->OnDone = [&](TComponent*) { ++done; };
     f.sink->Run();
-    ASSERT_TRUE(PumpUntil([&] { return f.source->Position() >= 5 * 65536; }, 20000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return f.source->Position() >= 5 * 65536; }, 20000));
     f.sink->Stop();
-    ASSERT_TRUE(PumpUntil([&] { return f.sink->Status() == ssIdle && done == 1; }, 20000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return f.sink->Status() == ssIdle && done == 1; }, 20000));
     ExpectValidOgg(f.file);
     // Every sample read from the source is in the file.
     const size_t delivered = static_cast<size_t>(f.source->Position()) / 2;

@@ -43,11 +43,11 @@ class DeviceWatchTest : public testing::Test {
 protected:
     int reports = 0;
     bool ReportsReach(int count) {
-        return PumpUntil([&] { return reports >= count; }, 10000);
+        return PumpUntilNotified([&] { return reports >= count; }, 10000);
     }
     // No further report while a burst would settle.
     bool StaysAt(int count) {
-        return !PumpUntil([&] { return reports > count; }, kSettleMs);
+        return !PumpUntilNotified([&] { return reports > count; }, kSettleMs);
     }
 };
 

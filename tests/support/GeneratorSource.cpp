@@ -4,6 +4,8 @@
 #include <cmath>
 #include <thread>
 
+#include "platform/MainThread.h"
+
 namespace rova::test {
 
 void TGeneratorSource::OpenInput() {
@@ -24,10 +26,14 @@ void TGeneratorSource::CloseInput() {
 int TGeneratorSource::ReadData(void* buffer, int bufferSize) {
     if (!Busy()) throw EACSException("The Stream is not opened");
     if (FailOnRead > 0 && ++ReadCount == FailOnRead) throw EACSException("Generator read failure");
+    // When the read is over, its position and Reading are looked at again by the main thread's waits.
     struct ReadingFlag {
         std::atomic<bool>& flag;
         explicit ReadingFlag(std::atomic<bool>& f) : flag(f) { flag = true; }
-        ~ReadingFlag() { flag = false; }
+        ~ReadingFlag() {
+            flag = false;
+            WakeMainThread();
+        }
     } reading(Reading);
     if (ReadDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ReadDelayMs));
     int64_t count = std::min<int64_t>(bufferSize, TotalBytes - FDelivered);

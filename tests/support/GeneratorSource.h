@@ -39,7 +39,8 @@ public:
     std::atomic<int> OpenCount{0};
     std::atomic<int> CloseCount{0};
     std::atomic<int> ReadCount{0};
-    // True while a ReadData call is under way (a test waits for the cycle in flight to end).
+    // True while a ReadData call is under way (a test waits for the cycle in flight to end). Each
+    // read wakes the main thread's waits as it ends.
     std::atomic<bool> Reading{false};
 
     int GetBitsPerSample() override { return BitsPerSample; }

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     form.rgFormat->SetItemIndex(2);
     form.show();
 
-    if (!rova::PumpUntil([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000)) {
+    if (!rova::PumpUntilNotified([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000)) {
         std::fprintf(stderr, "no system tray on this display\n");
         return 1;
     }
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     form.xBtnTrayRecord->trigger();
     QSystemTrayIcon* icon = form.TrayPeak->Icon();
     // Until the tray host has taken the icon in, it sits at the screen's corner.
-    if (!rova::PumpUntil(
+    if (!rova::PumpUntilNotified(
             [&] { return !icon->geometry().topLeft().isNull() && form.TrayPeak->Position() > 0; }, 10000)) {
         std::fprintf(stderr, "the icon never reached the tray or showed no level\n");
         for (const auto& shown : messages.Shown()) std::fprintf(stderr, "%s\n", qPrintable(shown.text));
@@ -82,6 +82,6 @@ int main(int argc, char** argv) {
     QTimer::singleShot(60000, &application, &QApplication::quit);
     application.exec();
     form.btnStopRecordClick();
-    rova::PumpUntil([&] { return form.WaveOut1->Status() == rova::ssIdle; }, 10000);
+    rova::PumpUntilNotified([&] { return form.WaveOut1->Status() == rova::ssIdle; }, 10000);
     return 0;
 }
