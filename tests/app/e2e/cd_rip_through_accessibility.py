@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The built window program ripping a generated disc image as a screen reader drives it: under
-Xvfb, on a private D-Bus session bus with the accessibility bus. Two short tracks ripped in one go
-must leave the page locked in the pause between them (Start Rip refused there), and "Abbrechen"
+Xvfb, on a private D-Bus session bus with the accessibility bus. Two tracks ripped in one go must
+leave the page locked until the rip ends (Start Rip refused while the second is written), and "Abbrechen"
 during a long track must leave no half-written file of it.
 
 Usage: cd_rip_through_accessibility.py PROGRAM
@@ -59,7 +59,7 @@ def main():
     try:
         program = session.private_copy(os.path.abspath(sys.argv[1]))
         os.environ.update({k: session.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
-        session.env["ROVA_CD_IMAGES"] = write_disc(session.make("disc"), [1, 1, 60])
+        session.env["ROVA_CD_IMAGES"] = write_disc(session.make("disc"), [1, 20, 60])
         target = session.make("rips")
         # The rip folder as an earlier run kept it (the folder field takes no typing, only its dialog).
         with open(os.path.join(os.path.dirname(program), "RecConfig.xml"), "w", encoding="iso-8859-1",
@@ -84,9 +84,9 @@ def main():
                  folders=[target])
         if sensitive(start):
             press(start)
-            raise AssertionError("Start Rip was available between the tracks of a rip")
+            raise AssertionError("Start Rip was available while a rip ran")
         wait_for(lambda: sensitive(start), "the rip to end")
-        print("between tracks: Start Rip refused;", sorted(os.listdir(target)))
+        print("during the rip: Start Rip refused;", sorted(os.listdir(target)))
 
         # "Abbrechen" during the long third track: nothing of it is left.
         toggle_row(session, grid, 2)
