@@ -184,6 +184,24 @@ class Session:
         wait_for(lambda: os.path.exists(socket), "PulseAudio", folders=[run], bus=False)
         return "unix:" + socket
 
+    def add_alsa_devices(self, capture=(), playback_only=()):
+        """ALSA PCMs beside the system's own for the programs this session starts: capture PCMs that
+        replay a raw file, as (pcm, description, raw file), and PCMs that can only play, as (pcm,
+        description)."""
+        path = os.path.join(self.folder, "asoundrc")
+        with open(path, "w") as out:
+            for pcm, description, raw in capture:
+                out.write('pcm.%s { type file slave.pcm "null" file "/dev/null" format "raw" infile "%s" '
+                          'hint { show on description "%s" } }\n' % (pcm, raw, description))
+            for pcm, description in playback_only:
+                out.write('pcm.%s { type asym playback.pcm "null" hint { show on description "%s" } }\n'
+                          % (pcm, description))
+        self.env["ALSA_CONFIG_PATH"] = "/usr/share/alsa/alsa.conf:" + path
+
+    def pactl(self, *args):
+        """pactl's answer from this session's PulseAudio."""
+        return subprocess.run(["pactl", *args], env=self.env, capture_output=True, text=True, check=True).stdout
+
     def start_tray(self):
         """trayer as the desktop's notification area: the X11 system tray, which Qt docks its icons in
         while no StatusNotifier host is on the session bus. Returns once its panel is there."""
