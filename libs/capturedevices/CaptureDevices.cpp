@@ -6,20 +6,11 @@
 #include <cstdlib>
 #include <map>
 
+#include "capturedevices/QuietAlsa.h"
+
 namespace capturedevices {
 
 namespace {
-
-void Quiet(const char*, int, const char*, int, const char*, ...) {}
-
-// Trying devices that are not there is no error worth printing.
-class QuietAlsa {
-public:
-    QuietAlsa() { snd_lib_error_set_handler(Quiet); }
-    ~QuietAlsa() { snd_lib_error_set_handler(nullptr); }
-    QuietAlsa(const QuietAlsa&) = delete;
-    QuietAlsa& operator=(const QuietAlsa&) = delete;
-};
 
 std::string TakeHint(void* hint, const char* id) {
     char* value = snd_device_name_get_hint(hint, id);

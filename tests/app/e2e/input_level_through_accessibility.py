@@ -15,8 +15,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import (Session, find, press, run_program, sensitive, type_into,  # noqa: E402
-                             wait_for)
+from desktop_session import Session, end_program, find, press, record_wav_seconds, run_program, wait_for  # noqa: E402
 
 FILE_DEVICE = "Rova Datei-Aufnahme"
 PLAYBACK_ONLY = "Rova Nur Wiedergabe"
@@ -44,20 +43,6 @@ def set_value(slider, value):
     slider.queryValue().currentValue = value
 
 
-def record_seconds(app, target, title, seconds):
-    """Records `seconds` of WAV and returns the file."""
-    type_into(find(app, "text", "Titel"), title)
-    before = set(os.listdir(target))
-    press(find(app, "push button", "Record"))
-    stop = find(app, "push button", "Stop")
-    wait_for(lambda: sensitive(stop), "Stop to become available")
-    path = os.path.join(target, (set(os.listdir(target)) - before).pop())
-    wait_for(lambda: os.path.getsize(path) > 44 + seconds * 176400, "%d s of audio" % seconds, folders=[target])
-    press(stop)
-    wait_for(lambda: sensitive(find(app, "push button", "Record")), "Record to become available again")
-    return path
-
-
 def maximum_amplitude(path):
     stats = subprocess.run(["sox", path, "-n", "stat"], capture_output=True, text=True).stderr
     return next(float(line.split(":")[1]) for line in stats.splitlines() if line.startswith("Maximum amplitude"))
@@ -66,10 +51,7 @@ def maximum_amplitude(path):
 def main():
     session = Session()
     try:
-        raw = os.path.join(session.folder, "tone.raw")
-        subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed", raw, "synth", "5", "sine",
-                        "440"], check=True)
-        session.add_alsa_devices(capture=[("rova_file", FILE_DEVICE, raw)],
+        session.add_alsa_devices(capture=[("rova_file", FILE_DEVICE, session.tone_file())],
                                  playback_only=[("rova_speakers", PLAYBACK_ONLY)])
         session.pactl("set-source-volume", "rova_null.monitor", "40%")
         program, target = session.prepare_recording(sys.argv[1])
@@ -95,7 +77,7 @@ def main():
         set_value(master, 50)
         wait_for(lambda: volume_percent(session.pactl("get-source-volume", "rova_null.monitor")) == 50,
                  "the source's volume to follow Master")
-        amplitude = maximum_amplitude(record_seconds(app, target, "Halb", 2))
+        amplitude = maximum_amplitude(record_wav_seconds(app, target, "Halb", 2))
         # The server's volume scale is cubic: 50 % lets an eighth of the amplitude through.
         print("recorded at Master 50: maximum amplitude %.4f" % amplitude)
         if not 0.5 * TONE_AMPLITUDE ** 3 <= amplitude / TONE_AMPLITUDE <= 2 * 0.5 ** 3:
@@ -105,8 +87,7 @@ def main():
         set_value(volume, 51)  # of 255
         wait_for(lambda: volume_percent(session.pactl("get-sink-volume", "rova_null")) == 20,
                  "the default output's volume to follow Volume")
-        process.terminate()
-        process.wait(30)
+        end_program(process)
     finally:
         session.finish()
 

@@ -6,11 +6,10 @@ device that can, without a message, and record from it.
 Usage: startup_device_through_accessibility.py PROGRAM
 """
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import Session, find, press, run_program, sensitive, type_into, wait_for  # noqa: E402
+from desktop_session import Session, end_program, find, press, record_wav_seconds, run_program  # noqa: E402
 
 FILE_DEVICE = "Rova Datei-Aufnahme"
 
@@ -18,13 +17,10 @@ FILE_DEVICE = "Rova Datei-Aufnahme"
 def main():
     session = Session()
     try:
-        raw = os.path.join(session.folder, "tone.raw")
-        subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed", raw, "synth", "5", "sine",
-                        "440"], check=True)
-        session.add_alsa_devices(capture=[("rova_file", FILE_DEVICE, raw)])
+        session.add_alsa_devices(capture=[("rova_file", FILE_DEVICE, session.tone_file())])
         program, target = session.prepare_recording(sys.argv[1])
         session.env["PULSE_SERVER"] = "unix:" + os.path.join(session.folder, "no-server")
-        process, app, record, log = run_program(session, program, target)
+        process, app, _, log = run_program(session, program, target)
         if log:
             raise AssertionError("a message at start instead of the working device: %s" % log)
         panel = find(app, "panel", "Eingang")
@@ -33,21 +29,9 @@ def main():
         if not names or names[0] != FILE_DEVICE:
             raise AssertionError("the working device is not the first offered: %s" % names)
         press(find(app, "radio button", "WAVE"))
-        type_into(find(app, "text", "Titel"), "Ohne Server")
-        before = set(os.listdir(target))
-        press(record)
-        stop = find(app, "push button", "Stop")
-        ok = wait_for(lambda: (find(app, "push button", "OK") if not sensitive(stop) else None) or sensitive(stop),
-                      "Stop to become available")
-        if ok is not True:
-            raise AssertionError("a message instead of the recording")
-        path = os.path.join(target, (set(os.listdir(target)) - before).pop())
-        wait_for(lambda: os.path.getsize(path) > 44 + 176400, "a second of audio", folders=[target])
-        press(stop)
-        wait_for(lambda: sensitive(record), "Record to become available again")
+        path = record_wav_seconds(app, target, "Ohne Server", 1)
         print("recorded %d bytes from %s" % (os.path.getsize(path), FILE_DEVICE))
-        process.terminate()
-        process.wait(30)
+        end_program(process)
     finally:
         session.finish()
 
