@@ -2,7 +2,7 @@
 // server (a private PulseAudio, whose null sink's monitor is the default source).
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <string>
 
 #include "WindowFixture.h"
 #include "bass/bass_funktions.h"
@@ -19,10 +19,14 @@ struct SoundServerFirst {
 
 class ServerInputWindow : public SoundServerFirst, public test::WindowTest {
 protected:
+    // The first channel's percentage in pactl's answer ("… 65536 / 100% / 0,00 dB, …").
     static int SourcePercent() {
-        const auto volume = test::RunCommand({"pactl", "get-source-volume", test::PulseFixture::kMonitor});
-        std::smatch percent;
-        return std::regex_search(volume.out, percent, std::regex(R"((\d+)%)")) ? std::stoi(percent[1]) : -1;
+        const std::string volume =
+            test::RunCommand({"pactl", "get-source-volume", test::PulseFixture::kMonitor}).out;
+        const size_t sign = volume.find('%');
+        if (sign == std::string::npos) return -1;
+        const size_t digits = volume.find_last_not_of("0123456789", sign - 1) + 1;
+        return std::stoi(volume.substr(digits, sign - digits));
     }
     static void SetSourcePercent(const char* percent) {
         ASSERT_EQ(test::RunCommand({"pactl", "set-source-volume", test::PulseFixture::kMonitor, percent}).exitCode, 0);
