@@ -1,29 +1,29 @@
 #pragma once
 // The input lines of a recording device: the simple elements with capture controls of its
-// card's ALSA mixer. A device without a card (a plugin PCM) has no lines.
+// card's ALSA mixer.
 #include <alsa/asoundlib.h>
 
 #include <string>
 #include <vector>
 
+#include "RecordLines.h"
+
 namespace rova::basslib {
 
-class InputLines {
+class InputLines : public RecordLines {
 public:
-    InputLines() = default;
     explicit InputLines(int card);
-    ~InputLines();
+    ~InputLines() override;
     InputLines(const InputLines&) = delete;
     InputLines& operator=(const InputLines&) = delete;
 
-    int Count() const { return static_cast<int>(FLines.size()); }
-    // Valid until the lines are destroyed; null past the last line.
-    const char* Name(int line) const;
-    bool SwitchedOn(int line) const;
-    // 0..100 of the capture volume's range; 0 for a line without a volume.
-    int Level(int line) const;
-    void Switch(int line, bool on);
-    void SetLevel(int line, int percent);
+    int Count() const override { return static_cast<int>(FLines.size()); }
+    const char* Name(int line) const override;
+    bool SwitchedOn(int line) const override;
+    // Of the capture volume's range.
+    int Level(int line) const override;
+    void Switch(int line, bool on) override;
+    void SetLevel(int line, int percent) override;
 
 private:
     struct Line {

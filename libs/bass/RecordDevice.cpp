@@ -8,6 +8,7 @@
 #include "Channels.h"
 #include "InputLines.h"
 #include "LevelChannel.h"
+#include "ServerLines.h"
 #include "capturedevices/CaptureDevices.h"
 
 namespace rova::basslib {
@@ -16,7 +17,7 @@ namespace {
 
 struct ChosenDevice {
     std::string pcm;
-    std::unique_ptr<InputLines> lines;
+    std::unique_ptr<RecordLines> lines;
 };
 std::unique_ptr<ChosenDevice> chosen;
 
@@ -26,6 +27,16 @@ int CardOf(snd_pcm_t* pcm) {
     snd_pcm_info_alloca(&info);
     if (snd_pcm_info(pcm, info) < 0) return -1;
     return snd_pcm_info_get_card(info);
+}
+
+// What the device's driver offers as lines: the sound server's source, the card's mixer, or none.
+std::unique_ptr<RecordLines> LinesOf(const std::string& pcmName, int card) {
+    if (const auto route = capturedevices::RouteOf(pcmName); route.server != capturedevices::SoundServer::None) {
+        if (auto lines = ServerLines::Open(route.source)) return lines;
+    } else if (card >= 0) {
+        return std::make_unique<InputLines>(card);
+    }
+    return std::make_unique<NoRecordLines>();
 }
 
 bool ValidLine(int input) {
@@ -56,7 +67,7 @@ BOOL BASS_RecordInit(int device) {
     snd_pcm_close(pcm);
     chosen = std::make_unique<ChosenDevice>();
     chosen->pcm = pcmName;
-    chosen->lines = card >= 0 ? std::make_unique<InputLines>(card) : std::make_unique<InputLines>();
+    chosen->lines = LinesOf(pcmName, card);
     RovaBass_Succeed();
     return 1;
 }
@@ -88,7 +99,7 @@ DWORD BASS_RecordGetInput(int input) {
         return kNoInput;
     }
     RovaBass_Succeed();
-    const InputLines& lines = *chosen->lines;
+    const RecordLines& lines = *chosen->lines;
     return (lines.SwitchedOn(input) ? 0 : BASS_INPUT_OFF) | static_cast<DWORD>(lines.Level(input));
 }
 
@@ -96,7 +107,7 @@ BOOL BASS_RecordSetInput(int input, DWORD setting) {
     using namespace rova::basslib;
     if (!chosen) return RovaBass_Fail(BASS_ERROR_INIT);
     if (!ValidLine(input)) return RovaBass_Fail(BASS_ERROR_ILLPARAM);
-    InputLines& lines = *chosen->lines;
+    RecordLines& lines = *chosen->lines;
     if (setting & BASS_INPUT_OFF) lines.Switch(input, false);
     if (setting & BASS_INPUT_ON) lines.Switch(input, true);
     if (setting & BASS_INPUT_LEVEL) lines.SetLevel(input, static_cast<int>(setting & 0xFFFF));

@@ -1,26 +1,51 @@
 #pragma once
-// The ALSA PCMs that can capture, from the name hints, in ALSA's own hint order (`null` left
-// out). Device number N means the same PCM everywhere that uses this list, so the wave-in
-// layer and the BASS library agree on it. Any thread; each call asks ALSA afresh.
+// The ALSA PCMs a person can record from: the system default first, then one entry per sound card
+// device that can capture, then other PCMs that open for capture and are sources of their own
+// (files, network); converters over another PCM (rate, upmix, speex, …), playback-only PCMs and
+// PCMs that do not open are left out. Device number N means the same PCM everywhere that uses
+// this list, so the wave-in layer and the BASS library agree on it. Any thread; each call asks
+// ALSA afresh.
 #include <string>
 #include <vector>
 
 namespace capturedevices {
 
 struct CaptureDevice {
-    std::string pcm;   // what snd_pcm_open takes ("default", "hw:CARD=PCH,DEV=0", "rova_tone")
-    std::string name;  // for people: the hint's description, its lines joined by ", "
+    std::string pcm;   // what snd_pcm_open takes ("default", "plughw:CARD=PCH,DEV=0", "rova_tone")
+    std::string name;  // for people: "Standard (PulseAudio)", "HDA Intel PCH: ALC892 Analog"
 };
 
 std::vector<CaptureDevice> ListCaptureDevices();
 
 struct DeviceCounts {
-    int capture = 0;
-    int playback = 0;
+    int capture = 0;   // the entries of ListCaptureDevices
+    int playback = 0;  // PCM hints that can play (`null` left out)
 };
 
-// Number of PCMs that can capture and of those that can play (the same hints, `null` left out),
-// from one look at the system.
 DeviceCounts CountDevices();
+
+// The sound server a PCM records through, and the server's source it records from (empty: the
+// server's default source).
+enum class SoundServer { None, PulseAudio, PipeWire };
+struct ServerRoute {
+    SoundServer server = SoundServer::None;
+    std::string source;
+};
+ServerRoute RouteOf(const std::string& pcm);
+
+
+// What the list is chosen from: one PCM hint that can capture, as found on the system.
+struct Candidate {
+    std::string pcm;
+    std::string description;  // the hint's, its lines joined by ", "
+    int card = -1;            // sound card and device behind it; -1: none (a plugin)
+    int device = -1;
+    std::string cardDevice;   // "HDA Intel PCH: ALC892 Analog" for a card's device
+    SoundServer server = SoundServer::None;
+    bool converter = false;   // only converts another PCM's data
+};
+
+// The list from the candidates in the system's hint order.
+std::vector<CaptureDevice> ChooseCaptureDevices(const std::vector<Candidate>& candidates);
 
 }  // namespace capturedevices

@@ -2,84 +2,56 @@
 
 #include <pulse/pulseaudio.h>
 
+#include "pulseclient/ServerSource.h"
+
 namespace rovaxwrapper {
 
+using pulseclient::PulseConnection;
+
 namespace {
-
-class LoopLock {
-public:
-    explicit LoopLock(pa_threaded_mainloop* loop) : FLoop(loop) { pa_threaded_mainloop_lock(FLoop); }
-    ~LoopLock() { pa_threaded_mainloop_unlock(FLoop); }
-
-private:
-    pa_threaded_mainloop* FLoop;
-};
 
 struct SourceListing {
     pa_threaded_mainloop* loop;
     std::vector<SourceInfo>* sources;
+    std::vector<uint32_t>* monitorOf;
 };
 
 }  // namespace
 
-void PulseCapture::Signal(void* loop) {
-    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
-}
-
 PulseCapture::~PulseCapture() {
-    if (!FLoop) return;
-    {
-        LoopLock lock(FLoop);
-        if (FStream) {
-            pa_stream_disconnect(FStream);
-            pa_stream_unref(FStream);
-        }
-        if (FContext) {
-            pa_context_disconnect(FContext);
-            pa_context_unref(FContext);
-        }
-    }
-    pa_threaded_mainloop_stop(FLoop);
-    pa_threaded_mainloop_free(FLoop);
+    if (!FStream) return;
+    PulseConnection::Lock lock(FConnection);
+    pa_stream_set_read_callback(FStream, nullptr, nullptr);
+    pa_stream_disconnect(FStream);
+    pa_stream_unref(FStream);
 }
 
 bool PulseCapture::Connect() {
-    FLoop = pa_threaded_mainloop_new();
-    if (!FLoop || pa_threaded_mainloop_start(FLoop) < 0) return false;
-    LoopLock lock(FLoop);
-    FContext = pa_context_new(pa_threaded_mainloop_get_api(FLoop), "Rova Recorder");
-    if (!FContext) return false;
-    pa_context_set_state_callback(
-        FContext, [](pa_context*, void* loop) { Signal(loop); }, FLoop);
-    if (pa_context_connect(FContext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
-    for (;;) {
-        const pa_context_state_t state = pa_context_get_state(FContext);
-        if (state == PA_CONTEXT_READY) return true;
-        if (!PA_CONTEXT_IS_GOOD(state)) return false;
-        pa_threaded_mainloop_wait(FLoop);
-    }
-}
-
-void PulseCapture::Await(pa_operation* operation) {
-    if (!operation) return;
-    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) pa_threaded_mainloop_wait(FLoop);
-    pa_operation_unref(operation);
+    return FConnection.Connect();
 }
 
 std::vector<SourceInfo> PulseCapture::Sources() {
     std::vector<SourceInfo> sources;
-    if (!FContext) return sources;
-    SourceListing listing{FLoop, &sources};
-    LoopLock lock(FLoop);
-    Await(pa_context_get_source_info_list(
-        FContext,
+    std::vector<uint32_t> monitorOf;
+    if (!FConnection.Connected()) return sources;
+    SourceListing listing{FConnection.Loop(), &sources, &monitorOf};
+    PulseConnection::Lock lock(FConnection);
+    FConnection.Await(pa_context_get_source_info_list(
+        FConnection.Context(),
         [](pa_context*, const pa_source_info* info, int end, void* data) {
             auto* into = static_cast<SourceListing*>(data);
-            if (!end && info)
+            if (!end && info) {
                 into->sources->push_back({info->name, info->description ? info->description : info->name});
-            if (end) Signal(into->loop);
+                into->monitorOf->push_back(info->monitor_of_sink);
+            }
+            if (end) PulseConnection::Signal(into->loop);
         },
         &listing));
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (monitorOf[i] == PA_INVALID_INDEX) continue;
+        if (const std::string sink = pulseclient::SinkDescription(FConnection, monitorOf[i]); !sink.empty())
+            sources[i].description = pulseclient::MonitorDescription(sink);
+    }
     return sources;
 }
 
@@ -95,7 +67,7 @@ void PulseCapture::StreamReadable(pa_stream* stream, size_t, void* self) {
 
 bool PulseCapture::OpenStream(const std::string& source, int bitsPerSample, int sampleRate, int channels,
                               size_t ringBytes) {
-    if (!FContext || FStream) return false;
+    if (!FConnection.Connected() || FStream) return false;
     pa_sample_spec spec{};
     spec.format = bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
     spec.rate = static_cast<uint32_t>(sampleRate);
@@ -103,11 +75,11 @@ bool PulseCapture::OpenStream(const std::string& source, int bitsPerSample, int 
     if ((bitsPerSample != 8 && bitsPerSample != 16) || !pa_sample_spec_valid(&spec) || ringBytes == 0)
         return false;
     FRing = std::make_unique<CaptureRing>(ringBytes);
-    LoopLock lock(FLoop);
-    FStream = pa_stream_new(FContext, "Aufnahme", &spec, nullptr);
+    PulseConnection::Lock lock(FConnection);
+    FStream = pa_stream_new(FConnection.Context(), "Aufnahme", &spec, nullptr);
     if (!FStream) return false;
     pa_stream_set_state_callback(
-        FStream, [](pa_stream*, void* loop) { Signal(loop); }, FLoop);
+        FStream, [](pa_stream*, void* loop) { PulseConnection::Signal(loop); }, FConnection.Loop());
     pa_stream_set_read_callback(FStream, StreamReadable, this);
     // Small fragments, so the reader sees data soon after it was captured.
     pa_buffer_attr attributes{};
@@ -121,22 +93,22 @@ bool PulseCapture::OpenStream(const std::string& source, int bitsPerSample, int 
         const pa_stream_state_t state = pa_stream_get_state(FStream);
         if (state == PA_STREAM_READY) return true;
         if (!PA_STREAM_IS_GOOD(state)) return false;
-        pa_threaded_mainloop_wait(FLoop);
+        pa_threaded_mainloop_wait(FConnection.Loop());
     }
 }
 
 void PulseCapture::Start() {
     if (!FStream) return;
-    LoopLock lock(FLoop);
-    Await(pa_stream_cork(
-        FStream, 0, [](pa_stream*, int, void* loop) { Signal(loop); }, FLoop));
+    PulseConnection::Lock lock(FConnection);
+    FConnection.Await(pa_stream_cork(
+        FStream, 0, [](pa_stream*, int, void* loop) { PulseConnection::Signal(loop); }, FConnection.Loop()));
 }
 
 void PulseCapture::Stop() {
     if (!FStream) return;
-    LoopLock lock(FLoop);
-    Await(pa_stream_cork(
-        FStream, 1, [](pa_stream*, int, void* loop) { Signal(loop); }, FLoop));
+    PulseConnection::Lock lock(FConnection);
+    FConnection.Await(pa_stream_cork(
+        FStream, 1, [](pa_stream*, int, void* loop) { PulseConnection::Signal(loop); }, FConnection.Loop()));
 }
 
 }  // namespace rovaxwrapper

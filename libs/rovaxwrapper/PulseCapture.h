@@ -1,23 +1,21 @@
 #pragma once
-// Recording through a PulseAudio server (or PipeWire's): the only file that speaks to libpulse.
+// Recording through a PulseAudio server (or PipeWire's): the sources and one recording stream.
 // Never starts a server of its own. One thread at a time per object; the server's data arrives
 // on the object's own thread and goes into a CaptureRing.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "pulseclient/PulseConnection.h"
 #include "rovaxwrapper/CaptureRing.h"
 
-struct pa_threaded_mainloop;
-struct pa_context;
 struct pa_stream;
-struct pa_operation;
 
 namespace rovaxwrapper {
 
 struct SourceInfo {
     std::string name;
-    std::string description;
+    std::string description;  // for people; a monitor is named after the output it records
 };
 
 class PulseCapture {
@@ -40,14 +38,11 @@ public:
     CaptureRing* Ring() { return FRing.get(); }
 
 private:
-    void Await(pa_operation* operation);
-    static void Signal(void* loop);
     static void StreamReadable(pa_stream* stream, size_t bytes, void* self);
 
-    pa_threaded_mainloop* FLoop = nullptr;
-    pa_context* FContext = nullptr;
+    std::unique_ptr<CaptureRing> FRing;  // outlives the connection, whose thread writes into it
+    pulseclient::PulseConnection FConnection;
     pa_stream* FStream = nullptr;
-    std::unique_ptr<CaptureRing> FRing;
 };
 
 }  // namespace rovaxwrapper

@@ -105,9 +105,9 @@ void TForm1::ListeAufnahmeControls() {
     {
         const QSignalBlocker quiet(CDevices);
         for (const std::string& name : names) CDevices->addItem(QString::fromStdString(name));
-        CDevices->setCurrentIndex(-1);
+        CDevices->setCurrentIndex(0);
     }
-    CDevices->setCurrentIndex(0);
+    bass::InitFirstWorkingAufnahme(BassControls());
 }
 
 void TForm1::cbWaveSoundInputClick() {
@@ -117,7 +117,6 @@ void TForm1::cbWaveSoundInputClick() {
     bass::GuardedStep("Error: ListeAufnahmeControls", [this] {
         ListeAufnahmeControls();
         for (TACSOutput* sink : AllSinks()) sink->SetInput(WaveInSource);
-        bass::InitAufnahme(BassControls());
     });
 }
 

@@ -1,6 +1,7 @@
 // Recording devices and input lines: sets BASS up for the chosen device, lists and switches its
 // input lines, sets their level, and runs the level channel for the meters.
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "bass/BassControls.h"
 #include "bass/Bass_Dynamic.h"
@@ -23,8 +24,9 @@ void WarnAboutError(const TBassControls& Controls, int code) {
         case BASS_ERROR_DRIVER:
             ShowMessage(
                 MessageKind::Warning,
-                QStringLiteral("Für diese Auswahl ist kein Treiber vorhanden!\r\nMögliche Ursachen können "
-                               "falsche oder fehlerhaft installierte Treiber sein!"));
+                QStringLiteral("Für diese Auswahl ist kein Treiber vorhanden!\r\nGerät: ") +
+                    Controls.CDevices->currentText() +
+                    QStringLiteral("\r\nMögliche Ursachen können falsche oder fehlerhaft installierte Treiber sein!"));
             break;
         case BASS_ERROR_ALREADY:
             ShowMessage(
@@ -74,23 +76,49 @@ void* WindowHandle(const TBassControls& Controls) {
     return reinterpret_cast<void*>(Controls.window->effectiveWinId());
 }
 
+// Sets BASS up for the device chosen in CDevices; the BASS error code when it cannot, 0 when it can.
+int SetUpRecordDevice(const TBassControls& Controls) {
+    BASS_RecordFree(BassInstance)();
+    BASS_Free(BassInstance)();
+    const bool ready = BASS_RecordInit(BassInstance)(Controls.CDevices->currentIndex()) &&
+                       BASS_Init(BassInstance)(kNoOutput, kRate, 0, WindowHandle(Controls), nullptr);
+    if (ready) {
+        ListInputLines(Controls);
+        RecordModuleReady = true;
+        Controls.CDevices->setToolTip(QStringLiteral("Soundkarte / Treiber:\r\n") + Controls.CDevices->currentText());
+        return 0;
+    }
+    const int error = BASS_ErrorGetCode(BassInstance)();
+    BASS_RecordFree(BassInstance)();
+    BASS_Free(BassInstance)();
+    RecordModuleReady = false;
+    return error;
+}
+
 void InitAufnahme(const TBassControls& Controls) {
     GuardedStep("Error: InitAufnahme!", [&] {
-        BASS_RecordFree(BassInstance)();
-        BASS_Free(BassInstance)();
-        const bool ready = BASS_RecordInit(BassInstance)(Controls.CDevices->currentIndex()) &&
-                           BASS_Init(BassInstance)(kNoOutput, kRate, 0, WindowHandle(Controls), nullptr);
-        if (ready) {
-            ListInputLines(Controls);
-            RecordModuleReady = true;
-            Controls.CDevices->setToolTip(QStringLiteral("Soundkarte / Treiber:\r\n") +
-                                          Controls.CDevices->currentText());
-            return;
+        if (const int error = SetUpRecordDevice(Controls)) WarnAboutError(Controls, error);
+    });
+}
+
+void InitFirstWorkingAufnahme(const TBassControls& Controls) {
+    GuardedStep("Error: InitAufnahme!", [&] {
+        QComboBox* devices = Controls.CDevices;
+        const int first = std::max(devices->currentIndex(), 0);
+        int error = 0;
+        {
+            // Trying a device is no choice of it.
+            const QSignalBlocker quiet(devices);
+            devices->setCurrentIndex(first);
+            error = SetUpRecordDevice(Controls);
+            for (int device = first + 1; error != 0 && device < devices->count(); ++device) {
+                devices->setCurrentIndex(device);
+                if (SetUpRecordDevice(Controls) == 0) return;
+            }
+            if (error == 0) return;
+            devices->setCurrentIndex(first);
         }
-        WarnAboutError(Controls, BASS_ErrorGetCode(BassInstance)());
-        BASS_RecordFree(BassInstance)();
-        BASS_Free(BassInstance)();
-        RecordModuleReady = false;
+        WarnAboutError(Controls, error);
     });
 }
 

@@ -30,7 +30,11 @@ void* WindowHandle(const TBassControls& Controls);
 extern bool RecordModuleReady;
 extern HRECORD RecordChannel;
 
+// Sets BASS up for the device chosen in CDevices; warns when it cannot.
 void InitAufnahme(const TBassControls& Controls);
+// The same for the first device from the chosen one on that can be set up, which is then chosen;
+// warns (about the chosen one) only when none can.
+void InitFirstWorkingAufnahme(const TBassControls& Controls);
 void FreeRecordModule();
 void ReadRecordVolume(const TBassControls& Controls);
 void SelectRecordSource(const TBassControls& Controls);

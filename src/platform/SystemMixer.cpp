@@ -8,22 +8,13 @@
 #include <memory>
 #include <optional>
 
+#include "capturedevices/QuietAlsa.h"
+
 namespace rova {
 
 namespace {
 
 constexpr int kFullVolume = 255;
-
-void Quiet(const char*, int, const char*, int, const char*, ...) {}
-
-// A system without a default mixer is no error worth printing.
-class QuietAlsa {
-public:
-    QuietAlsa() { snd_lib_error_set_handler(Quiet); }
-    ~QuietAlsa() { snd_lib_error_set_handler(nullptr); }
-    QuietAlsa(const QuietAlsa&) = delete;
-    QuietAlsa& operator=(const QuietAlsa&) = delete;
-};
 
 // The default mixer with its playback volume control, closed with the object. Its values follow
 // the control's change events, which Refresh takes in.
@@ -34,7 +25,8 @@ public:
             FMixer = nullptr;
             return;
         }
-        const QuietAlsa quiet;
+        // A system without a default mixer is no error worth printing.
+        const capturedevices::QuietAlsa quiet;
         if (snd_mixer_attach(FMixer, "default") < 0 ||
             snd_mixer_selem_register(FMixer, nullptr, nullptr) < 0 || snd_mixer_load(FMixer) < 0)
             return;

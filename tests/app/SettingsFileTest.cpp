@@ -121,6 +121,10 @@ TEST_F(SettingsFile, WithoutAStoredFolderTheMusicFolderIsOfferedAndMadeOnFirstUs
 TEST_F(SettingsFile, EveryStoredValueAndThePositionComeBack) {
     test::PulseFixture pulse;  // for DirectSound capture
     ASSERT_TRUE(pulse.Started()) << pulse.Log();
+    // The default device records from a source the server does not have, so it has no lines of
+    // its own: the test's lines stay.
+    test::ScopedEnvironment noSource;
+    noSource.Set("PULSE_SOURCE", "rova_no_source");
     test::SettingsRun run;
     auto form = run.Start(LinesAndDrives);
     const QStringList design = StoredValues(*form);

@@ -37,8 +37,7 @@ protected:
     RealLevelChannelTest()
         : alsa({{"rova_full", "Vollaussteuerung", Fixture("full", Tone(32767, 32767))},
                 {"rova_silence", "Stille", Fixture("silence", Tone(0, 0))},
-                {"rova_left", "Nur links", Fixture("left", Tone(16384, 0))},
-                {"rova_missing", "Fehlt", ""}}) {}
+                {"rova_left", "Nur links", Fixture("left", Tone(16384, 0))}}) {}
     ~RealLevelChannelTest() override {
         Entry<BASS_RecordFree_t>("BASS_RecordFree")();
         Entry<BASS_Free_t>("BASS_Free")();
@@ -142,8 +141,6 @@ TEST_F(RealLevelChannelTest, SetUpFailuresCarryTheirCodes) {
         int code;
     };
     const Case cases[] = {
-        {"device that does not open", [&] { return recordInit(DeviceNumber("rova_missing")); },
-         BASS_ERROR_DRIVER},
         {"device number past the list", [&] { return recordInit(1000); }, BASS_ERROR_DEVICE},
         {"first recording set-up", [&] { return recordInit(DeviceNumber("rova_full")); }, BASS_OK},
         {"second recording set-up", [&] { return recordInit(DeviceNumber("rova_full")); },

@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
     Codes, InitErrors,
     testing::Values(
         ErrorCase{"BASS_RecordInit", 3,
-                  "Für diese Auswahl ist kein Treiber vorhanden!\r\nMögliche Ursachen können falsche "
-                  "oder fehlerhaft installierte Treiber sein!"},
+                  "Für diese Auswahl ist kein Treiber vorhanden!\r\nGerät: Karte B\r\nMögliche Ursachen "
+                  "können falsche oder fehlerhaft installierte Treiber sein!"},
         ErrorCase{"BASS_Init", 14,
                   "Eine bereits geöffnete Aufnahmspur reagiert nicht!\r\nBitte beenden und starten Sie "
                   "den Rova Recorder neu!"},
@@ -97,6 +97,38 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BASS_Init", 5, ""}),
     // Stable names: ctest finds each case again in a new process.
     [](const testing::TestParamInfo<ErrorCase>& test) { return "Code" + std::to_string(test.param.code); });
+
+struct FallbackCase {
+    std::vector<int> failing;  // devices whose set-up fails for want of a driver
+    int chosen;
+    QStringList messages;
+};
+
+class FirstWorkingDevice : public RecordInputsTest, public testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(FirstWorkingDevice, IsChosenAndOnlyNoneWorkingIsTold) {
+    {
+        const QSignalBlocker quiet(Form1.CDevices);
+        Form1.CDevices->addItem(QStringLiteral("Karte C"));
+        Form1.CDevices->setCurrentIndex(0);
+    }
+    for (const int device : GetParam().failing)
+        double_->Script(("BASS_RecordInit " + std::to_string(device)).c_str(), 0, BASS_ERROR_DRIVER);
+    InitFirstWorkingAufnahme(controls);
+
+    EXPECT_EQ(Form1.CDevices->currentIndex(), GetParam().chosen);
+    EXPECT_EQ(RecordModuleReady, GetParam().messages.isEmpty());
+    EXPECT_EQ(messages.Texts(), GetParam().messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, FirstWorkingDevice,
+    testing::Values(FallbackCase{{}, 0, {}}, FallbackCase{{0, 1}, 2, {}},
+                    FallbackCase{{0, 1, 2}, 0,
+                                 {QStringLiteral("Für diese Auswahl ist kein Treiber vorhanden!\r\nGerät: Karte A\r\n"
+                                                 "Mögliche Ursachen können falsche oder fehlerhaft installierte "
+                                                 "Treiber sein!")}}),
+    [](const testing::TestParamInfo<FallbackCase>& test) { return "Case" + std::to_string(test.index); });
 
 TEST_F(RecordInputsTest, NoDirectSoundMarksTheDeviceHint) {
     double_->Script("BASS_RecordInit", 0, 23);

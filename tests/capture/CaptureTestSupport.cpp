@@ -12,11 +12,12 @@
 
 namespace rova::test {
 
-void CountingCaptureTest::SetUpCapture(const std::vector<AlsaCapturePcm>& others) {
+void CountingCaptureTest::SetUpCapture(const std::vector<AlsaCapturePcm>& others,
+                                       const std::vector<AlsaPlaybackPcm>& playbackOnly) {
     WriteFileBytes(fixtureFolder.File("counting.raw"), fixture);
     std::vector<AlsaCapturePcm> pcms{{"rova_counting", kCountingName, fixtureFolder.File("counting.raw")}};
     pcms.insert(pcms.end(), others.begin(), others.end());
-    alsa = std::make_unique<AlsaFixture>(pcms);
+    alsa = std::make_unique<AlsaFixture>(pcms, playbackOnly);
     source = new TAudioIn(&owner);
     source->SetInBitsPerSample(16);
     source->SetInChannels(2);

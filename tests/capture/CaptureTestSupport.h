@@ -20,9 +20,10 @@ class CountingCaptureTest : public testing::Test {
 protected:
     static constexpr const char* kCountingName = "Rova Counting Frames";
 
-    // Makes the devices (the counting one and `others`), the source on the counting device and the
-    // sink reading it.
-    void SetUpCapture(const std::vector<AlsaCapturePcm>& others = {});
+    // Makes the devices (the counting one, `others` and `playbackOnly`), the source on the counting
+    // device and the sink reading it.
+    void SetUpCapture(const std::vector<AlsaCapturePcm>& others = {},
+                      const std::vector<AlsaPlaybackPcm>& playbackOnly = {});
 
     const std::string fixture = AlsaFixture::CountingFrames(44100 * 4);
     TempDir fixtureFolder;

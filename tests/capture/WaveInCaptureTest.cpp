@@ -24,11 +24,16 @@ namespace {
 
 constexpr int kBuffer = TAudioIn::kCaptureBufferSize;
 constexpr const char* kBrokenName = "Rova Missing Card";
+constexpr const char* kVanishingName = "Rova Unplugged";
+constexpr const char* kSpeakersName = "Rova Speakers";
 
 class WaveInCapture : public CountingCaptureTest {
 protected:
     void SetUp() override {
-        SetUpCapture({{"rova_broken", kBrokenName, ""}});
+        WriteFileBytes(fixtureFolder.File("vanishing.raw"), fixture);
+        SetUpCapture({{"rova_broken", kBrokenName, ""},
+                      {"rova_vanishing", kVanishingName, fixtureFolder.File("vanishing.raw")}},
+                     {{"rova_speakers", kSpeakersName}});
         sink->SetFileName(output.File("take.wav"));
     }
 
@@ -64,14 +69,24 @@ protected:
 
 }  // namespace
 
-TEST_F(WaveInCapture, ListsTheTestDevicesAndOutputs) {
-    EXPECT_GE(WaveInDeviceCount(), 2);
+TEST_F(WaveInCapture, ListsOnlyDevicesThatCanCapture) {
+    const std::vector<std::string> names = WaveInDeviceNames();
+    const auto listed = [&](const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    EXPECT_TRUE(listed(kCountingName));
+    EXPECT_TRUE(listed(kVanishingName));
+    EXPECT_FALSE(listed(kBrokenName)) << "a device that does not open";
+    EXPECT_FALSE(listed(kSpeakersName)) << "a device that only plays";
+    // The system's converters of its default device are no devices of their own.
+    EXPECT_FALSE(listed("Rate Converter Plugin Using Libav/FFmpeg Library"));
+    EXPECT_FALSE(listed("Plugin for channel upmix (4,6,8)"));
     const WaveDeviceCounts counts = CountWaveDevices();
     EXPECT_EQ(counts.waveIn, WaveInDeviceCount());
-    EXPECT_GE(counts.waveOut, 1);
+    EXPECT_EQ(counts.waveIn, static_cast<int>(names.size()));
+    EXPECT_GE(counts.waveOut, 2);
     std::string name;
     EXPECT_FALSE(WaveInDeviceName(WaveInDeviceCount(), name));
-    EXPECT_NE(WaveInDeviceNumber(kBrokenName), WaveInDeviceNumber(kCountingName));
 }
 
 TEST_F(WaveInCapture, LimitEndsTheRunAfterTheBufferThatReachesIt) {
@@ -191,13 +206,14 @@ TEST_F(WaveInCapture, MisuseRaisesTheSourceErrors) {
     }
 }
 
-TEST_F(WaveInCapture, ADeviceThatCannotOpenFailsTheRunWithItsName) {
-    source->SetBaseChannel(WaveInDeviceNumber(kBrokenName));
+TEST_F(WaveInCapture, ADeviceThatWentAwayAfterItWasChosenFailsTheRun) {
+    source->SetBaseChannel(WaveInDeviceNumber(kVanishingName));
+    std::filesystem::remove(fixtureFolder.File("vanishing.raw"));
     source->SetRecTime(-1);
     int done = 0;
     sink->OnDone = [&](TComponent*) { ++done; };
     const std::string failure = RunUntilIdle(*sink, 5000);
-    EXPECT_NE(failure.find(std::string("\"") + kBrokenName + "\""), std::string::npos) << failure;
+    EXPECT_NE(failure.find("Das Aufnahmegerät"), std::string::npos) << failure;
     EXPECT_NE(failure.find("lässt sich nicht öffnen"), std::string::npos) << failure;
     EXPECT_EQ(done, 0);
     EXPECT_EQ(sink->Status(), ssIdle);

@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* kSoundServerDevice = "Playback/recording through the PulseAudio sound server";
+constexpr const char* kSoundServerDevice = "Standard (PulseAudio)";
 constexpr int64_t kBytesPerSecond = 44100 * 4;
 
 }  // namespace

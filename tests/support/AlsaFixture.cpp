@@ -34,9 +34,14 @@ void WritePcm(std::ofstream& out, const AlsaCapturePcm& pcm) {
 
 }  // namespace
 
-AlsaFixture::AlsaFixture(const std::vector<AlsaCapturePcm>& pcms) : FConfigFile(FFolder.File("asoundrc")) {
+AlsaFixture::AlsaFixture(const std::vector<AlsaCapturePcm>& pcms, const std::vector<AlsaPlaybackPcm>& playbackOnly)
+    : FConfigFile(FFolder.File("asoundrc")) {
     std::ofstream out(FConfigFile);
     for (const auto& pcm : pcms) WritePcm(out, pcm);
+    for (const auto& pcm : playbackOnly) {
+        out << "pcm." << pcm.pcm << " {\n  type asym\n  playback.pcm \"null\"\n"
+            << "  hint { show on description " << Quoted(pcm.description) << " }\n}\n";
+    }
     out.close();
     FEnvironment.Set("ALSA_CONFIG_PATH", std::string(kAlsaMainConfig) + ":" + FConfigFile);
 }

@@ -15,9 +15,15 @@ struct AlsaCapturePcm {
     std::string rawFile;      // raw PCM that a capture reads from its start; empty: opening fails
 };
 
+// A PCM that can only play (its capture side is not there).
+struct AlsaPlaybackPcm {
+    std::string pcm;
+    std::string description;
+};
+
 class AlsaFixture {
 public:
-    explicit AlsaFixture(const std::vector<AlsaCapturePcm>& pcms);
+    explicit AlsaFixture(const std::vector<AlsaCapturePcm>& pcms, const std::vector<AlsaPlaybackPcm>& playbackOnly = {});
     AlsaFixture(const AlsaFixture&) = delete;
     AlsaFixture& operator=(const AlsaFixture&) = delete;
 

@@ -24,7 +24,8 @@ public:
 
     static constexpr const char* kSink = "rova_null";
     static constexpr const char* kMonitor = "rova_null.monitor";
-    static constexpr const char* kMonitorDescription = "Monitor of Null Output";
+    // How its monitor (what is played into it) is listed for recording.
+    static constexpr const char* kMonitorDescription = "Wiedergabe von Null Output";
 
     // Plays a sound file (WAV) into the null sink in the background; returns the player.
     std::unique_ptr<ChildProcess> Play(const std::string& soundFile) const;

@@ -184,6 +184,31 @@ class Session:
         wait_for(lambda: os.path.exists(socket), "PulseAudio", folders=[run], bus=False)
         return "unix:" + socket
 
+    def tone_file(self, seconds=5):
+        """A raw 440 Hz tone (16-bit stereo 44100 Hz) for a file-backed capture PCM."""
+        raw = os.path.join(self.folder, "tone.raw")
+        subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed", raw, "synth", str(seconds),
+                        "sine", "440"], check=True)
+        return raw
+
+    def add_alsa_devices(self, capture=(), playback_only=()):
+        """ALSA PCMs beside the system's own for the programs this session starts: capture PCMs that
+        replay a raw file, as (pcm, description, raw file), and PCMs that can only play, as (pcm,
+        description)."""
+        path = os.path.join(self.folder, "asoundrc")
+        with open(path, "w") as out:
+            for pcm, description, raw in capture:
+                out.write('pcm.%s { type file slave.pcm "null" file "/dev/null" format "raw" infile "%s" '
+                          'hint { show on description "%s" } }\n' % (pcm, raw, description))
+            for pcm, description in playback_only:
+                out.write('pcm.%s { type asym playback.pcm "null" hint { show on description "%s" } }\n'
+                          % (pcm, description))
+        self.env["ALSA_CONFIG_PATH"] = "/usr/share/alsa/alsa.conf:" + path
+
+    def pactl(self, *args):
+        """pactl's answer from this session's PulseAudio."""
+        return subprocess.run(["pactl", *args], env=self.env, capture_output=True, text=True, check=True).stdout
+
     def start_tray(self):
         """trayer as the desktop's notification area: the X11 system tray, which Qt docks its icons in
         while no StatusNotifier host is on the session bus. Returns once its panel is there."""
@@ -317,6 +342,24 @@ def gone(node):
         return state.contains(pyatspi.STATE_DEFUNCT) or not state.contains(pyatspi.STATE_SHOWING)
     except Exception:
         return True
+
+
+def record_wav_seconds(app, target, title, seconds):
+    """Records at least `seconds` of 16-bit stereo 44100 Hz WAV (the WAVE format chosen) under
+    `title` through Record and Stop; returns the file. A message box instead of the recording fails."""
+    type_into(find(app, "text", "Titel"), title)
+    before = set(os.listdir(target))
+    record, stop = find(app, "push button", "Record"), find(app, "push button", "Stop")
+    press(record)
+    started = wait_for(lambda: (find(app, "push button", "OK") if not sensitive(stop) else None) or sensitive(stop),
+                       "Stop to become available")
+    if started is not True:
+        raise AssertionError("a message box instead of the recording")
+    path = os.path.join(target, (set(os.listdir(target)) - before).pop())
+    wait_for(lambda: os.path.getsize(path) > 44 + seconds * 176400, "%s s of audio" % seconds, folders=[target])
+    press(stop)
+    wait_for(lambda: sensitive(record), "Record to become available again")
+    return path
 
 
 def dismiss_message_boxes(app, log):

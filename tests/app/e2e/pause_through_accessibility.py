@@ -23,7 +23,7 @@ WAV_HEADER_BYTES = 44
 # Each kind, its device, and how many seconds the file may hold beyond the stopwatch: what the
 # source had taken in for itself when the pause began comes after it (WAV: the four buffers at the
 # device, 0.37 s; DS: its 262144-byte capture ring, 1.49 s), and half a second for timing.
-KINDS = (("WAV", "Playback/recording through the PulseAudio sound server", 1.0),
+KINDS = (("WAV", "Standard (PulseAudio)", 1.0),
          ("DS", "Primärer Soundaufnahmetreiber", 2.0))
 
 

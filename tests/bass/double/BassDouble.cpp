@@ -105,7 +105,9 @@ BOOL BASS_Free(void) {
 }
 BOOL BASS_RecordInit(int device) {
     Log("BASS_RecordInit", device);
-    return static_cast<BOOL>(Answered("BASS_RecordInit", 1));
+    // A script for this device ("BASS_RecordInit 2") goes before the one for every device.
+    const std::string forDevice = "BASS_RecordInit " + std::to_string(device);
+    return static_cast<BOOL>(Answered(script.count(forDevice) ? forDevice.c_str() : "BASS_RecordInit", 1));
 }
 BOOL BASS_RecordFree(void) {
     Log("BASS_RecordFree");
