@@ -12,6 +12,7 @@
 #include "app/ReflowLayout.h"
 #include "app/StepSpinBox.h"
 #include "app/TrackTitleDelegate.h"
+#include "bass/PaintedIcon.h"
 #include "bass/TrackMarkIcons.h"
 
 namespace rova {
@@ -31,21 +32,18 @@ QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent) {
     return label;
 }
 
-QPixmap FreeDbLogo() {
-    QPixmap logo(64, 40);
-    logo.fill(Qt::transparent);
-    QPainter painter(&logo);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(30, 90, 170));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(1, 1, 62, 38), 6, 6);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(15);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRectF(0, 0, 64, 40), Qt::AlignCenter, QStringLiteral("freedb"));
-    return logo;
+QIcon FreeDbLogo() {
+    return PaintedIcon(QSize(64, 40), [](QPainter& painter) {
+        painter.setBrush(QColor(30, 90, 170));
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(1, 1, 62, 38), 6, 6);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(15);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRectF(0, 0, 64, 40), Qt::AlignCenter, QStringLiteral("freedb"));
+    });
 }
 
 QToolButton* PlayerButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint) {
