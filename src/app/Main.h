@@ -388,7 +388,8 @@ private:
     // The first size, at the first show (when start-up has filled the pages): the stored one or
     // what the pages would like, within the screen's free area.
     void SizeForScreen();
-    // Into the extra settings, when the settings are saved.
+    // Into the extra settings when the settings are saved, if the user chose it: a size the
+    // program had to give (a small screen) does not replace the one kept for larger screens.
     void SaveWindowSize();
     // Shrinks the shown window to its screen's free area, frame included, and moves it fully in.
     void KeepOnScreen();
@@ -431,6 +432,7 @@ private:
     void WaitUntilRunHandled(TACSOutput* sink);
     bool WindowGoing = false;  // set by the destructor; the sinks' handlers then do nothing
     bool WindowSized = false;  // the first show has given the window its size
+    QSize ChosenSize;          // the size the program gave the window; another one is the user's
     int FileRunsStarted = 0;   // by the start routine
     int FileRunsHandled = 0;   // by the completion and failure handlers
     // Names `object` (its objectName) and returns it.

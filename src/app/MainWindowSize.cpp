@@ -22,12 +22,12 @@ void TForm1::SizeForScreen() {
     for (int round = 0; round < 8; ++round) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QSize size = sizeHint();
     if (const QSize stored = OpenExtraSettings()->value(kSizeKey).toSize(); stored.isValid()) size = stored;
-    const QScreen* shownOn = screen();
-    if (!shownOn) return resize(size);
     // Room for the title bar the desktop puts above the window.
-    const QSize room =
-        shownOn->availableGeometry().size() - QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
-    resize(size.boundedTo(room).expandedTo(minimumSizeHint()));
+    if (const QScreen* shownOn = screen())
+        size = size.boundedTo(shownOn->availableGeometry().size() -
+                              QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight)));
+    resize(size.expandedTo(minimumSizeHint()));
+    ChosenSize = this->size();
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -46,14 +46,17 @@ void TForm1::KeepOnScreen() {
     if (!shownOn || isMaximized() || isFullScreen()) return;
     const QSize frame = frameGeometry().size() - size();
     const QSize room = shownOn->availableGeometry().size() - frame;
-    if (size().width() > room.width() || size().height() > room.height())
+    if (size().width() > room.width() || size().height() > room.height()) {
         resize(size().boundedTo(room).expandedTo(minimumSize()));
+        ChosenSize = size();
+    }
     if (const auto fitted = FittedIntoScreens(frameGeometry(), AvailableScreenAreas()))
         move(fitted->topLeft());
 }
 
 void TForm1::SaveWindowSize() {
-    OpenExtraSettings()->setValue(kSizeKey, isMaximized() || isFullScreen() ? normalGeometry().size() : size());
+    const QSize shown = isMaximized() || isFullScreen() ? normalGeometry().size() : size();
+    if (shown != ChosenSize) OpenExtraSettings()->setValue(kSizeKey, shown);
 }
 
 }  // namespace rova
