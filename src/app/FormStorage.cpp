@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/ScreenFit.h"
 #include "platform/ErrorRouting.h"
 #include "platform/XmlSettingsValues.h"
 
@@ -111,13 +112,11 @@ void TFormStorage::RestorePosition(const TXmlSettingsDocument& document) {
     const QRect frame = FForm->frameGeometry();
     const int left = NumberAt(normal.value_or(QString()), 0, frame.left());
     const int top = NumberAt(normal.value_or(QString()), 1, frame.top());
-    const int right = left + frame.width();
     // As the desktop's window placement does: a window is never put where no screen shows it
-    // (a screen that is gone); it then stays where the start placed it.
-    const QScreen* screen = ScreenOf(FForm);
-    if (screen && !screen->virtualGeometry().intersects(QRect(left, top, frame.width(), frame.height())))
-        return;
-    if (left < right) FForm->move(left, top);
+    // (a screen that is gone), it then stays where the start placed it; nor cut off at a screen's
+    // edge or under its panel.
+    const auto fitted = FittedIntoScreens(QRect(QPoint(left, top), frame.size()), AvailableScreenAreas());
+    if (fitted && fitted->left() < fitted->right()) FForm->move(fitted->topLeft());
 }
 
 void TFormStorage::Save() {
@@ -130,14 +129,18 @@ void TFormStorage::Save() {
 }
 
 void TFormStorage::SavePosition(TXmlSettingsDocument& document) {
-    const QRect frame = FForm->frameGeometry();
+    // Where the window would be fully in view: a window cut off at an edge (the screen became
+    // smaller, a large scale factor) comes back whole; one that no screen shows leaves the stored
+    // position as it was.
+    const auto frame = FittedIntoScreens(FForm->frameGeometry(), AvailableScreenAreas());
+    if (!frame) return;
     // Qt keeps no positions for the minimized and maximized window: "none", as Windows writes it.
     const QString minMax = QStringLiteral("-1,-1,-1,-1");
     const QString normal = QStringLiteral("%1,%2,%3,%4")
-                               .arg(frame.left())
-                               .arg(frame.top())
-                               .arg(frame.left() + frame.width())
-                               .arg(frame.top() + frame.height());
+                               .arg(frame->left())
+                               .arg(frame->top())
+                               .arg(frame->left() + frame->width())
+                               .arg(frame->top() + frame->height());
     document.SetValue(FPath, QStringLiteral("Flags"), IntegerText(0));
     document.SetValue(FPath, QStringLiteral("PixelsPerInch"), IntegerText(PixelsPerInch(FForm)));
     document.SetValue(FPath, ResolutionKey("MinMaxPos"), minMax);

@@ -36,6 +36,7 @@
 #include "app/NotificationPopup.h"
 #include "app/RadioGroup.h"
 #include "app/RecordingController.h"
+#include "app/RemainingTimeLabel.h"
 #include "app/RollUpGroupBox.h"
 #include "app/ScrollingLabel.h"
 #include "app/SevenSegmentDisplay.h"
@@ -150,6 +151,7 @@ public:
     TScrollingLabel* lblShowSaveFile;
     TTimePanel* TimePanel;
     TStopwatchLabel* StopWatch;
+    TRemainingTimeLabel* lblRemainingTime;
     QLabel* lblRecInKb;
     QPushButton* btnStartRecord;
     QPushButton* btnPauseRecord;
@@ -371,9 +373,21 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* BuildRecordPage();
+    // The first size, at the first show (when start-up has filled the pages): the stored one or
+    // what the pages would like, within the screen's free area.
+    void SizeForScreen();
+    // Into the extra settings when the settings are saved, if the user chose it: a size the
+    // program had to give (a small screen) does not replace the one kept for larger screens.
+    void SaveWindowSize();
+    // Shrinks the shown window to its screen's free area, frame included, and moves it fully in.
+    void KeepOnScreen();
+    // Lays out `page`: its `content` (laid out by `contentLayout`) scrolls when the window is too
+    // small for it; `foot`, the buttons that start and stop work, stays below, always in view.
+    QWidget* ScrollingPage(QWidget* page, QWidget* content, QLayout* contentLayout, QLayout* foot);
     QWidget* BuildTagGroup();
     QWidget* BuildLevelGroup();
     QWidget* BuildFormatGroup();
@@ -413,6 +427,8 @@ private:
     // a sink reports idle just before its done-event reaches this thread.
     void WaitUntilRunHandled(TACSOutput* sink);
     bool WindowGoing = false;  // set by the destructor; the sinks' handlers then do nothing
+    bool WindowSized = false;  // the first show has given the window its size
+    QSize ChosenSize;          // the size the program gave the window; another one is the user's
     int FileRunsStarted = 0;   // by the start routine
     int FileRunsHandled = 0;   // by the completion and failure handlers
     // Names `object` (its objectName) and returns it.

@@ -9,8 +9,10 @@
 
 #include "app/FreeDbServers.h"
 #include "app/Main.h"
+#include "app/ReflowLayout.h"
 #include "app/StepSpinBox.h"
 #include "app/TrackTitleDelegate.h"
+#include "bass/PaintedIcon.h"
 #include "bass/TrackMarkIcons.h"
 
 namespace rova {
@@ -30,21 +32,18 @@ QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent) {
     return label;
 }
 
-QPixmap FreeDbLogo() {
-    QPixmap logo(64, 40);
-    logo.fill(Qt::transparent);
-    QPainter painter(&logo);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(30, 90, 170));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(1, 1, 62, 38), 6, 6);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(15);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRectF(0, 0, 64, 40), Qt::AlignCenter, QStringLiteral("freedb"));
-    return logo;
+QIcon FreeDbLogo() {
+    return PaintedIcon(QSize(64, 40), [](QPainter& painter) {
+        painter.setBrush(QColor(30, 90, 170));
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(1, 1, 62, 38), 6, 6);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(15);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRectF(0, 0, 64, 40), Qt::AlignCenter, QStringLiteral("freedb"));
+    });
 }
 
 QToolButton* PlayerButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint) {
@@ -61,21 +60,30 @@ QToolButton* PlayerButton(QWidget* parent, QStyle::StandardPixmap icon, const QS
 
 QWidget* TForm1::BuildCdPage() {
     auto* page = new QWidget(PageControl1);
-    auto* right = new QVBoxLayout;
+    auto* content = new QWidget;
+    auto* rightColumn = new QWidget;
+    auto* right = new QVBoxLayout(rightColumn);
+    right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(BuildFreeDbGroup());
     right->addWidget(BuildAlbumFields());
     right->addWidget(BuildRipFormatGroup());
     right->addStretch();
 
-    auto* columns = new QHBoxLayout;
-    columns->addWidget(BuildDriveAndTrackColumn(), 1);
-    columns->addLayout(right, 0);
+    // Side by side where the width allows, the track list taking most of the room; the album's
+    // fields under it where it does not.
+    auto* columns = new TReflowLayout;
+    columns->addWidget(BuildDriveAndTrackColumn(), 3);
+    columns->addWidget(rightColumn, 1);
 
-    txtCdAusgabeOrdner = Named(new TButtonEdit(page), "txtCdAusgabeOrdner");
+    txtCdAusgabeOrdner = Named(new TButtonEdit(content), "txtCdAusgabeOrdner");
     txtCdAusgabeOrdner->setToolTip(QStringLiteral("Ripp Zielverzeichnis."));
     auto* target = new QHBoxLayout;
-    target->addWidget(Caption(QStringLiteral("Zielverzeichnis"), txtCdAusgabeOrdner, page));
+    target->addWidget(Caption(QStringLiteral("Zielverzeichnis"), txtCdAusgabeOrdner, content));
     target->addWidget(txtCdAusgabeOrdner, 1);
+
+    auto* layout = new QVBoxLayout(content);
+    layout->addLayout(columns, 1);
+    layout->addLayout(target);
 
     btnStartRip = Named(new QPushButton(QStringLiteral("Start &Rip."), page), "btnStartRip");
     btnStopRip = Named(new QPushButton(QStringLiteral("&Stop Rip."), page), "btnStopRip");
@@ -87,17 +95,12 @@ QWidget* TForm1::BuildCdPage() {
         button->setMinimumSize(110, 40);
     }
     btnStartRip->setMinimumWidth(130);
-    auto* run = new QHBoxLayout;
-    run->addStretch();
+    auto* run = new TReflowLayout;
     run->addWidget(btnStartRip);
     run->addWidget(btnStopRip);
 
-    auto* layout = new QVBoxLayout(page);
-    layout->addLayout(columns, 1);
-    layout->addLayout(target);
-    layout->addLayout(run);
     BindCdPageHandlers();
-    return page;
+    return ScrollingPage(page, content, layout, run);
 }
 
 QWidget* TForm1::BuildDriveAndTrackColumn() {
@@ -116,6 +119,11 @@ QWidget* TForm1::BuildDriveAndTrackColumn() {
     emphasis.setBold(true);
     lblCdStatus->setFont(emphasis);
     lblCdStatus->setVisible(false);
+    // Its line stays reserved: the page keeps its size when the text comes and goes.
+    lblCdStatus->setMinimumHeight(lblCdStatus->fontMetrics().height());
+    QSizePolicy keepRoom = lblCdStatus->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    lblCdStatus->setSizePolicy(keepRoom);
 
     PanelCdTracks = Named(new QGroupBox(QStringLiteral("CD Titel"), column), "PanelCdTracks");
     PanelCdTracks->setEnabled(false);

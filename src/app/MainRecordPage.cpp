@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 
 #include "app/Main.h"
+#include "app/PageScrollArea.h"
+#include "app/ReflowLayout.h"
 #include "app/StepSpinBox.h"
 
 namespace rova {
@@ -35,24 +37,35 @@ QSlider* VolumeSlider(QWidget* parent, int maximum, int step) {
 
 QWidget* TForm1::BuildRecordPage() {
     auto* page = new QWidget(PageControl1);
-    auto* top = new QHBoxLayout;
+    auto* content = new QWidget;
+    // The groups stand side by side where the width allows, one under another where it does not.
+    auto* top = new TReflowLayout;
     top->addWidget(BuildTagGroup(), 3);
     top->addWidget(BuildLevelGroup(), 2);
 
-    auto* middle = new QHBoxLayout;
+    auto* middle = new TReflowLayout;
     middle->addWidget(BuildFormatGroup(), 1);
     middle->addWidget(BuildDurationGroup(), 1);
     middle->addWidget(BuildInputGroup(), 1);
 
-    txtSaveFile = Named(new TButtonEdit(page), "txtSaveFile");
+    txtSaveFile = Named(new TButtonEdit(content), "txtSaveFile");
     SelectDirectoryDialog = Named(new TSelectDirectoryDialog(this), "SelectDirectoryDialog");
     SelectDirectoryDialog->Title = QStringLiteral("Zielverzeichnis wählen");
     auto* target = new QHBoxLayout;
-    target->addWidget(Caption(QStringLiteral("Zielverzeichnis"), txtSaveFile, page));
+    target->addWidget(Caption(QStringLiteral("Zielverzeichnis"), txtSaveFile, content));
     target->addWidget(txtSaveFile, 1);
 
-    lblShowSaveFile = Named(new TScrollingLabel(page), "lblShowSaveFile");
+    lblShowSaveFile = Named(new TScrollingLabel(content), "lblShowSaveFile");
     lblShowSaveFile->setTextFormat(Qt::PlainText);
+    // A long file name scrolls in the room there is; it never widens the window.
+    lblShowSaveFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    auto* layout = new QVBoxLayout(content);
+    layout->addLayout(top);
+    layout->addLayout(middle);
+    layout->addLayout(target);
+    layout->addWidget(lblShowSaveFile);
+    layout->addStretch();
 
     btnStartRecord = Named(new QPushButton(QStringLiteral("&Record"), page), "btnStartRecord");
     btnPauseRecord = Named(new QPushButton(QStringLiteral("&Pause"), page), "btnPauseRecord");
@@ -71,21 +84,14 @@ QWidget* TForm1::BuildRecordPage() {
     Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(80);
 
-    auto* bottom = new QHBoxLayout;
+    // The clock and the buttons stay at the page's foot, below whatever has to scroll.
+    auto* bottom = new TReflowLayout;
     bottom->addWidget(BuildTimePanel(), 1);
-    bottom->addSpacing(12);
     bottom->addWidget(btnStartRecord);
     bottom->addWidget(btnPauseRecord);
     bottom->addWidget(btnStopRecord);
 
-    auto* layout = new QVBoxLayout(page);
-    layout->addLayout(top);
-    layout->addLayout(middle);
-    layout->addLayout(target);
-    layout->addWidget(lblShowSaveFile);
-    layout->addStretch();
-    layout->addLayout(bottom);
-    return page;
+    return ScrollingPage(page, content, layout, bottom);
 }
 
 QWidget* TForm1::BuildTagGroup() {
@@ -267,16 +273,23 @@ QWidget* TForm1::BuildTimePanel() {
     StopWatch->AutoUpdate = true;
     StopWatch->setFixedSize(StopWatch->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.000")) + 8,
                             StopWatch->fontMetrics().height() + 4);
+    lblRemainingTime = Named(new TRemainingTimeLabel(StopWatch, TimePanel), "lblRemainingTime");
+    lblRemainingTime->setFont(clock);
+    StopWatch->OnStateChange = [this](QObject*, TStopwatchState) { lblRemainingTime->Refresh(); };
     lblRecInKb = Named(new QLabel(TimePanel), "lblRecInKb");
-    // The clock and the size change several times a second: a label of fixed size takes new text
+    // The clock and the size change several times a second: labels of fixed size take new text
     // without laying the page out anew, which would repaint all of it at every change.
+    lblRemainingTime->setFixedSize(
+        lblRemainingTime->fontMetrics().horizontalAdvance(QStringLiteral("Rest 00:00:00")) + 8,
+        StopWatch->height());
     lblRecInKb->setFixedSize(
         lblRecInKb->fontMetrics().horizontalAdvance(QStringLiteral("Dateigröße in Bytes: 999.999.999.999")) + 8,
         lblRecInKb->fontMetrics().height() + 4);
 
     auto* layout = new QHBoxLayout(TimePanel);
     layout->addWidget(StopWatch);
-    layout->addSpacing(16);
+    layout->addWidget(lblRemainingTime);
+    layout->addSpacing(8);
     layout->addWidget(lblRecInKb, 1);
     return TimePanel;
 }

@@ -146,6 +146,7 @@ void TForm1::btnStartRecordClick() {
                           Utf8(txtSoundYear->text()),    Utf8(txtSoundTrackNumber->text()),
                           cbBitRate->currentText().toInt(), OggCompression->value()};
     if (!Recorder->Start(*sink, Utf8(fileName), tags)) return;
+    lblRemainingTime->SetDuration(capture.limitSeconds);
     StopWatch->Start();
     bass::RecordChannelStart();
     Timer1->start();

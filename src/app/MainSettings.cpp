@@ -43,6 +43,7 @@ void TForm1::CreateSettingsStorage() {
     };
     MasterStore->OnSaved = [this](TXmlSettingsDocument& document) {
         ProxyPassword->Save(document, MasterStore->AppStoragePath());
+        SaveWindowSize();
     };
     // Every edit by the user (keys, paste, cut), not key releases alone: a password pasted with the
     // mouse is kept too.

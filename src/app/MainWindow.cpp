@@ -5,6 +5,7 @@
 #include "app/Accessibility.h"
 #include "app/ErrorReport.h"
 #include "app/Main.h"
+#include "app/PageScrollArea.h"
 #include "audio/Mp3BitRates.h"
 #include "bass/bass_funktions.h"
 #include "platform/DynamicLibrary.h"
@@ -60,10 +61,19 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(PageControl1);
-    // One fixed size: the pages are laid out for it and nothing may be cut off.
-    setFixedSize(sizeHint().expandedTo(QSize(760, 560)));
     NameForScreenReaders(this);
     CreateSettingsStorage();
+}
+
+QWidget* TForm1::ScrollingPage(QWidget* page, QWidget* content, QLayout* contentLayout, QLayout* foot) {
+    const QMargins margins = contentLayout->contentsMargins();
+    foot->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new TPageScrollArea(content, page), 1);
+    layout->addLayout(foot);
+    return page;
 }
 
 TForm1::~TForm1() {

@@ -1,6 +1,7 @@
 #include "app/ProgramEntry.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
@@ -79,6 +80,8 @@ int RunProgram(int argc, char** argv) {
     QApplication application(argc, argv);
     // Ties the window to its menu entry and icon (the application id on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral(ROVA_APP_ID));
+    // The installed icon in all its sizes, for desktops that take it from the window (X11).
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ROVA_APP_ID)));
     PrepareAccessibility();
     LoadGermanTranslations(application);
     const MessageBoxesInstalled messageBoxes;

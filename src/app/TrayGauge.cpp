@@ -3,12 +3,12 @@
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
 #include <QPainter>
-#include <QPixmap>
 #include <QSystemTrayIcon>
 #include <algorithm>
 
 #include "app/AccentColor.h"
 #include "app/MessageBoxService.h"
+#include "bass/PaintedIcon.h"
 
 namespace rova {
 
@@ -75,24 +75,21 @@ void TTrayPeak::SetMenu(QMenu* menu) {
 }
 
 void TTrayPeak::Redraw() {
-    QPixmap pixmap(kIconSize, kIconSize);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AccentColor(), 2));
-    painter.setBrush(QColor(24, 28, 36));
-    painter.drawRoundedRect(QRectF(1, 1, kIconSize - 2, kIconSize - 2), 4, 4);
-    painter.setPen(Qt::NoPen);
-    // Segments from the bottom up, a pixel of gap between them.
+    // Painted at the size the tray asks for, sharp at any scale.
     const int lit = LitSegments(FPosition);
-    const int step = (kIconSize - 6) / Segments;
-    for (int segment = 0; segment < Segments; ++segment) {
-        const QRect area(7, kIconSize - 4 - (segment + 1) * step, kIconSize - 14, step - 1);
-        painter.setBrush(segment < lit ? SegmentColor(segment) : QColor(55, 60, 70));
-        painter.drawRect(area);
-    }
-    painter.end();
-    FIcon->setIcon(QIcon(pixmap));
+    FIcon->setIcon(PaintedIcon(QSize(kIconSize, kIconSize), [lit](QPainter& painter) {
+        painter.setPen(QPen(AccentColor(), 2));
+        painter.setBrush(QColor(24, 28, 36));
+        painter.drawRoundedRect(QRectF(1, 1, kIconSize - 2, kIconSize - 2), 4, 4);
+        painter.setPen(Qt::NoPen);
+        // Segments from the bottom up, a pixel of gap between them.
+        const int step = (kIconSize - 6) / Segments;
+        for (int segment = 0; segment < Segments; ++segment) {
+            const QRect area(7, kIconSize - 4 - (segment + 1) * step, kIconSize - 14, step - 1);
+            painter.setBrush(segment < lit ? SegmentColor(segment) : QColor(55, 60, 70));
+            painter.drawRect(area);
+        }
+    }));
 }
 
 }  // namespace rova

@@ -16,13 +16,17 @@ TfrmSplashScreen* frmSplashScreen = nullptr;
 namespace {
 
 QPixmap SplashPicture() {
-    QPixmap picture(420, 220);
+    // Drawn for the screen's pixel ratio: sharp at any scale.
+    const QSize size(420, 220);
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap picture(size * ratio);
+    picture.setDevicePixelRatio(ratio);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient background(0, 0, 0, picture.height());
+    QLinearGradient background(0, 0, 0, size.height());
     background.setColorAt(0, QColor(24, 30, 44));
     background.setColorAt(1, QColor(8, 10, 16));
-    painter.fillRect(picture.rect(), background);
+    painter.fillRect(QRect(QPoint(0, 0), size), background);
     painter.setPen(QPen(AccentColor(), 3));
     for (int x = 20; x < 400; x += 6) {
         const int level = 10 + (x * 37 % 53);
@@ -33,12 +37,12 @@ QPixmap SplashPicture() {
     title.setBold(true);
     painter.setFont(title);
     painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 40, picture.width(), 48), Qt::AlignCenter, QStringLiteral("Rova Recorder 2.1"));
+    painter.drawText(QRect(0, 40, size.width(), 48), Qt::AlignCenter, QStringLiteral("Rova Recorder 2.1"));
     QFont subtitle(QStringLiteral("DejaVu Sans"));
     subtitle.setPixelSize(14);
     painter.setFont(subtitle);
     painter.setPen(QColor(180, 200, 220));
-    painter.drawText(QRect(0, 92, picture.width(), 24), Qt::AlignCenter, QStringLiteral("Aufnahme · CD Ripper · FreeDB"));
+    painter.drawText(QRect(0, 92, size.width(), 24), Qt::AlignCenter, QStringLiteral("Aufnahme · CD Ripper · FreeDB"));
     return picture;
 }
 

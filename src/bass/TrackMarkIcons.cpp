@@ -2,22 +2,18 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QTreeWidgetItem>
 #include <functional>
+
+#include "bass/PaintedIcon.h"
 
 namespace rova {
 
 namespace {
 
-QIcon Painted(const std::function<void(QPainter&)>& paint) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paint(painter);
-    painter.end();
-    return QIcon(pixmap);
+// The marks are designed on a 16 x 16 canvas.
+QIcon Painted(std::function<void(QPainter&)> paint) {
+    return PaintedIcon(QSize(16, 16), std::move(paint));
 }
 
 QIcon Tick() {

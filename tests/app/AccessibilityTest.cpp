@@ -101,7 +101,7 @@ TEST_F(AccessibleWindow, AKeyboardUserReachesTheFolderChooser) {
     });
     for (TButtonEdit* field : {form.txtSaveFile, form.txtCdAusgabeOrdner}) {
         SCOPED_TRACE(field->objectName().toStdString());
-        form.PageControl1->setCurrentWidget(field->parentWidget());
+        form.PageControl1->setCurrentWidget(form.RecordPage->isAncestorOf(field) ? form.RecordPage : form.CdPage);
         field->setEnabled(true);  // the CD page's field as with a disc in the drive
         EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
         field->setFocus();

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QSystemTrayIcon>
 
 #include "app/Main.h"
 #include "app/ModalUnit.h"
 #include "app/unitSplashScreen.h"
+#include "bass/TrackMarkIcons.h"
 #include "WindowFixture.h"
 #include "support/ScriptedMessageService.h"
 
@@ -104,6 +106,25 @@ TEST_F(MainWindowTest, CdPageDesignValues) {
     EXPECT_EQ(form.btnStopRip->text(), "&Stop Rip.");
     EXPECT_FALSE(form.FreeDbProgressDialog->isVisible());
     EXPECT_EQ(form.FreeDb->DriveLetter, 'C');
+}
+
+// What the program draws itself is painted for the screen's pixel ratio, not a small picture
+// scaled up (blurred) on a high-resolution or scaled screen.
+TEST_F(MainWindowTest, PaintedIconsAreSharpAtTwiceTheScale) {
+    const struct {
+        const char* name;
+        QIcon icon;
+        QSize size;
+    } icons[] = {
+        {"tray gauge", form.TrayPeak->Icon()->icon(), {32, 32}},
+        {"FreeDB logo", form.Image1->icon(), {64, 40}},
+        {"row mark (theme or painted)", form.CdTrackGridImageList[tmStopped], {16, 16}},
+    };
+    for (const auto& shown : icons) {
+        const QPixmap pixmap = shown.icon.pixmap(shown.size, 2.0);
+        EXPECT_EQ(pixmap.size(), shown.size * 2) << shown.name;
+        EXPECT_EQ(pixmap.devicePixelRatio(), 2.0) << shown.name;
+    }
 }
 
 TEST_F(MainWindowTest, TrayEntriesStartDisabledAndExcludeEachOther) {

@@ -193,6 +193,27 @@ TEST_F(RecordingTest, TenSecondsEndByThemselves) {
     EXPECT_LT(seconds, 10.1);
 }
 
+// Beside the stopwatch, what is left of a fixed duration, for the eye and the screen reader; gone
+// once the recording ended. The stopwatch's clock goes by hand: the capture runs faster than time.
+TEST_F(RecordingTest, RemainingTimeBesideTheStopwatch) {
+    uint32_t now = 5000;
+    form.StopWatch->SetTickSource([&] { return now; });
+    form.rgFormat->SetItemIndex(2);
+    SetDuration("00:00:10");
+    form.btnStartRecord->click();
+    EXPECT_EQ(form.lblRemainingTime->text(), "Rest 00:00:10");
+    EXPECT_EQ(form.lblRemainingTime->accessibleName(), "Restzeit 00:00:10");
+    EXPECT_EQ(form.lblRemainingTime->accessibleDescription(), "Verbleibende Zeit der Aufnahme\nmit fester Dauer.");
+    now += 2300;
+    form.btnPauseRecord->click();
+    EXPECT_EQ(form.lblRemainingTime->text(), "Rest 00:00:08");
+    EXPECT_EQ(form.lblRemainingTime->accessibleName(), "Restzeit 00:00:08");
+    form.btnPauseRecord->click();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(form.lblRemainingTime->text(), "");
+    EXPECT_EQ(form.lblRemainingTime->accessibleName(), "Restzeit");
+}
+
 TEST_F(RecordingTest, CountdownCancelledKeepsTheRestAndRunToTheEndStarts) {
     form.rgFormat->SetItemIndex(2);
     form.txtSoundTitle->setText("Countdown");
@@ -237,6 +258,7 @@ TEST_F(RecordingTest, StopWhilePausedFinishesTheFileAndRestoresThePage) {
     form.txtSoundTitle->setText("Pause");
     form.btnStartRecord->click();
     ASSERT_TRUE(PumpUntilNotified([&] { return form.WaveOut1->StreamPosition() > 200000; }, kWaitMs));
+    EXPECT_EQ(form.lblRemainingTime->text(), "") << "no remaining time without a fixed duration";
     form.btnPauseRecord->click();
     EXPECT_EQ(form.btnPauseRecord->text(), "&Weiter");
     EXPECT_EQ(form.xBtnTrayPause->text(), "Aufnahme fortsetzen");

@@ -6,6 +6,7 @@
 
 #include "SettingsRun.h"
 #include "app/DefaultFolders.h"
+#include "app/ExtraSettings.h"
 #include "platform/MainThread.h"
 #include "support/PulseFixture.h"
 
@@ -146,6 +147,7 @@ TEST_F(SettingsFile, EveryStoredValueAndThePositionComeBack) {
     form->cbFreeDbServer->setCurrentIndex(5);
     form->cbShowCdDrives->setCurrentIndex(1);
     form->cbDirectSoundInput->setChecked(true);
+    form->resize(600, 340);
     form->move(123, 77);
     const QStringList changed = StoredValues(*form);
     for (int i = 0; i < design.size(); ++i) EXPECT_NE(changed[i], design[i]) << "value " << i << " unchanged";
@@ -154,6 +156,7 @@ TEST_F(SettingsFile, EveryStoredValueAndThePositionComeBack) {
     form = run.Start(LinesAndDrives);
     EXPECT_EQ(StoredValues(*form), changed);
     EXPECT_EQ(form->pos(), QPoint(123, 77));
+    EXPECT_EQ(form->size(), QSize(600, 340)) << "the size comes back from the extra settings";
     // Restored through the setters, so the handlers ran: the Ogg quality shows for OGG, the
     // proxy fields are enabled, the DirectSound source exists.
     EXPECT_FALSE(form->OggCompression->isHidden());
@@ -195,6 +198,8 @@ TEST_F(SettingsFile, PositionByResolutionAndPixelsPerInch) {
         QPoint before;
         auto form = run.Start([&](TForm1& created) {
             created.move(0, 0);
+            // Small enough that each stored position keeps it whole on the screen.
+            OpenExtraSettings()->setValue(QStringLiteral("Window/Size"), QSize(600, 320));
             run.WriteSettings(
                 Expand(SettingsWith(c.values + "    <cbHerz_ItemIndex>1</cbHerz_ItemIndex>\r\n"), created));
             before = created.pos();

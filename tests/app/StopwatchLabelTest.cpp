@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/RemainingTimeLabel.h"
 #include "app/UStopwatchLabel.h"
 
 namespace rova {
@@ -133,6 +134,19 @@ TEST_F(StopwatchLabelTest, ResetClearsEverythingAndStartBeginsFromZero) {
     label.Start();  // after Stop, Start begins again from zero
     Advance(50);
     EXPECT_EQ(label.Elapsed(), 50u);
+}
+
+TEST(RemainingTime, WholeSecondsRoundedUpNeverBelowZero) {
+    const struct {
+        int64_t duration, elapsed;
+        const char* text;
+    } cases[] = {
+        {10000, 0, "00:00:10"},     {10000, 1, "00:00:10"},      {10000, 9001, "00:00:01"},
+        {10000, 10000, "00:00:00"}, {10000, 12500, "00:00:00"},  {3723000, 0, "01:02:03"},
+        {90000000, 0, "25:00:00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RemainingTimeText(c.duration, c.elapsed), c.text) << c.duration << " " << c.elapsed;
 }
 
 }  // namespace

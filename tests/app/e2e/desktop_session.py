@@ -98,7 +98,8 @@ def wait_for(condition, what, timeout=DEADLINE, folders=(), processes=(), bus=Tr
 class Session:
     """Xvfb, a session bus and a PulseAudio daemon, all in one temporary folder."""
 
-    def __init__(self):
+    def __init__(self, screen="1024x768"):
+        self.screen = screen
         self.folder = tempfile.mkdtemp(prefix="rova-e2e-")
         self.processes = []
         self.env = dict(os.environ)
@@ -149,7 +150,7 @@ class Session:
         numbers = random.Random(os.getpid()).sample(range(100, 30000), 5)
         for number in numbers:
             read_end, write_end = os.pipe()
-            server = self.spawn(["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+            server = self.spawn(["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", self.screen + "x24",
                                  "-nolisten", "tcp", "-noreset"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
             os.close(write_end)
             with os.fdopen(read_end) as pipe:
@@ -373,8 +374,11 @@ def dismiss_message_boxes(app, log):
         wait_for(lambda: gone(ok), "the message box to close", timeout=10)
 
 
-def run_program(session, program, target):
-    env = dict(session.env, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+def run_program(session, program, target, env=None):
+    """Starts the program (with `env` added to the session's environment) and waits until its
+    window is on the accessibility bus; returns (process, application, Record button, log)."""
+    env = dict(session.env, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               **(env or {}))
     process = session.spawn([program], env=env, cwd=session.folder,
                             stdout=open(os.path.join(session.folder, "program.log"), "ab"), stderr=subprocess.STDOUT)
     import pyatspi

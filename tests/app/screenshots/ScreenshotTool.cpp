@@ -4,11 +4,13 @@
 #include <QHelpEvent>
 #include <QDir>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "app/Main.h"
 #include "app/ModalUnit.h"
 #include "bass/TrackMarkIcons.h"
+#include "platform/AppFiles.h"
 #include "platform/MainThread.h"
 
 namespace {
@@ -46,6 +48,9 @@ int main(int argc, char** argv) {
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     const QString prefix = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
+    // Settings of this run only: each run starts at the window's own first size.
+    const QTemporaryDir settings;
+    rova::SetAppFileFolderOverride(settings.path().toStdString());
     rova::TForm1 form;
     form.FormCreate({});
     form.Form2 = new rova::TForm2(&form);
@@ -54,6 +59,9 @@ int main(int argc, char** argv) {
     form.txtSaveFile->setText(QDir::homePath() + QStringLiteral("/Aufnahmen/"));
     form.TimeSlider->setValue(7);
     form.lblRecInKb->setText(QStringLiteral("Dateigröße in Bytes: 1.200.000"));
+    // As during a recording of fixed duration.
+    form.StopWatch->SetCaption(QStringLiteral("00:00:07.3"));
+    form.lblRemainingTime->setText(QStringLiteral("Rest 00:04:53"));
     form.LeftMeter->SetPosition(40);
     form.rightMeter->SetPosition(110);
     form.show();

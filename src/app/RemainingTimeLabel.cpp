@@ -1,0 +1,41 @@
+#include "app/RemainingTimeLabel.h"
+
+#include <algorithm>
+
+namespace rova {
+
+namespace {
+const QString kName = QStringLiteral("Restzeit");
+}
+
+QString RemainingTimeText(int64_t durationMs, int64_t elapsedMs) {
+    const int64_t seconds = (std::max<int64_t>(0, durationMs - elapsedMs) + 999) / 1000;
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+TRemainingTimeLabel::TRemainingTimeLabel(const TStopwatchLabel* watch, QWidget* parent)
+    : QLabel(parent), FWatch(watch) {
+    setAccessibleName(kName);
+    setToolTip(QStringLiteral("Verbleibende Zeit der Aufnahme\r\nmit fester Dauer."));
+    connect(watch->Ticker(), &QTimer::timeout, this, [this] { Refresh(); });
+}
+
+void TRemainingTimeLabel::SetDuration(int seconds) {
+    FDurationMs = std::max(0, seconds) * int64_t{1000};
+    Refresh();
+}
+
+void TRemainingTimeLabel::Refresh() {
+    const bool shown = FDurationMs > 0 && FWatch->State() != ssGestopt;
+    const QString left = shown ? RemainingTimeText(FDurationMs, FWatch->Elapsed()) : QString();
+    const QString caption = shown ? QStringLiteral("Rest ") + left : QString();
+    // Ten ticks a second, a new text once a second: only a change is drawn and announced.
+    if (caption == text()) return;
+    setText(caption);
+    setAccessibleName(shown ? kName + QLatin1Char(' ') + left : kName);
+}
+
+}  // namespace rova
