@@ -53,7 +53,7 @@ int VorbisBitRate(TVorbisBitRate bitRate) {
     return kBitRates[bitRate];
 }
 
-TVorbisOut::TVorbisOut(TComponent* owner) : TACSFileOut(owner) {
+TVorbisOut::TVorbisOut(TComponent* owner) : TEncoderFileOut(owner) {
     LoadVorbisLibraries();
     RequireVorbisLibraries();
 }

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <filesystem>
 
+#include "audio/ACS_Flac.h"
 #include "audio/ACS_LAME.h"
+#include "audio/ACS_Opus.h"
 #include "audio/ACS_Vorbis.h"
 #include "audio/ACS_Wave.h"
 
@@ -25,10 +27,12 @@ TACSFileOut* Create(TComponent* owner) {
 }
 
 // In the order of the values.
-constexpr std::array<FormatRow, 3> kFormats{{
+constexpr std::array<FormatRow, 5> kFormats{{
     {OutputFormat::Mp3, "mp3", "mp3", Create<TMP3Out>},
     {OutputFormat::OggVorbis, "ogg", "ogg", Create<TVorbisOut>},
     {OutputFormat::Wav, "wav", "wav", Create<TWaveOut>},
+    {OutputFormat::Flac, "flac", "flac", Create<TFlacOut>},
+    {OutputFormat::Opus, "opus", "opus", Create<TOpusOut>},
 }};
 
 const FormatRow& Row(OutputFormat format) {
