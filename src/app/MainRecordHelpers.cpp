@@ -30,21 +30,26 @@ void TForm1::BindRecordPageHelpers() {
 void TForm1::rgFormatClick() {
     const std::optional<OutputFormat> format = FormatOfWindowIndex(rgFormat->ItemIndex());
     if (!format) return;
+    // Each format shows its own quality control, or none.
+    cbBitRate->setVisible(*format == OutputFormat::Mp3);
+    OggCompression->setVisible(*format == OutputFormat::OggVorbis);
+    FlacLevel->setVisible(*format == OutputFormat::Flac);
+    cbOpusBitRate->setVisible(*format == OutputFormat::Opus);
     switch (*format) {
         case OutputFormat::Mp3:
-            OggCompression->setVisible(false);
-            cbBitRate->setVisible(true);
             PropertyGroup->setTitle(QStringLiteral(" ID3Tags MP3 "));
             break;
         case OutputFormat::OggVorbis:
-            cbBitRate->setVisible(false);
-            OggCompression->setVisible(true);
             PropertyGroup->setTitle(QStringLiteral(" Vorbis Ogg Comment "));
             break;
         case OutputFormat::Wav:
-            cbBitRate->setVisible(false);
-            OggCompression->setVisible(false);
             PropertyGroup->setTitle(QStringLiteral(" WAVE File "));
+            break;
+        case OutputFormat::Flac:
+            PropertyGroup->setTitle(QStringLiteral(" FLAC Vorbis Comment "));
+            break;
+        case OutputFormat::Opus:
+            PropertyGroup->setTitle(QStringLiteral(" Opus Comment "));
             break;
     }
 }

@@ -48,6 +48,8 @@ TEST_F(RecordingTest, EachFormatReadsBackWithLengthRateTagsAndName) {
         {0, "07 - Künstlerin - Ein Titel.mp3", "mp3"},
         {1, "07 - Künstlerin - Ein Titel.ogg", "vorbis"},
         {2, "07 - Künstlerin - Ein Titel.wav", "pcm_s16le"},
+        {3, "07 - Künstlerin - Ein Titel.flac", "flac"},
+        {4, "07 - Künstlerin - Ein Titel.opus", "opus"},
     };
     form.txtSoundTitle->setText("Ein Titel");
     form.txtSoundArtist->setText("Künstlerin");
@@ -63,15 +65,19 @@ TEST_F(RecordingTest, EachFormatReadsBackWithLengthRateTagsAndName) {
         const std::string file = target.File(c.file);
         ASSERT_TRUE(std::filesystem::exists(file)) << TargetFiles().join(", ").toStdString();
         EXPECT_EQ(test::ProbeEntry(file, "stream=codec_name"), c.codec);
-        EXPECT_EQ(test::ProbeEntry(file, "stream=sample_rate"), "44100");
+        EXPECT_EQ(test::ProbeEntry(file, "stream=sample_rate"), c.format == 4 ? "48000" : "44100");
         EXPECT_NEAR(test::ProbeSeconds(file), 2.0, 0.1) << c.file;
         if (c.format == 2) continue;  // WAV carries no tags
         EXPECT_EQ(test::ProbeEntry(file, "format_tags=title:stream_tags=title"), "Ein Titel");
         EXPECT_EQ(test::ProbeEntry(file, "format_tags=album:stream_tags=album"), "Album");
-        if (c.format != 1) continue;
-        EXPECT_EQ(test::RunCommand({"vorbiscomment", "-l", file}).out,
-                  "ARTIST=Künstlerin\nTITLE=Ein Titel\nALBUM=Album\nTRACKNUMBER=07\n"
-                  "DESCRIPTION=Recorded with Rova Recorder\nDATE=2026\n");
+        const std::string comments =
+            "ARTIST=Künstlerin\nTITLE=Ein Titel\nALBUM=Album\nTRACKNUMBER=07\n"
+            "DESCRIPTION=Recorded with Rova Recorder\nDATE=2026\n";
+        if (c.format == 1) {
+            EXPECT_EQ(test::RunCommand({"vorbiscomment", "-l", file}).out, comments);
+        } else if (c.format == 3) {
+            EXPECT_EQ(test::RunCommand({"metaflac", "--export-tags-to=-", file}).out, comments);
+        }
     }
     // The stopwatch shows the duration as typed once a limited recording ends by itself.
     EXPECT_EQ(form.StopWatch->Caption(), "00:00:02");
