@@ -173,6 +173,13 @@ TEST_F(RecordPageHelpersTest, CountdownHints) {
     EXPECT_EQ(form.btnStartRecord->toolTip(), "Countdown gesetzt!\r\nNach dem Klick startet die\r\nAufnahme in: 12 Sec.");
 }
 
+// The caption whose buddy `control` is.
+QLabel* LabelOf(QWidget* control) {
+    for (QLabel* label : control->parentWidget()->findChildren<QLabel*>())
+        if (label->buddy() == control) return label;
+    return nullptr;
+}
+
 TEST_F(RecordPageHelpersTest, FormatChoiceShowsItsControlsAndCaption) {
     struct Case {
         int index;
@@ -185,7 +192,10 @@ TEST_F(RecordPageHelpersTest, FormatChoiceShowsItsControlsAndCaption) {
                           Case{0, form.cbBitRate, " ID3Tags MP3 "}}) {
         SCOPED_TRACE(c.index);
         form.rgFormat->SetItemIndex(c.index);  // fires the click handler like a user's choice
-        for (QWidget* quality : qualities) EXPECT_EQ(!quality->isHidden(), quality == c.quality) << quality->objectName().toStdString();
+        for (QWidget* quality : qualities) {
+            EXPECT_EQ(!quality->isHidden(), quality == c.quality) << quality->objectName().toStdString();
+            EXPECT_EQ(!LabelOf(quality)->isHidden(), quality == c.quality) << quality->objectName().toStdString();
+        }
         EXPECT_EQ(form.PropertyGroup->title(), c.caption);
     }
     form.rgFormat->SetItemIndex(-1);
