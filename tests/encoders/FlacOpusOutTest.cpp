@@ -10,6 +10,8 @@
 #include "audio/ACS_Flac.h"
 #include "audio/ACS_Opus.h"
 #include "audio/FlacSeekTable.h"
+#include "audio/RipNaming.h"
+#include "audio/RipTrackSetup.h"
 #include "platform/MainThread.h"
 #include "support/GeneratorSource.h"
 #include "support/TestTools.h"
@@ -235,4 +237,35 @@ TEST(OpusOut, AnUnsupportedFormatFailsTheStartAndLeavesNoFile) {
     EXPECT_EQ(run.FailureMessage, "The Opus encoder does not accept this audio format.");
     EXPECT_EQ(f.source->CloseCount.load(), f.source->OpenCount.load());
     EXPECT_FALSE(std::filesystem::exists(f.file));
+}
+
+// Set up as a ripped track, the FLAC and Opus sinks carry the track's comments as Ogg Vorbis
+// does, and a track stopped before its end leaves no file, as with every format of a rip.
+TEST(FlacAndOpusRips, CarryTheTrackCommentsAndAStoppedTrackLeavesNoFile) {
+    const std::vector<std::string> expected = RipVorbisComments(3, "Titel", "Künstler", "Album", "1999");
+    {
+        SinkFixture<TFlacOut> f("flac", 2, 44100);
+        SetUpRipSink(*f.sink, f.file, 3, "Titel", {"Album", "Künstler", "1999"});
+        ASSERT_EQ(RunSinkToEnd(*f.sink).Failures, 0);
+        std::string lines;
+        for (const std::string& line : expected) lines += line + "\n";
+        EXPECT_EQ(Metaflac(f.file, "--export-tags-to=-"), lines);
+    }
+    {
+        SinkFixture<TOpusOut> f("opus", 2, 44100);
+        SetUpRipSink(*f.sink, f.file, 3, "Titel", {"Album", "Künstler", "1999"});
+        ASSERT_EQ(RunSinkToEnd(*f.sink).Failures, 0);
+        std::map<std::string, std::string> tags = StreamTags(f.file);
+        EXPECT_EQ(tags["title"], "Titel");
+        EXPECT_EQ(tags["track"], "03 ");  // the track prefix of every ripped file
+    }
+    const auto stoppedTrackLeavesNoFile = [](auto& f) {
+        SetUpRipSink(*f.sink, f.file, 1, "Titel", {});
+        f.RunAndStopAfter(65536);
+        EXPECT_FALSE(std::filesystem::exists(f.file)) << f.file;
+    };
+    SinkFixture<TFlacOut> flac("flac", 2, 44100 * 60);
+    stoppedTrackLeavesNoFile(flac);
+    SinkFixture<TOpusOut> opus("opus", 2, 44100 * 60);
+    stoppedTrackLeavesNoFile(opus);
 }
