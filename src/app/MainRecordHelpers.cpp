@@ -35,23 +35,10 @@ void TForm1::rgFormatClick() {
     OggCompression->setVisible(*format == OutputFormat::OggVorbis);
     FlacLevel->setVisible(*format == OutputFormat::Flac);
     cbOpusBitRate->setVisible(*format == OutputFormat::Opus);
-    switch (*format) {
-        case OutputFormat::Mp3:
-            PropertyGroup->setTitle(QStringLiteral(" ID3Tags MP3 "));
-            break;
-        case OutputFormat::OggVorbis:
-            PropertyGroup->setTitle(QStringLiteral(" Vorbis Ogg Comment "));
-            break;
-        case OutputFormat::Wav:
-            PropertyGroup->setTitle(QStringLiteral(" WAVE File "));
-            break;
-        case OutputFormat::Flac:
-            PropertyGroup->setTitle(QStringLiteral(" FLAC Vorbis Comment "));
-            break;
-        case OutputFormat::Opus:
-            PropertyGroup->setTitle(QStringLiteral(" Opus Comment "));
-            break;
-    }
+    // The tag group's caption, in the order of the formats.
+    static const char* const captions[] = {" ID3Tags MP3 ", " Vorbis Ogg Comment ", " WAVE File ",
+                                           " FLAC Vorbis Comment ", " Opus Comment "};
+    PropertyGroup->setTitle(QString::fromLatin1(captions[WindowIndex(*format)]));
 }
 
 void TForm1::cbTimeEditClick() { TimeEdit->setEnabled(!TimeEdit->isEnabled()); }

@@ -71,20 +71,7 @@ TFlacOut::~TFlacOut() { ShutdownWorker(); }
 
 void TFlacOut::SetCompressionLevel(int level) { FLevel = std::clamp(level, 0, kMaxLevel); }
 
-void TFlacOut::PrepareOutput() {
-    RequireFileName();
-    OpenStreamAndInput(TFileStream::fmCreate);
-    try {
-        StartEncoder();
-    } catch (...) {
-        FEncoder.reset();
-        AbandonStart(true);
-        throw;
-    }
-}
-
 void TFlacOut::StartEncoder() {
-    ForgetPartialFrame();
     TACSInput& input = *Input();
     FEncoder = std::make_unique<EncoderState>(static_cast<uint32_t>(std::max(input.GetSampleRate(), 0)));
     EncoderState& e = *FEncoder;
@@ -135,17 +122,11 @@ void TFlacOut::CheckEncoder(bool ok) {
     }
 }
 
-bool TFlacOut::OutputChunk(bool abort) {
-    if (!FCanOutput.load()) return true;
-    if (abort) return false;
+void TFlacOut::EncodeFrames(const uint8_t* pcm, int frames) {
     EncoderState& e = *FEncoder;
-    const int frames = ReadWholeFrames(ChunkBuffer, kChunkBytes, e.BitsPerSample / 8 * e.Channels);
-    if (frames == 0) return false;
     e.Samples.resize(static_cast<size_t>(frames * e.Channels));
-    for (int i = 0; i < frames * e.Channels; ++i) e.Samples[static_cast<size_t>(i)] = PcmSample(ChunkBuffer, i, e.BitsPerSample);
+    for (int i = 0; i < frames * e.Channels; ++i) e.Samples[static_cast<size_t>(i)] = PcmSample(pcm, i, e.BitsPerSample);
     CheckEncoder(FLAC__stream_encoder_process_interleaved(e.Encoder, e.Samples.data(), static_cast<uint32_t>(frames)));
-    KeepCrashSafe();
-    return true;
 }
 
 void TFlacOut::BringFileUpToDate() { WriteHeaderUpdate(); }
@@ -163,23 +144,12 @@ void TFlacOut::WriteHeaderUpdate() {
     FStream->WriteAt(kTotalSamplesField, field, sizeof field);
 }
 
-void TFlacOut::FinishOutput() {
-    // A run ended by Stop (or an error) keeps the samples the encoder still holds, and gets the
-    // MD5 and the final seek table. File, source and encoder are released on every path.
-    std::exception_ptr failure;
-    try {
-        if (FEncoder && FStream) {
-            CheckEncoder(FLAC__stream_encoder_finish(FEncoder->Encoder));
-            WriteHeaderUpdate();
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    CloseStream();
-    FComments.clear();
-    FEncoder.reset();
-    if (TACSInput* input = Input()) input->CloseInput();
-    if (failure) std::rethrow_exception(failure);
+void TFlacOut::FinishEncoder() {
+    if (!FEncoder) return;
+    CheckEncoder(FLAC__stream_encoder_finish(FEncoder->Encoder));
+    WriteHeaderUpdate();
 }
+
+void TFlacOut::ReleaseEncoder() { FEncoder.reset(); }
 
 }  // namespace rova

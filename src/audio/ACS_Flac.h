@@ -21,16 +21,15 @@ public:
     int CompressionLevel() const { return FLevel; }
     void SetCompressionLevel(int level);
 
-protected:
-    bool OutputChunk(bool abort) override;
-    void FinishOutput() override;
-    void PrepareOutput() override;
-
 private:
     struct EncoderState;
     struct Callbacks;
 
-    void StartEncoder();
+    void StartEncoder() override;
+    void EncodeFrames(const uint8_t* pcm, int frames) override;
+    // The MD5 and the final seek table.
+    void FinishEncoder() override;
+    void ReleaseEncoder() override;
     // What libFLAC gives: metadata (no samples) or one whole frame of `samples` samples.
     void Written(const uint8_t* bytes, size_t count, uint32_t samples);
     // Raises what a callback kept, or libFLAC's complaint when `ok` is false.
@@ -39,8 +38,6 @@ private:
     // The seek points and the count of samples of the frames on disk, into the header.
     void WriteHeaderUpdate();
 
-    static constexpr int kChunkBytes = 65536;
-    uint8_t ChunkBuffer[kChunkBytes];
     std::unique_ptr<EncoderState> FEncoder;  // one run's encoder and metadata
     int FLevel = kDefaultLevel;
 };

@@ -39,20 +39,7 @@ TOpusOut::~TOpusOut() { ShutdownWorker(); }
 
 void TOpusOut::SetBitRate(int bitsPerSecond) { FBitRate = std::clamp(bitsPerSecond, kMinBitRate, kMaxBitRate); }
 
-void TOpusOut::PrepareOutput() {
-    RequireFileName();
-    OpenStreamAndInput(TFileStream::fmCreate);
-    try {
-        StartEncoder();
-    } catch (...) {
-        FEncoder.reset();
-        AbandonStart(true);
-        throw;
-    }
-}
-
 void TOpusOut::StartEncoder() {
-    ForgetPartialFrame();
     TACSInput& input = *Input();
     FEncoder = std::make_unique<EncoderState>();
     EncoderState& e = *FEncoder;
@@ -78,35 +65,19 @@ void TOpusOut::CheckEncoder(int result) {
     if (result != OPE_OK) throw EACSException(std::string("Opus encoder: ") + ope_strerror(result));
 }
 
-bool TOpusOut::OutputChunk(bool abort) {
-    if (!FCanOutput.load()) return true;
-    if (abort) return false;
+void TOpusOut::EncodeFrames(const uint8_t* pcm, int frames) {
     EncoderState& e = *FEncoder;
-    const int frames = ReadWholeFrames(ChunkBuffer, kChunkBytes, e.BitsPerSample / 8 * e.Channels);
-    if (frames == 0) return false;
-    const int shift = 16 - e.BitsPerSample;
+    const int scale = 1 << (16 - e.BitsPerSample);
     e.Samples.resize(static_cast<size_t>(frames * e.Channels));
     for (int i = 0; i < frames * e.Channels; ++i)
-        e.Samples[static_cast<size_t>(i)] = static_cast<opus_int16>(PcmSample(ChunkBuffer, i, e.BitsPerSample) * (1 << shift));
+        e.Samples[static_cast<size_t>(i)] = static_cast<opus_int16>(PcmSample(pcm, i, e.BitsPerSample) * scale);
     CheckEncoder(ope_encoder_write(e.Encoder, e.Samples.data(), frames));
-    KeepCrashSafe();
-    return true;
 }
 
-void TOpusOut::FinishOutput() {
-    // A run ended by Stop (or an error) keeps the samples the encoder still holds, and its last
-    // page carries the exact length. File, source and encoder are released on every path.
-    std::exception_ptr failure;
-    try {
-        if (FEncoder && FStream) CheckEncoder(ope_encoder_drain(FEncoder->Encoder));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    CloseStream();
-    FComments.clear();
-    FEncoder.reset();
-    if (TACSInput* input = Input()) input->CloseInput();
-    if (failure) std::rethrow_exception(failure);
+void TOpusOut::FinishEncoder() {
+    if (FEncoder) CheckEncoder(ope_encoder_drain(FEncoder->Encoder));
 }
+
+void TOpusOut::ReleaseEncoder() { FEncoder.reset(); }
 
 }  // namespace rova

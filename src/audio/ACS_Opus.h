@@ -24,21 +24,18 @@ public:
     int BitRate() const { return FBitRate; }
     void SetBitRate(int bitsPerSecond);
 
-protected:
-    bool OutputChunk(bool abort) override;
-    void FinishOutput() override;
-    void PrepareOutput() override;
-
 private:
     struct EncoderState;
     struct Callbacks;
 
-    void StartEncoder();
+    void StartEncoder() override;
+    void EncodeFrames(const uint8_t* pcm, int frames) override;
+    // The last packets, and the last page with the exact length.
+    void FinishEncoder() override;
+    void ReleaseEncoder() override;
     // Raises what a callback kept, or libopusenc's complaint for a result other than OPE_OK.
     void CheckEncoder(int result);
 
-    static constexpr int kChunkBytes = 65536;
-    uint8_t ChunkBuffer[kChunkBytes];
     std::unique_ptr<EncoderState> FEncoder;  // one run's encoder and comments
     int FBitRate = kDefaultBitRate;
 };

@@ -56,8 +56,8 @@ public:
     void SetSerial(int32_t value) { FSerial = value; }
 
 protected:
+    // Appends a chained stream where asked; takes slices of 16-bit PCM.
     bool OutputChunk(bool abort) override;
-    void FinishOutput() override;
     void PrepareOutput() override;
 
 private:
@@ -71,9 +71,10 @@ private:
     // Writes the full pages the stream releases, or with `flush` all it holds, up to the last page.
     void WritePages(bool flush);
     void BringFileUpToDate() override;
-    // Marks the end of the audio and writes what the encoder still holds, down to the last page.
-    void EndStream();
-    void ReleaseEncoder();
+    // Marks the end of the audio and writes what the encoder still holds, down to the last page
+    // (unless the stream has ended already).
+    void FinishEncoder() override;
+    void ReleaseEncoder() override;
 
     int16_t ChunkBuffer[32768];  // 65536 bytes of PCM
     int32_t FSerial = 0;

@@ -4,18 +4,56 @@
 
 namespace rova {
 
-int TEncoderFileOut::ReadWholeFrames(uint8_t* buffer, int bytes, int frameBytes) {
-    std::memcpy(buffer, FPartialFrame, static_cast<size_t>(FPartialBytes));
+void TEncoderFileOut::PrepareOutput() {
+    RequireFileName();
+    OpenStreamAndInput(TFileStream::fmCreate);
+    FPartialBytes = 0;
+    FCallbackFailure = nullptr;
+    try {
+        StartEncoder();
+    } catch (...) {
+        ReleaseEncoder();
+        AbandonStart(true);
+        throw;
+    }
+}
+
+bool TEncoderFileOut::OutputChunk(bool abort) {
+    if (!FCanOutput.load()) return true;
+    if (abort) return false;
+    const int frames = ReadWholeFrames(Input()->GetBitsPerSample() / 8 * Input()->GetChannels());
+    if (frames == 0) return false;
+    EncodeFrames(ChunkBuffer, frames);
+    KeepCrashSafe();
+    return true;
+}
+
+int TEncoderFileOut::ReadWholeFrames(int frameBytes) {
+    std::memcpy(ChunkBuffer, FPartialFrame, static_cast<size_t>(FPartialBytes));
     int held = FPartialBytes;
     FPartialBytes = 0;
     while (held < frameBytes) {
-        const int got = ReadInputLocked(buffer + held, bytes - held);
+        const int got = ReadInputLocked(ChunkBuffer + held, kChunkBytes - held);
         if (got <= 0) return 0;  // a frame cut off at the end of the data has no sound to give
         held += got;
     }
     FPartialBytes = held % frameBytes;
-    std::memcpy(FPartialFrame, buffer + held - FPartialBytes, static_cast<size_t>(FPartialBytes));
+    std::memcpy(FPartialFrame, ChunkBuffer + held - FPartialBytes, static_cast<size_t>(FPartialBytes));
     return held / frameBytes;
+}
+
+void TEncoderFileOut::FinishOutput() {
+    std::exception_ptr failure;
+    try {
+        if (FStream) FinishEncoder();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    CloseStream();
+    FComments.clear();
+    ReleaseEncoder();
+    if (TACSInput* input = Input()) input->CloseInput();
+    if (failure) std::rethrow_exception(failure);
 }
 
 void TEncoderFileOut::RaiseCallbackFailure() {

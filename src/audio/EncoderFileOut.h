@@ -1,7 +1,7 @@
 #pragma once
 // Base of the sinks that hand PCM to an encoder library and write what it gives into a file
-// carrying Vorbis comments (Ogg Vorbis, FLAC, Opus): the comment lines of the next run, reading
-// the source in whole sample frames, and errors raised inside the library's callbacks.
+// carrying Vorbis comments (Ogg Vorbis, FLAC, Opus): the comment lines of the next run, a run's
+// steps around the encoder, and errors raised inside the library's callbacks.
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -22,12 +22,21 @@ public:
     void SetComments(const std::vector<std::string>& lines) { FComments = lines; }
 
 protected:
-    // Worker: reads up to `bytes` from the source into `buffer` and returns a count of whole
-    // frames of `frameBytes` bytes (at most 8); the bytes of a frame the source has only begun
-    // wait at the front of the next call's buffer. 0 when the run's data is done. A run starts
-    // with ForgetPartialFrame().
-    int ReadWholeFrames(uint8_t* buffer, int bytes, int frameBytes);
-    void ForgetPartialFrame() { FPartialBytes = 0; }
+    // A new file: opens it and the source, then StartEncoder; a failed start releases the
+    // encoder and removes the file again.
+    void PrepareOutput() override;
+    // Reads whole sample frames of 8- or 16-bit PCM and hands them to EncodeFrames; the run ends
+    // with the source's data.
+    bool OutputChunk(bool abort) override;
+    // A run ended by its data, Stop or an error keeps what the encoder still holds
+    // (FinishEncoder); file, comments, encoder and source are released on every path, and the
+    // first failure is raised afterwards.
+    void FinishOutput() override;
+
+    virtual void StartEncoder() {}
+    virtual void EncodeFrames(const uint8_t* /*pcm*/, int /*frames*/) {}
+    virtual void FinishEncoder() {}
+    virtual void ReleaseEncoder() {}
 
     // Inside a library's callback: runs `step`; an error it raises is kept, as no exception may
     // pass through the library, and false tells the library that the callback failed.
@@ -47,6 +56,12 @@ protected:
     std::vector<std::string> FComments;
 
 private:
+    // Up to `bytes` into ChunkBuffer as whole frames of `frameBytes` (at most 8) bytes; the bytes
+    // of a frame the source has only begun wait at its front for the next call. 0 at the end.
+    int ReadWholeFrames(int frameBytes);
+
+    static constexpr int kChunkBytes = 65536;
+    uint8_t ChunkBuffer[kChunkBytes];
     uint8_t FPartialFrame[8]{};
     int FPartialBytes = 0;
     std::exception_ptr FCallbackFailure;

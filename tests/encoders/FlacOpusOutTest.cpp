@@ -157,16 +157,6 @@ TEST(FlacOut, StopKeepsEverySampleReadAndFinishesTheHeader) {
     EXPECT_NE(Metaflac(f.file, "--show-md5sum"), std::string(32, '0') + "\n");
 }
 
-TEST(FlacOut, AnUnsupportedFormatFailsTheStartAndLeavesNoFile) {
-    SinkFixture<TFlacOut> f("flac", 2, 44100);
-    f.source->Channels = 6;
-    const SinkRunResult run = RunSinkToEnd(*f.sink);
-    EXPECT_EQ(run.Failures, 1);
-    EXPECT_EQ(run.FailureMessage, "The FLAC encoder does not accept this audio format.");
-    EXPECT_EQ(f.source->CloseCount.load(), f.source->OpenCount.load());
-    EXPECT_FALSE(std::filesystem::exists(f.file));
-}
-
 TEST(FlacSeekTable, AVeryLongFileKeepsItsPointsSpreadOverAllOfIt) {
     FlacSeekTable table(44100);
     // Six hours in frames of 4096 samples, 10000 bytes each.
@@ -229,14 +219,21 @@ TEST(OpusOut, StopKeepsEverySampleReadAndEndsTheStream) {
     EXPECT_EQ(OpusDecodedFrames(f.file, 2), static_cast<size_t>((delivered / 4 * 48000 + 44099) / 44100));
 }
 
-TEST(OpusOut, AnUnsupportedFormatFailsTheStartAndLeavesNoFile) {
-    SinkFixture<TOpusOut> f("opus", 2, 44100);
-    f.source->Channels = 6;
-    const SinkRunResult run = RunSinkToEnd(*f.sink);
-    EXPECT_EQ(run.Failures, 1);
-    EXPECT_EQ(run.FailureMessage, "The Opus encoder does not accept this audio format.");
-    EXPECT_EQ(f.source->CloseCount.load(), f.source->OpenCount.load());
-    EXPECT_FALSE(std::filesystem::exists(f.file));
+// Six channels, which neither sink writes: the start fails with the encoder's message, the source
+// is closed again and the file made for the run is removed.
+TEST(FlacAndOpusOut, AnUnsupportedFormatFailsTheStartAndLeavesNoFile) {
+    const auto failsToStart = [](auto& f, const std::string& message) {
+        f.source->Channels = 6;
+        const SinkRunResult run = RunSinkToEnd(*f.sink);
+        EXPECT_EQ(run.Failures, 1);
+        EXPECT_EQ(run.FailureMessage, message);
+        EXPECT_EQ(f.source->CloseCount.load(), f.source->OpenCount.load());
+        EXPECT_FALSE(std::filesystem::exists(f.file));
+    };
+    SinkFixture<TFlacOut> flac("flac", 2, 44100);
+    failsToStart(flac, "The FLAC encoder does not accept this audio format.");
+    SinkFixture<TOpusOut> opus("opus", 2, 44100);
+    failsToStart(opus, "The Opus encoder does not accept this audio format.");
 }
 
 // Set up as a ripped track, the FLAC and Opus sinks carry the track's comments as Ogg Vorbis
