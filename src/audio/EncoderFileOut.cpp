@@ -7,6 +7,7 @@ namespace rova {
 void TEncoderFileOut::PrepareOutput() {
     RequireFileName();
     OpenStreamAndInput(TFileStream::fmCreate);
+    FChunk.resize(kChunkBytes);
     FPartialBytes = 0;
     FCallbackFailure = nullptr;
     try {
@@ -23,22 +24,22 @@ bool TEncoderFileOut::OutputChunk(bool abort) {
     if (abort) return false;
     const int frames = ReadWholeFrames(Input()->GetBitsPerSample() / 8 * Input()->GetChannels());
     if (frames == 0) return false;
-    EncodeFrames(ChunkBuffer, frames);
+    EncodeFrames(FChunk.data(), frames);
     KeepCrashSafe();
     return true;
 }
 
 int TEncoderFileOut::ReadWholeFrames(int frameBytes) {
-    std::memcpy(ChunkBuffer, FPartialFrame, static_cast<size_t>(FPartialBytes));
+    std::memcpy(FChunk.data(), FPartialFrame, static_cast<size_t>(FPartialBytes));
     int held = FPartialBytes;
     FPartialBytes = 0;
     while (held < frameBytes) {
-        const int got = ReadInputLocked(ChunkBuffer + held, kChunkBytes - held);
+        const int got = ReadInputLocked(FChunk.data() + held, kChunkBytes - held);
         if (got <= 0) return 0;  // a frame cut off at the end of the data has no sound to give
         held += got;
     }
     FPartialBytes = held % frameBytes;
-    std::memcpy(FPartialFrame, ChunkBuffer + held - FPartialBytes, static_cast<size_t>(FPartialBytes));
+    std::memcpy(FPartialFrame, FChunk.data() + held - FPartialBytes, static_cast<size_t>(FPartialBytes));
     return held / frameBytes;
 }
 

@@ -56,12 +56,12 @@ protected:
     std::vector<std::string> FComments;
 
 private:
-    // Up to `bytes` into ChunkBuffer as whole frames of `frameBytes` (at most 8) bytes; the bytes
+    // Up to kChunkBytes into FChunk as whole frames of `frameBytes` (at most 8) bytes; the bytes
     // of a frame the source has only begun wait at its front for the next call. 0 at the end.
     int ReadWholeFrames(int frameBytes);
 
     static constexpr int kChunkBytes = 65536;
-    uint8_t ChunkBuffer[kChunkBytes];
+    std::vector<uint8_t> FChunk;  // PCM of one cycle, made at the first start
     uint8_t FPartialFrame[8]{};
     int FPartialBytes = 0;
     std::exception_ptr FCallbackFailure;
