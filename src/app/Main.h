@@ -40,6 +40,7 @@
 #include "app/RollUpGroupBox.h"
 #include "app/ScrollingLabel.h"
 #include "app/SevenSegmentDisplay.h"
+#include "app/RecordFormatSetting.h"
 #include "app/StoredPassword.h"
 #include "app/TimePanel.h"
 #include "app/TrayGauge.h"
@@ -47,8 +48,10 @@
 #include "audio/ACS_Audio.h"
 #include "audio/ACS_CDROM.h"
 #include "audio/ACS_DXAudio.h"
+#include "audio/ACS_Flac.h"
 #include "audio/ACS_LAME.h"
 #include "audio/ACS_Misc.h"
+#include "audio/ACS_Opus.h"
 #include "audio/ACS_Vorbis.h"
 #include "audio/ACS_Wave.h"
 #include "audio/OutputFormat.h"
@@ -88,6 +91,8 @@ public:
     TMP3Out* MP3Out1;
     TVorbisOut* VorbisOut1;
     TWaveOut* WaveOut1;
+    TFlacOut* FlacOut1;
+    TOpusOut* OpusOut1;
     TNULLOut* NULLOut1;
     TCDIn* CDRippIn;
     TCDDBConnect* CDDBConnect;
@@ -129,6 +134,10 @@ public:
     QComboBox* cbBitRate;
     QLabel* lblOggQuality;
     QSpinBox* OggCompression;
+    QLabel* lblFlacLevel;
+    QSpinBox* FlacLevel;
+    QLabel* lblOpusBitRate;
+    QComboBox* cbOpusBitRate;
     QComboBox* cbHerz;
     // ---- Record page: duration and countdown
     QGroupBox* DurationPanel;
@@ -273,10 +282,12 @@ public:
     // The full-duplex probe of the sound card; tests put in what other hardware would answer.
     std::function<int()> FullDuplexProbe;
     // The three file sinks, and those with the record test's null sink.
-    // In the order of the format choices: MP3, Ogg Vorbis, WAV.
-    std::array<TACSFileOut*, 3> FileSinks() const { return {MP3Out1, VorbisOut1, WaveOut1}; }
+    // In the order of the format choices: MP3, Ogg Vorbis, WAV, FLAC, Opus.
+    std::array<TACSFileOut*, 5> FileSinks() const { return {MP3Out1, VorbisOut1, WaveOut1, FlacOut1, OpusOut1}; }
     TACSFileOut* FileSink(OutputFormat format) const { return FileSinks()[WindowIndex(format)]; }
-    std::array<TACSOutput*, 4> AllSinks() const { return {MP3Out1, VorbisOut1, WaveOut1, NULLOut1}; }
+    std::array<TACSOutput*, 6> AllSinks() const {
+        return {MP3Out1, VorbisOut1, WaveOut1, FlacOut1, OpusOut1, NULLOut1};
+    }
     // The capture source of the chosen kind, nullptr when it could not be created.
     TACSInput* SelectedSource() const;
 
@@ -364,6 +375,8 @@ public:
     // them if no close did, then the file storage writes RecConfig.xml.
     std::unique_ptr<TXmlFileStorage> XmlStore;
     std::unique_ptr<TStoredPassword> ProxyPassword;  // the stored value "kljuc"
+    // Before MasterStore, which uses it up to its own end.
+    std::unique_ptr<TRecordFormatSetting> RecordFormatSetting;
     std::unique_ptr<TFormStorage> MasterStore;
     // Puts the restored proxy password into its field.
     void MasterStoreStoredValues0Restore(const QString& value);

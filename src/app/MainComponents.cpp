@@ -1,4 +1,4 @@
-// The components the window owns: the four sinks, the CD source and the CDDB client.
+// The components the window owns: the six sinks, the CD source and the CDDB client.
 #include "app/Main.h"
 
 namespace rova {
@@ -12,6 +12,8 @@ void TForm1::CreateComponents() {
     MP3Out1 = named(new TMP3Out(&Components), "MP3Out1");
     VorbisOut1 = named(new TVorbisOut(&Components), "VorbisOut1");
     WaveOut1 = named(new TWaveOut(&Components), "WaveOut1");
+    FlacOut1 = named(new TFlacOut(&Components), "FlacOut1");
+    OpusOut1 = named(new TOpusOut(&Components), "OpusOut1");
     NULLOut1 = named(new TNULLOut(&Components), "NULLOut1");
     CDRippIn = named(new TCDIn(&Components), "CDRippIn");
     CDDBConnect = named(new TCDDBConnect(&Components), "CDDBConnect");

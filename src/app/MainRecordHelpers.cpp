@@ -29,23 +29,15 @@ void TForm1::BindRecordPageHelpers() {
 void TForm1::rgFormatClick() {
     const std::optional<OutputFormat> format = FormatOfWindowIndex(rgFormat->ItemIndex());
     if (!format) return;
-    switch (*format) {
-        case OutputFormat::Mp3:
-            OggCompression->setVisible(false);
-            cbBitRate->setVisible(true);
-            PropertyGroup->setTitle(QStringLiteral(" ID3Tags MP3 "));
-            break;
-        case OutputFormat::OggVorbis:
-            cbBitRate->setVisible(false);
-            OggCompression->setVisible(true);
-            PropertyGroup->setTitle(QStringLiteral(" Vorbis Ogg Comment "));
-            break;
-        case OutputFormat::Wav:
-            cbBitRate->setVisible(false);
-            OggCompression->setVisible(false);
-            PropertyGroup->setTitle(QStringLiteral(" WAVE File "));
-            break;
-    }
+    // Each format shows its own quality control, or none.
+    cbBitRate->setVisible(*format == OutputFormat::Mp3);
+    OggCompression->setVisible(*format == OutputFormat::OggVorbis);
+    FlacLevel->setVisible(*format == OutputFormat::Flac);
+    cbOpusBitRate->setVisible(*format == OutputFormat::Opus);
+    // The tag group's caption, in the order of the formats.
+    static const char* const captions[] = {" ID3Tags MP3 ", " Vorbis Ogg Comment ", " WAVE File ",
+                                           " FLAC Vorbis Comment ", " Opus Comment "};
+    PropertyGroup->setTitle(QString::fromLatin1(captions[WindowIndex(*format)]));
 }
 
 void TForm1::cbTimeEditClick() { TimeEdit->setEnabled(!TimeEdit->isEnabled()); }

@@ -33,6 +33,13 @@ QSlider* VolumeSlider(QWidget* parent, int maximum, int step) {
     return slider;
 }
 
+// The Opus bit rates offered, in kbit/s: from speech up to music at its best.
+QStringList OpusBitRateItems() {
+    return {QStringLiteral("24"),  QStringLiteral("32"),  QStringLiteral("48"),  QStringLiteral("64"),
+            QStringLiteral("96"),  QStringLiteral("128"), QStringLiteral("160"), QStringLiteral("192"),
+            QStringLiteral("256"), QStringLiteral("320")};
+}
+
 }  // namespace
 
 QWidget* TForm1::BuildRecordPage() {
@@ -163,7 +170,7 @@ QWidget* TForm1::BuildLevelGroup() {
 }
 
 QWidget* TForm1::BuildFormatGroup() {
-    rgFormat = Named(new TRadioGroup(QStringLiteral("Format"), {"MP3", "OGG", "WAVE"}, 3), "rgFormat");
+    rgFormat = Named(new TRadioGroup(QStringLiteral("Format"), {"MP3", "OGG", "WAVE", "FLAC", "OPUS"}, 3), "rgFormat");
     rgFormat->SetItemIndex(0);
     cbBitRate = Named(new QComboBox(rgFormat), "cbBitRate");
     cbBitRate->addItems(Mp3BitRateItems());
@@ -173,20 +180,36 @@ QWidget* TForm1::BuildFormatGroup() {
     lblOggQuality = Named(new QLabel(QStringLiteral("Qualität (%)"), rgFormat), "lblOggQuality");
     lblBitRate->setBuddy(cbBitRate);
     lblOggQuality->setBuddy(OggCompression);
+    FlacLevel = Named(new TStepSpinBox(0, 8, 1, TFlacOut::kDefaultLevel, rgFormat), "FlacLevel");
+    FlacLevel->setToolTip(QStringLiteral("FLAC ist immer verlustfrei: 0 packt am schnellsten,\r\n8 gibt die kleinste Datei."));
+    lblFlacLevel = Named(new QLabel(QStringLiteral("Kompression"), rgFormat), "lblFlacLevel");
+    cbOpusBitRate = Named(new QComboBox(rgFormat), "cbOpusBitRate");
+    cbOpusBitRate->addItems(OpusBitRateItems());
+    cbOpusBitRate->setCurrentText(QString::number(TOpusOut::kDefaultBitRate / 1000));
+    cbOpusBitRate->setToolTip(QStringLiteral("Opus-Dateien haben immer 48000 Hz.\r\nFür Sprache genügen 32 kbit/s."));
+    lblOpusBitRate = Named(new QLabel(QStringLiteral("Opus-Bitrate (kbit/s)"), rgFormat), "lblOpusBitRate");
+    lblFlacLevel->setBuddy(FlacLevel);
+    lblOpusBitRate->setBuddy(cbOpusBitRate);
     cbHerz = Named(new QComboBox(rgFormat), "cbHerz");
     cbHerz->addItems({QStringLiteral("44100 Hz"), QStringLiteral("48000 Hz")});
     cbHerz->setCurrentIndex(0);
-    cbBitRate->installEventFilter(this);
-    OggCompression->installEventFilter(this);
+    for (QWidget* quality : std::initializer_list<QWidget*>{cbBitRate, OggCompression, FlacLevel, cbOpusBitRate})
+        quality->installEventFilter(this);
 
+    // Below the rows of format choices; only the chosen format's quality row shows.
     auto* layout = static_cast<QGridLayout*>(rgFormat->layout());
-    layout->addWidget(lblBitRate, 1, 0, 1, 2);
-    layout->addWidget(cbBitRate, 1, 2);
-    layout->addWidget(lblOggQuality, 2, 0, 1, 2);
-    layout->addWidget(OggCompression, 2, 2);
-    layout->addWidget(Caption(QStringLiteral("Abtastrate"), cbHerz, rgFormat), 3, 0, 1, 2);
-    layout->addWidget(cbHerz, 3, 2);
-    layout->setRowStretch(4, 1);
+    const int first = layout->rowCount();
+    layout->addWidget(lblBitRate, first, 0, 1, 2);
+    layout->addWidget(cbBitRate, first, 2);
+    layout->addWidget(lblOggQuality, first + 1, 0, 1, 2);
+    layout->addWidget(OggCompression, first + 1, 2);
+    layout->addWidget(lblFlacLevel, first + 2, 0, 1, 2);
+    layout->addWidget(FlacLevel, first + 2, 2);
+    layout->addWidget(lblOpusBitRate, first + 3, 0, 1, 2);
+    layout->addWidget(cbOpusBitRate, first + 3, 2);
+    layout->addWidget(Caption(QStringLiteral("Abtastrate"), cbHerz, rgFormat), first + 4, 0, 1, 2);
+    layout->addWidget(cbHerz, first + 4, 2);
+    layout->setRowStretch(first + 5, 1);
     return rgFormat;
 }
 

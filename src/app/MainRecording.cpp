@@ -118,8 +118,9 @@ void TForm1::btnStartRecordClick() {
     btnStopRecord->setEnabled(true);
     btnPauseRecord->setEnabled(true);
     if (btnStopCountDown->isVisible()) btnStopCountDown->setVisible(false);
-    for (QWidget* control : std::initializer_list<QWidget*>{rgFormat, CDevices, cbRecordSource, cbBitRate,
-                                                            OggCompression, cbHerz, cbTimeEdit, TimeEdit})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{rgFormat, CDevices, cbRecordSource, cbBitRate, OggCompression, FlacLevel,
+                                         cbOpusBitRate, cbHerz, cbTimeEdit, TimeEdit})
         control->setEnabled(false);
     PageControl1->setTabVisible(1, false);
 
@@ -144,7 +145,8 @@ void TForm1::btnStartRecordClick() {
     const RecordTags tags{Utf8(txtSoundTitle->text()),   Utf8(txtSoundArtist->text()),
                           Utf8(txtSoundAlbum->text()),   Utf8(txtSoundComment->text()),
                           Utf8(txtSoundYear->text()),    Utf8(txtSoundTrackNumber->text()),
-                          cbBitRate->currentText().toInt(), OggCompression->value()};
+                          cbBitRate->currentText().toInt(), OggCompression->value(),
+                          FlacLevel->value(),                 cbOpusBitRate->currentText().toInt()};
     if (!Recorder->Start(*sink, Utf8(fileName), tags)) return;
     lblRemainingTime->SetDuration(capture.limitSeconds);
     StopWatch->Start();
@@ -220,7 +222,8 @@ void TForm1::RecordingFinished(TACSFileOut& sink) {
     cbWaveSoundInput->setEnabled(true);
     btnPauseRecord->setText(QStringLiteral("&Pause"));
     for (QWidget* control : std::initializer_list<QWidget*>{rgFormat, CDevices, cbRecordSource, cbBitRate,
-                                                            OggCompression, cbHerz, cbTimeEdit})
+                                                            OggCompression, FlacLevel, cbOpusBitRate, cbHerz,
+                                                            cbTimeEdit})
         control->setEnabled(true);
     if (cbTimeEdit->isChecked()) TimeEdit->setEnabled(true);
     if (!PropertyGroup->isChecked()) PropertyGroup->setChecked(true);
@@ -245,7 +248,8 @@ void TForm1::RestoreIdleRecordPage() {
     if (!PropertyGroup->isChecked()) PropertyGroup->setChecked(true);
     for (QWidget* control : std::initializer_list<QWidget*>{cbDirectSoundInput, cbWaveSoundInput,
                                                             cbRecordTest, rgFormat, CDevices, cbRecordSource,
-                                                            cbBitRate, OggCompression, cbHerz, cbTimeEdit})
+                                                            cbBitRate, OggCompression, FlacLevel, cbOpusBitRate,
+                                                            cbHerz, cbTimeEdit})
         control->setEnabled(true);
     for (QAction* entry : {xBtnTrayRecord, xBtnTrayStop, xBtnTrayPause}) entry->setEnabled(false);
     if (cbTimeEdit->isChecked()) TimeEdit->setEnabled(true);

@@ -10,6 +10,7 @@ void TForm1::CreateSettingsStorage() {
     ProxyPassword = std::make_unique<TStoredPassword>(XmlStore->FileName());
     MasterStore = std::make_unique<TFormStorage>(this, *XmlStore, "RovaRecorder\\");
     MasterStore->setObjectName(QStringLiteral("MasterStore"));
+    RecordFormatSetting = std::make_unique<TRecordFormatSetting>(rgFormat, FlacLevel, cbOpusBitRate);
     // In this order: restoring a later one may rely on an earlier one's handler having run.
     // clang-format off
     MasterStore->StoredProps = {
@@ -20,7 +21,7 @@ void TForm1::CreateSettingsStorage() {
         StoredText(txtCdAusgabeOrdner),
         StoredItemIndex(RipFormatGroup),
         StoredItemIndex(cbRecordSource),
-        StoredItemIndex(rgFormat),
+        RecordFormatSetting->ClassicIndex(),
         StoredItemIndex(CdRipMp3BitRate),
         StoredValue(CdRipOggBitRate),
         StoredChecked(cbUseProxy),
@@ -40,10 +41,12 @@ void TForm1::CreateSettingsStorage() {
         if (txtSaveFile->text().isEmpty()) txtSaveFile->setText(DefaultRecordFolder());
         if (txtCdAusgabeOrdner->text().isEmpty()) txtCdAusgabeOrdner->setText(DefaultRipFolder());
         ProxyPassword->Restore(document, MasterStore->AppStoragePath());
+        RecordFormatSetting->RestoreExtras();
     };
     MasterStore->OnSaved = [this](TXmlSettingsDocument& document) {
         ProxyPassword->Save(document, MasterStore->AppStoragePath());
         SaveWindowSize();
+        RecordFormatSetting->SaveExtras();
     };
     // Every edit by the user (keys, paste, cut), not key releases alone: a password pasted with the
     // mouse is kept too.

@@ -1,6 +1,7 @@
 // Start-up of the window once it exists, and the orderly shutdown when it closes.
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/Main.h"
@@ -52,7 +53,8 @@ void TForm1::FormClose() {
     const auto busy = [](TACSOutput* sink) {
         return sink->Status() == ssRunning || sink->Status() == ssPaused;
     };
-    if (busy(MP3Out1) || busy(VorbisOut1) || busy(WaveOut1) || NULLOut1->Status() == ssRunning) {
+    const auto sinks = FileSinks();
+    if (std::any_of(sinks.begin(), sinks.end(), busy) || NULLOut1->Status() == ssRunning) {
         bass::GuardedStep("Error: AppClose -  Stopp alle Streams und Free!", [this] {
             Timer1->stop();
             if (ActiveOutput->Status() == ssPaused) ActiveOutput->Resume();

@@ -125,6 +125,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         const bool shown = event->type() == QEvent::ShowToParent;
         if (watched == cbBitRate) lblBitRate->setVisible(shown);
         if (watched == OggCompression) lblOggQuality->setVisible(shown);
+        if (watched == FlacLevel) lblFlacLevel->setVisible(shown);
+        if (watched == cbOpusBitRate) lblOpusBitRate->setVisible(shown);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -53,7 +53,7 @@ int VorbisBitRate(TVorbisBitRate bitRate) {
     return kBitRates[bitRate];
 }
 
-TVorbisOut::TVorbisOut(TComponent* owner) : TACSFileOut(owner) {
+TVorbisOut::TVorbisOut(TComponent* owner) : TEncoderFileOut(owner) {
     LoadVorbisLibraries();
     RequireVorbisLibraries();
 }
@@ -222,25 +222,10 @@ void TVorbisOut::EncodeBlocks() {
     }
 }
 
-void TVorbisOut::EndStream() {
+void TVorbisOut::FinishEncoder() {
+    if (!FEncoder || EndOfStream) return;
     VorbisLibrary().Functions().vorbis_analysis_wrote(&FEncoder->Dsp, 0);
     EncodeBlocks();
-}
-
-void TVorbisOut::FinishOutput() {
-    // A run ended by Stop (or an error) keeps the audio the encoder still holds and gets its
-    // end-of-stream page. File, source and encoder are released on every path.
-    std::exception_ptr failure;
-    try {
-        if (FEncoder && !EndOfStream) EndStream();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    CloseStream();
-    FComments.clear();
-    ReleaseEncoder();
-    if (TACSInput* input = Input()) input->CloseInput();
-    if (failure) std::rethrow_exception(failure);
 }
 
 void TVorbisOut::ReleaseEncoder() {

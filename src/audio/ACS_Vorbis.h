@@ -4,10 +4,8 @@
 // while the sink is idle.
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
-#include "audio/ACS_Classes.h"
+#include "audio/EncoderFileOut.h"
 
 namespace rova {
 
@@ -33,7 +31,7 @@ enum TVorbisBitRate {
 // Bit/s of a bit-rate value; 0 for brAutoSelect.
 int VorbisBitRate(TVorbisBitRate bitRate);
 
-class TVorbisOut : public TACSFileOut {
+class TVorbisOut : public TEncoderFileOut {
 public:
     // Raises EACSException "<file> library could not be loaded." for the first of libogg.so.0,
     // libvorbis.so.0, libvorbisfile.so.3 and libvorbisenc.so.2 that is missing.
@@ -45,11 +43,6 @@ public:
     // Quality for the quality-driven mode (DesiredNominalBitrate brAutoSelect).
     float Compression() const { return FCompression; }
     void SetCompression(float value) { FCompression = value; }
-    // One comment per line, "KEY=value" in UTF-8; emptied at the end of every run, so the
-    // caller fills it anew before each one.
-    std::vector<std::string>& Comments() { return FComments; }
-    const std::vector<std::string>& Comments() const { return FComments; }
-    void SetComments(const std::vector<std::string>& lines) { FComments = lines; }
     // Managed bit rate; the setters keep minimum <= nominal <= maximum.
     TVorbisBitRate DesiredNominalBitrate() const { return FDesiredNominalBitrate; }
     void SetDesiredNominalBitrate(TVorbisBitRate value);
@@ -63,8 +56,8 @@ public:
     void SetSerial(int32_t value) { FSerial = value; }
 
 protected:
+    // Appends a chained stream where asked; takes slices of 16-bit PCM.
     bool OutputChunk(bool abort) override;
-    void FinishOutput() override;
     void PrepareOutput() override;
 
 private:
@@ -78,12 +71,12 @@ private:
     // Writes the full pages the stream releases, or with `flush` all it holds, up to the last page.
     void WritePages(bool flush);
     void BringFileUpToDate() override;
-    // Marks the end of the audio and writes what the encoder still holds, down to the last page.
-    void EndStream();
-    void ReleaseEncoder();
+    // Marks the end of the audio and writes what the encoder still holds, down to the last page
+    // (unless the stream has ended already).
+    void FinishEncoder() override;
+    void ReleaseEncoder() override;
 
     int16_t ChunkBuffer[32768];  // 65536 bytes of PCM
-    std::vector<std::string> FComments;
     int32_t FSerial = 0;
     TVorbisBitRate FDesiredNominalBitrate = brAutoSelect;
     TVorbisBitRate FDesiredMaximumBitrate = brAutoSelect;

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <filesystem>
 
+#include "audio/ACS_Flac.h"
 #include "audio/ACS_LAME.h"
+#include "audio/ACS_Opus.h"
 #include "audio/ACS_Vorbis.h"
 #include "audio/ACS_Wave.h"
 
@@ -27,10 +29,12 @@ TACSFileOut* Create(TComponent* owner) {
 }
 
 // In the order of the values.
-constexpr std::array<FormatRow, 3> kFormats{{
+constexpr std::array<FormatRow, 5> kFormats{{
     {OutputFormat::Mp3, "mp3", "mp3", "MP3 ", true, Create<TMP3Out>},
     {OutputFormat::OggVorbis, "ogg", "ogg", "OGG ", true, Create<TVorbisOut>},
     {OutputFormat::Wav, "wav", "wav", "WAVE ", false, Create<TWaveOut>},
+    {OutputFormat::Flac, "flac", "flac", "FLAC ", true, Create<TFlacOut>},
+    {OutputFormat::Opus, "opus", "opus", "OPUS ", true, Create<TOpusOut>},
 }};
 
 const FormatRow& Row(OutputFormat format) {

@@ -9,9 +9,9 @@
 
 namespace rova {
 
-enum class OutputFormat { Mp3 = 0, OggVorbis = 1, Wav = 2 };
+enum class OutputFormat { Mp3 = 0, OggVorbis = 1, Wav = 2, Flac = 3, Opus = 4 };
 
-// "mp3", "ogg", "wav": without the dot.
+// "mp3", "ogg", "wav", "flac", "opus": without the dot.
 const char* FileExtension(OutputFormat format);
 // The value of rova's --format.
 const char* OptionWord(OutputFormat format);
@@ -29,7 +29,7 @@ std::optional<OutputFormat> FormatOfWindowIndex(int index);
 std::optional<OutputFormat> FormatOfOptionWord(const std::string& word);
 // The format a file name's extension (any case) names; none for other extensions.
 std::optional<OutputFormat> FormatOfFileName(const std::string& fileName);
-// The option words for a message: "mp3, ogg oder wav".
+// The option words for a message: "mp3, ogg, wav, flac oder opus".
 std::string OptionWordsText();
 
 }  // namespace rova

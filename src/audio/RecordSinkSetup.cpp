@@ -1,6 +1,8 @@
 #include "audio/RecordSinkSetup.h"
 
+#include "audio/ACS_Flac.h"
 #include "audio/ACS_LAME.h"
+#include "audio/ACS_Opus.h"
 #include "audio/ACS_Vorbis.h"
 #include "audio/Mp3BitRates.h"
 #include "audio/RipNaming.h"
@@ -32,11 +34,12 @@ void SetUpRecordSink(TACSFileOut& sink, const RecordTags& tags) {
         mp3->SetId3TagYear(Trimmed(tags.year));
         mp3->SetId3TagTrack(Trimmed(tags.track));
     }
-    if (auto* vorbis = dynamic_cast<TVorbisOut*>(&sink)) {
-        vorbis->SetCompression(RipVorbisQuality(tags.vorbisQuality));
-        vorbis->SetComments({"ARTIST=" + tags.artist, "TITLE=" + tags.title, "ALBUM=" + tags.album,
-                             "TRACKNUMBER=" + tags.track, "DESCRIPTION=" + comment, "DATE=" + tags.year});
-    }
+    if (auto* commented = dynamic_cast<TEncoderFileOut*>(&sink))
+        commented->SetComments({"ARTIST=" + tags.artist, "TITLE=" + tags.title, "ALBUM=" + tags.album,
+                                "TRACKNUMBER=" + tags.track, "DESCRIPTION=" + comment, "DATE=" + tags.year});
+    if (auto* vorbis = dynamic_cast<TVorbisOut*>(&sink)) vorbis->SetCompression(RipVorbisQuality(tags.vorbisQuality));
+    if (auto* flac = dynamic_cast<TFlacOut*>(&sink)) flac->SetCompressionLevel(tags.flacLevel);
+    if (auto* opus = dynamic_cast<TOpusOut*>(&sink)) opus->SetBitRate(tags.opusKbps * 1000);
 }
 
 }  // namespace rova

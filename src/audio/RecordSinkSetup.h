@@ -17,10 +17,13 @@ struct RecordTags {
     std::string track;
     int mp3Kbps = 128;       // one of the offered MP3 bit rates
     int vorbisQuality = 40;  // 10 … 100
+    int flacLevel = 5;       // 0 … 8
+    int opusKbps = 128;
 };
 
 // MP3: the bit rate and the ID3 texts (year and track trimmed). Ogg Vorbis: the quality and the
-// six comments, texts as typed. WAV: nothing. A stopped recording keeps its file.
+// six comments, texts as typed. FLAC and Opus: the compression level or the bit rate, and the
+// comments of Ogg Vorbis. WAV: nothing. A stopped recording keeps its file.
 void SetUpRecordSink(TACSFileOut& sink, const RecordTags& tags);
 
 }  // namespace rova

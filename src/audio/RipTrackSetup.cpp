@@ -25,10 +25,10 @@ void SetUpRipSink(TACSFileOut& sink, const std::string& path, int track, const s
         mp3->SetId3TagYear(tags.year);
         mp3->SetId3TagTrack(RipTrackPrefix(track));
     }
-    if (auto* vorbis = dynamic_cast<TVorbisOut*>(&sink)) {
-        vorbis->SetCompression(RipVorbisQuality(tags.vorbisQuality));
-        vorbis->SetComments(RipVorbisComments(track, title, tags.artist, tags.album, tags.year));
-    }
+    // Ogg Vorbis, FLAC and Opus carry the same comments.
+    if (auto* commented = dynamic_cast<TEncoderFileOut*>(&sink))
+        commented->SetComments(RipVorbisComments(track, title, tags.artist, tags.album, tags.year));
+    if (auto* vorbis = dynamic_cast<TVorbisOut*>(&sink)) vorbis->SetCompression(RipVorbisQuality(tags.vorbisQuality));
     sink.SetThreadPriority(tpHigher);
     sink.SetDelay(5);
 }

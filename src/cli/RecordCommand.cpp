@@ -1,4 +1,4 @@
-// rova record: records from a capture device into a WAV, MP3 or Ogg Vorbis file through the
+// rova record: records from a capture device into a WAV, MP3, Ogg Vorbis, FLAC or Opus file through the
 // sources and sinks the window uses, with the window's defaults; Ctrl+C ends the recording and
 // the file is finished properly.
 #include <unistd.h>
@@ -11,6 +11,8 @@
 
 #include "audio/ACS_Audio.h"
 #include "audio/ACS_DXAudio.h"
+#include "audio/ACS_Flac.h"
+#include "audio/ACS_Opus.h"
 #include "audio/ACS_Wave.h"
 #include "audio/Mp3BitRates.h"
 #include "audio/OutputFormat.h"
@@ -25,9 +27,10 @@ namespace rova::cli {
 namespace {
 
 const char* const kUsage =
-    "rova record --out FILE [--format wav|mp3|ogg] [--kind wave|ds] [--device N] [--seconds N]\n"
-    "            [--rate 44100|48000] [--bitrate KBPS] [--quality 10..100] [--title T] [--artist A]\n"
-    "            [--album B] [--year Y] [--track N] [--comment C]\n"
+    "rova record --out FILE [--format wav|mp3|ogg|flac|opus] [--kind wave|ds] [--device N] [--seconds N]\n"
+    "            [--rate 44100|48000] [--bitrate KBPS] [--quality 10..100] [--flac-level 0..8]\n"
+    "            [--opus-bitrate 6..510] [--title T] [--artist A] [--album B] [--year Y] [--track N]\n"
+    "            [--comment C]\n"
     "  Record 16-bit stereo from capture device N (see rova devices) into FILE; the format follows\n"
     "  the file's extension unless given (MP3 otherwise). Without --seconds it records until Ctrl+C.";
 
@@ -41,6 +44,8 @@ struct RecordOptions {
     int rate = 44100;
     int bitrate = 128;
     int quality = 40;
+    int flacLevel = TFlacOut::kDefaultLevel;
+    int opusKbps = TOpusOut::kDefaultBitRate / 1000;
     std::string title, artist, album, year, track = "01", comment;
 };
 
@@ -61,7 +66,9 @@ std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o)
                                                  {"--seconds", &o.seconds},
                                                  {"--rate", &o.rate},
                                                  {"--bitrate", &o.bitrate},
-                                                 {"--quality", &o.quality}};
+                                                 {"--quality", &o.quality},
+                                                 {"--flac-level", &o.flacLevel},
+                                                 {"--opus-bitrate", &o.opusKbps}};
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string name = args[i].substr(0, args[i].find('='));
         std::string value;
@@ -87,6 +94,9 @@ std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o)
         return "--seconds erwartet eine Aufnahmedauer über 0 (ohne --seconds läuft die Aufnahme bis Strg+C)";
     if (o.rate != 44100 && o.rate != 48000) return "--rate erwartet 44100 oder 48000";
     if (o.quality < 10 || o.quality > 100) return "--quality erwartet 10 bis 100";
+    if (o.flacLevel > 8) return "--flac-level erwartet 0 bis 8";
+    if (o.opusKbps < TOpusOut::kMinBitRate / 1000 || o.opusKbps > TOpusOut::kMaxBitRate / 1000)
+        return "--opus-bitrate erwartet 6 bis 510";
     if (TMP3BitRate unused; !OfferedMp3BitRate(o.bitrate, unused))
         return "--bitrate " + std::to_string(o.bitrate) + " gibt es nicht (" + OfferedMp3BitRatesText() + ")";
     return {};
@@ -156,7 +166,7 @@ int Record(const std::vector<std::string>& args) {
         if (progress.Shown()) tick.start(100);
         if (session.Start(*sink, options.out,
                           {options.title, options.artist, options.album, options.comment, options.year,
-                           options.track, options.bitrate, options.quality}))
+                           options.track, options.bitrate, options.quality, options.flacLevel, options.opusKbps}))
             PumpUntilNotified([&] { return !session.Running(); });
     }
     if (const auto* wave = dynamic_cast<const TWaveOut*>(sink))

@@ -53,6 +53,7 @@ TEST_F(AccessibleWindow, ControlsAreNamedByCaptionLabelOrHint) {
         {form.tbRecordVolume, "Master"}, {form.tbWaveVolume, "Volume"},     {form.TimeSlider, "Countdown"},
         {form.LeftMeter, "Pegel links"}, {form.rightMeter, "Pegel rechts"}, {form.btnCdBack, "Zurück"},
         {form.btnCdPlay, "Abspielen"},   {form.btnCdStop, "Stopp"},         {form.btnCdForward, "Vor"},
+        {form.FlacLevel, "Kompression"}, {form.cbOpusBitRate, "Opus-Bitrate (kbit/s)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SpokenName(c.control), c.name) << c.control->objectName().toStdString();
@@ -125,6 +126,10 @@ TEST_F(AccessibleWindow, AKeyboardUserReachesTheFolderChooser) {
 TEST_F(AccessibleWindow, HintsBecomeDescriptionsAndFollowChanges) {
     EXPECT_EQ(form.cbWaveSoundInput->accessibleDescription(),
               "Aufnahme über die Wave-In \nSchnittstelle (Standard).");
+    EXPECT_EQ(form.FlacLevel->accessibleDescription(),
+              "FLAC ist immer verlustfrei: 0 packt am schnellsten,\n8 gibt die kleinste Datei.");
+    EXPECT_EQ(form.cbOpusBitRate->accessibleDescription(),
+              "Opus-Dateien haben immer 48000 Hz.\nFür Sprache genügen 32 kbit/s.");
     form.cbRecordSource->setToolTip("Aufnahmequelle:\r\nMikrofon");
     EXPECT_EQ(form.cbRecordSource->accessibleDescription(), "Aufnahmequelle:\nMikrofon");
 }

@@ -23,7 +23,7 @@ TEST_F(MainWindowTest, EveryControlCarriesItsName) {
         "PageControl1", "RecordPage", "CdPage", "PropertyGroup", "txtSoundTitle", "txtSoundArtist", "txtSoundAlbum",
         "txtSoundComment", "txtSoundYear", "txtSoundTrackNumber", "btnReset", "LeftMeter", "rightMeter",
         "tbRecordVolume", "tbWaveVolume", "lblMaster", "bsSkinLabel1", "cbAutoLevel", "rgFormat", "cbBitRate",
-        "OggCompression", "cbHerz", "cbTimeEdit", "TimeEdit", "TimeSlider", "lblCountDown", "btnStopCountDown",
+        "OggCompression", "FlacLevel", "cbOpusBitRate", "cbHerz", "cbTimeEdit", "TimeEdit", "TimeSlider", "lblCountDown", "btnStopCountDown",
         "CountDownTimer", "cbWaveSoundInput", "cbDirectSoundInput", "CDevices", "cbRecordSource", "cbRecordTest",
         "txtSaveFile", "SelectDirectoryDialog", "lblShowSaveFile", "StopWatch", "lblRecInKb", "btnStartRecord",
         "btnPauseRecord", "btnStopRecord", "Timer1", "CdDrivePanel", "cbShowCdDrives", "PanelCdTracks",
@@ -47,7 +47,7 @@ TEST_F(MainWindowTest, RecordPageDesignValues) {
     EXPECT_EQ(form.txtSoundTrackNumber->maxLength(), 2);
     EXPECT_EQ(form.txtSoundTrackNumber->text(), "01");
     EXPECT_TRUE(form.txtSaveFile->isReadOnly());
-    EXPECT_EQ(form.rgFormat->Items(), QStringList({"MP3", "OGG", "WAVE"}));
+    EXPECT_EQ(form.rgFormat->Items(), QStringList({"MP3", "OGG", "WAVE", "FLAC", "OPUS"}));
     EXPECT_EQ(form.rgFormat->ItemIndex(), 0);
     ASSERT_EQ(form.cbBitRate->count(), 17);
     EXPECT_EQ(form.cbBitRate->currentText(), "128");
@@ -57,6 +57,12 @@ TEST_F(MainWindowTest, RecordPageDesignValues) {
     EXPECT_EQ(form.OggCompression->singleStep(), 10);
     EXPECT_EQ(form.OggCompression->value(), 40);
     EXPECT_TRUE(form.OggCompression->isHidden());
+    EXPECT_EQ(form.FlacLevel->minimum(), 0);
+    EXPECT_EQ(form.FlacLevel->maximum(), 8);
+    EXPECT_EQ(form.FlacLevel->value(), 5);
+    EXPECT_TRUE(form.FlacLevel->isHidden());
+    EXPECT_EQ(form.cbOpusBitRate->currentText(), "128");
+    EXPECT_TRUE(form.cbOpusBitRate->isHidden());
     EXPECT_EQ(form.cbHerz->currentText(), "44100 Hz");
     EXPECT_EQ(form.cbTimeEdit->text(), "Dauer ");
     EXPECT_EQ(form.TimeEdit->text(), "00:00:00");

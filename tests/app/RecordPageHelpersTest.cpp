@@ -168,18 +168,29 @@ TEST_F(RecordPageHelpersTest, CountdownHints) {
     EXPECT_EQ(form.btnStartRecord->toolTip(), "Countdown gesetzt!\r\nNach dem Klick startet die\r\nAufnahme in: 12 Sec.");
 }
 
+// The caption whose buddy `control` is.
+QLabel* LabelOf(QWidget* control) {
+    for (QLabel* label : control->parentWidget()->findChildren<QLabel*>())
+        if (label->buddy() == control) return label;
+    return nullptr;
+}
+
 TEST_F(RecordPageHelpersTest, FormatChoiceShowsItsControlsAndCaption) {
     struct Case {
         int index;
-        bool bitRate, quality;
+        QWidget* quality;  // the one quality control shown, or none
         const char* caption;
     };
-    for (const Case& c : {Case{1, false, true, " Vorbis Ogg Comment "}, Case{2, false, false, " WAVE File "},
-                          Case{0, true, false, " ID3Tags MP3 "}}) {
+    QWidget* const qualities[] = {form.cbBitRate, form.OggCompression, form.FlacLevel, form.cbOpusBitRate};
+    for (const Case& c : {Case{1, form.OggCompression, " Vorbis Ogg Comment "}, Case{2, nullptr, " WAVE File "},
+                          Case{3, form.FlacLevel, " FLAC Vorbis Comment "}, Case{4, form.cbOpusBitRate, " Opus Comment "},
+                          Case{0, form.cbBitRate, " ID3Tags MP3 "}}) {
         SCOPED_TRACE(c.index);
         form.rgFormat->SetItemIndex(c.index);  // fires the click handler like a user's choice
-        EXPECT_EQ(!form.cbBitRate->isHidden(), c.bitRate);
-        EXPECT_EQ(!form.OggCompression->isHidden(), c.quality);
+        for (QWidget* quality : qualities) {
+            EXPECT_EQ(!quality->isHidden(), quality == c.quality) << quality->objectName().toStdString();
+            EXPECT_EQ(!LabelOf(quality)->isHidden(), quality == c.quality) << quality->objectName().toStdString();
+        }
         EXPECT_EQ(form.PropertyGroup->title(), c.caption);
     }
     form.rgFormat->SetItemIndex(-1);

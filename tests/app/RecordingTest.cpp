@@ -34,45 +34,53 @@ protected:
         return names;
     }
 
+    // Records two seconds in each of `formats` (window indexes), with the same tags, and reads
+    // every file back.
+    void RecordTwoSecondsInEach(const std::vector<int>& formats) {
+        const std::string codecs[] = {"mp3", "vorbis", "pcm_s16le", "flac", "opus"};
+        const std::string extensions[] = {"mp3", "ogg", "wav", "flac", "opus"};
+        form.txtSoundTitle->setText("Ein Titel");
+        form.txtSoundArtist->setText("Künstlerin");
+        form.txtSoundAlbum->setText("Album");
+        form.txtSoundYear->setText("2026");
+        form.txtSoundTrackNumber->setText("07");
+        SetDuration("00:00:02");
+        const std::string comments =
+            "ARTIST=Künstlerin\nTITLE=Ein Titel\nALBUM=Album\nTRACKNUMBER=07\n"
+            "DESCRIPTION=Recorded with Rova Recorder\nDATE=2026\n";
+        for (const int format : formats) {
+            const std::string name = "07 - Künstlerin - Ein Titel." + extensions[format];
+            form.rgFormat->SetItemIndex(format);
+            form.btnStartRecord->click();
+            ASSERT_TRUE(WaitIdle()) << name;
+            EXPECT_TRUE(messages.Shown().empty()) << messages.Texts().join("\n").toStdString();
+            const std::string file = target.File(name);
+            ASSERT_TRUE(std::filesystem::exists(file)) << TargetFiles().join(", ").toStdString();
+            EXPECT_EQ(test::ProbeEntry(file, "stream=codec_name"), codecs[format]);
+            EXPECT_EQ(test::ProbeEntry(file, "stream=sample_rate"), format == 4 ? "48000" : "44100");
+            EXPECT_NEAR(test::ProbeSeconds(file), 2.0, 0.1) << name;
+            if (format == 2) continue;  // WAV carries no tags
+            EXPECT_EQ(test::ProbeEntry(file, "format_tags=title:stream_tags=title"), "Ein Titel");
+            EXPECT_EQ(test::ProbeEntry(file, "format_tags=album:stream_tags=album"), "Album");
+            if (format == 1) {
+                EXPECT_EQ(test::RunCommand({"vorbiscomment", "-l", file}).out, comments);
+            } else if (format == 3) {
+                EXPECT_EQ(test::RunCommand({"metaflac", "--export-tags-to=-", file}).out, comments);
+            }
+        }
+    }
+
     test::TempDir target;
 };
 
 TEST_F(RecordingTest, EachFormatReadsBackWithLengthRateTagsAndName) {
-    const struct {
-        int format;
-        std::string file;
-        std::string codec;
-    } cases[] = {
-        {0, "07 - Künstlerin - Ein Titel.mp3", "mp3"},
-        {1, "07 - Künstlerin - Ein Titel.ogg", "vorbis"},
-        {2, "07 - Künstlerin - Ein Titel.wav", "pcm_s16le"},
-    };
-    form.txtSoundTitle->setText("Ein Titel");
-    form.txtSoundArtist->setText("Künstlerin");
-    form.txtSoundAlbum->setText("Album");
-    form.txtSoundYear->setText("2026");
-    form.txtSoundTrackNumber->setText("07");
-    SetDuration("00:00:02");
-    for (const auto& c : cases) {
-        form.rgFormat->SetItemIndex(c.format);
-        form.btnStartRecord->click();
-        ASSERT_TRUE(WaitIdle()) << c.file;
-        EXPECT_TRUE(messages.Shown().empty()) << messages.Texts().join("\n").toStdString();
-        const std::string file = target.File(c.file);
-        ASSERT_TRUE(std::filesystem::exists(file)) << TargetFiles().join(", ").toStdString();
-        EXPECT_EQ(test::ProbeEntry(file, "stream=codec_name"), c.codec);
-        EXPECT_EQ(test::ProbeEntry(file, "stream=sample_rate"), "44100");
-        EXPECT_NEAR(test::ProbeSeconds(file), 2.0, 0.1) << c.file;
-        if (c.format == 2) continue;  // WAV carries no tags
-        EXPECT_EQ(test::ProbeEntry(file, "format_tags=title:stream_tags=title"), "Ein Titel");
-        EXPECT_EQ(test::ProbeEntry(file, "format_tags=album:stream_tags=album"), "Album");
-        if (c.format != 1) continue;
-        EXPECT_EQ(test::RunCommand({"vorbiscomment", "-l", file}).out,
-                  "ARTIST=Künstlerin\nTITLE=Ein Titel\nALBUM=Album\nTRACKNUMBER=07\n"
-                  "DESCRIPTION=Recorded with Rova Recorder\nDATE=2026\n");
-    }
+    RecordTwoSecondsInEach({0, 1, 2});
     // The stopwatch shows the duration as typed once a limited recording ends by itself.
     EXPECT_EQ(form.StopWatch->Caption(), "00:00:02");
+}
+
+TEST_F(RecordingTest, FlacAndOpusReadBackWithLengthRateTagsAndName) {
+    RecordTwoSecondsInEach({3, 4});
 }
 
 TEST_F(RecordingTest, DefaultNameWithoutTitleAndArtist) {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <QScreen>
+#include <QSettings>
 #include <filesystem>
 
 #include "SettingsRun.h"
@@ -164,6 +165,54 @@ TEST_F(SettingsFile, EveryStoredValueAndThePositionComeBack) {
     EXPECT_NE(form->DXSource, nullptr);
     EXPECT_EQ(form->WaveInSource, nullptr);
     EXPECT_TRUE(run.Messages.Shown().empty()) << run.Messages.Last().text.toStdString();
+}
+
+// FLAC and Opus are choices older copies of the program do not know: RecConfig.xml keeps the
+// classic format chosen last, and the new choice and the qualities live in RovaExtras.ini.
+TEST_F(SettingsFile, NewFormatsAndTheirQualityLiveBesideTheClassicFile) {
+    test::SettingsRun run;
+    const auto storedIndex = [&] {
+        const std::string text = run.Settings();
+        const std::string tag = "<rgFormat_ItemIndex>";
+        const auto at = text.find(tag);
+        return at == std::string::npos ? std::string() : text.substr(at + tag.size(), 1);
+    };
+    const auto extras = [&] {
+        return QSettings(QString::fromStdString(run.AppFiles.Folder().File("RovaExtras.ini")), QSettings::IniFormat);
+    };
+    auto form = run.Start();
+    form->rgFormat->SetItemIndex(1);
+    test::SettingsRun::Exit(std::move(form));
+
+    form = run.Start();
+    form->rgFormat->SetItemIndex(3);
+    form->FlacLevel->setValue(8);
+    form->cbOpusBitRate->setCurrentText("64");
+    test::SettingsRun::Exit(std::move(form));
+    EXPECT_EQ(storedIndex(), "1");
+    EXPECT_EQ(extras().value("Record/Format").toString(), "flac");
+    EXPECT_EQ(extras().value("Flac/Level").toInt(), 8);
+    EXPECT_EQ(extras().value("Opus/BitRate").toInt(), 64);
+
+    form = run.Start();
+    EXPECT_EQ(form->rgFormat->ItemIndex(), 3);
+    EXPECT_FALSE(form->FlacLevel->isHidden());
+    EXPECT_EQ(form->FlacLevel->value(), 8);
+    EXPECT_EQ(form->cbOpusBitRate->currentText(), "64");
+    form->rgFormat->SetItemIndex(4);
+    test::SettingsRun::Exit(std::move(form));
+    EXPECT_EQ(storedIndex(), "1");
+    EXPECT_EQ(extras().value("Record/Format").toString(), "opus");
+
+    form = run.Start();
+    EXPECT_EQ(form->rgFormat->ItemIndex(), 4);
+    form->rgFormat->SetItemIndex(2);
+    test::SettingsRun::Exit(std::move(form));
+    EXPECT_EQ(storedIndex(), "2");
+    EXPECT_FALSE(extras().contains("Record/Format"));
+    form = run.Start();
+    EXPECT_EQ(form->rgFormat->ItemIndex(), 2);
+    test::SettingsRun::Exit(std::move(form));
 }
 
 TEST_F(SettingsFile, PositionByResolutionAndPixelsPerInch) {

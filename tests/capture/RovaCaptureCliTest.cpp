@@ -15,6 +15,7 @@
 #include "support/Mp3Checks.h"
 #include "support/Probe.h"
 #include "support/PulseFixture.h"
+#include "support/UnwritableFolder.h"
 
 using namespace rova::test;
 
@@ -73,8 +74,11 @@ TEST_F(RovaCaptureCli, RecordWritesEachFormat) {
     const int device = WaveDevice();
     ASSERT_GE(device, 0);
     struct Case {
-        std::string format, codec;
-    } cases[] = {{"wav", "pcm_s16le"}, {"mp3", "mp3"}, {"ogg", "vorbis"}};
+        std::string format, stream;
+    } cases[] = {{"wav", "pcm_s16le,44100,2"}, {"mp3", "mp3,44100,2"},  {"ogg", "vorbis,44100,2"},
+                 {"flac", "flac,44100,2"},     {"opus", "opus,48000,2"}};
+    const std::string comments =
+        "ARTIST=\nTITLE=Probe\nALBUM=\nTRACKNUMBER=01\nDESCRIPTION=Recorded with Rova Recorder\nDATE=2024\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
         const std::string file = output.File("take." + c.format);
@@ -82,7 +86,7 @@ TEST_F(RovaCaptureCli, RecordWritesEachFormat) {
             RunCommand({Rova(), "record", "--out", file, "--format", c.format, "--device",
                         std::to_string(device), "--seconds", "1", "--title", "Probe", "--year", "2024"});
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(ProbeStream(file), c.codec + ",44100,2");
+        EXPECT_EQ(ProbeStream(file), c.stream);
         const std::string pcm = DecodeToPcm(file);
         EXPECT_GE(pcm.size(), 176400u * 9 / 10);
         if (c.format == "wav") {
@@ -90,13 +94,40 @@ TEST_F(RovaCaptureCli, RecordWritesEachFormat) {
         } else if (c.format == "mp3") {
             EXPECT_EQ(ProbeTag(file, "title"), "Probe");
             EXPECT_EQ(ProbeTag(file, "comment"), "Recorded with Rova Recorder");
+        } else if (c.format == "ogg") {
+            EXPECT_EQ(RunCommand({"vorbiscomment", "-l", file}).out, comments);
+        } else if (c.format == "flac") {
+            // Lossless: flac itself finds the file sound and decodes the captured frames exactly.
+            EXPECT_EQ(RunCommand({"flac", "-t", "-s", file}).exitCode, 0);
+            const std::string decoded =
+                RunCommand({"flac", "-d", "-s", "-c", "--force-raw-format", "--endian=little", "--sign=signed", file}).out;
+            EXPECT_GE(decoded.size(), 176400u);
+            EXPECT_EQ(decoded.compare(0, decoded.size(), fixture, 0, decoded.size()), 0);
+            EXPECT_EQ(RunCommand({"metaflac", "--export-tags-to=-", file}).out, comments);
         } else {
-            const std::string comments = RunCommand({"vorbiscomment", "-l", file}).out;
-            EXPECT_EQ(comments,
-                      "ARTIST=\nTITLE=Probe\nALBUM=\nTRACKNUMBER=01\nDESCRIPTION=Recorded with Rova "
-                      "Recorder\nDATE=2024\n");
+            const auto info = RunCommand({"opusinfo", file});
+            EXPECT_EQ(info.exitCode, 0) << info.out;
+            EXPECT_EQ(ProbeEntry(file, "stream_tags=title"), "Probe");
+            EXPECT_EQ(ProbeEntry(file, "stream_tags=comment"), "Recorded with Rova Recorder");
         }
     }
+}
+
+// The new formats' settings reach the encoders: a smaller FLAC file at level 8 than at level 0,
+// a larger Opus file at a higher bit rate.
+TEST_F(RovaCaptureCli, FlacLevelAndOpusBitRateReachTheEncoders) {
+    const std::string device = std::to_string(WaveDevice());
+    const auto record = [&](const std::string& file, const std::vector<std::string>& options) {
+        std::vector<std::string> argv{Rova(), "record", "--out", file, "--device", device, "--seconds", "2"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        const auto result = RunCommand(argv);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return std::filesystem::file_size(file);
+    };
+    EXPECT_LT(record(output.File("small.flac"), {"--flac-level", "8"}),
+              record(output.File("fast.flac"), {"--flac-level", "0"}));
+    EXPECT_LT(record(output.File("speech.opus"), {"--opus-bitrate", "32"}) * 2,
+              record(output.File("music.opus"), {"--opus-bitrate", "256"}));
 }
 
 TEST_F(RovaCaptureCli, RecordedMp3CarriesLongTitlesAndUmlautsToEveryReader) {
@@ -129,7 +160,9 @@ TEST_F(RovaCaptureCli, MissingDevicesAndBadOptionsFailInOneLine) {
         {{"--device", "99"}, "Channel 99 is not available"},
         {{"--kind", "ds", "--device", "99"}, "Invalid device number"},
         {{"--seconds", "0"}, "--seconds"},
-        {{"--format", "flac"}, "--format"},
+        {{"--format", "aiff"}, "--format erwartet mp3, ogg, wav, flac oder opus"},
+        {{"--format", "flac", "--flac-level", "9"}, "--flac-level"},
+        {{"--format", "opus", "--opus-bitrate", "5"}, "--opus-bitrate"},
         {{"--format", "mp3", "--bitrate", "144"}, "--bitrate 144"},
         {{"--out", "/sys/take.wav"}, "rova: Die Datei „take.wav“ kann im Ordner „/sys“ nicht angelegt werden: "},
     };
@@ -176,13 +209,14 @@ TEST_F(RovaCaptureCli, CtrlCFinishesTheFile) {
 
 // A recording cut by SIGKILL (as by a crash or a power loss) leaves a file that plays up to about
 // where it was cut: a WAV file's header gives the sizes of the data on disk, not those of the
-// start, and MP3 and Ogg Vorbis files decode without errors to about then.
+// start, a FLAC file's header the samples on disk, and MP3, Ogg Vorbis and Opus files decode
+// without errors to about then.
 TEST_F(RovaCaptureCli, AKilledRecordingPlaysUpToWhereItWasCut) {
     // PulseAudio keeps the pace of a sound card.
     PulseFixture pulse;
     ASSERT_TRUE(pulse.Started()) << pulse.Log();
     constexpr int kBytesPerSecond = 176400;
-    for (const std::string format : {"wav", "mp3", "ogg"}) {
+    for (const std::string format : {"wav", "mp3", "ogg", "flac", "opus"}) {
         SCOPED_TRACE(format);
         const std::string file = output.File("cut." + format);
         ChildProcess rova({Rova(), "record", "--kind", "ds", "--out", file, "--format", format});
@@ -225,5 +259,20 @@ TEST_F(RovaCaptureCli, AKilledRecordingPlaysUpToWhereItWasCut) {
         EXPECT_EQ(decoded.err, "");
         EXPECT_NEAR(ProbeSeconds(file), recorded, 1.5);
         EXPECT_NEAR(static_cast<double>(DecodeToPcm(file).size()) / kBytesPerSecond, recorded, 1.5);
+    }
+}
+
+// A folder that takes no file: the new formats say so in one German line, as the others do, and
+// leave nothing behind.
+TEST_F(RovaCaptureCli, TheNewFormatsInAFolderThatTakesNoFileAreOneGermanMessage) {
+    const UnwritableFolder locked(output.File("locked"));
+    if (!locked.Refuses()) GTEST_SKIP() << "this file system lets every file be created";
+    for (const std::string format : {"flac", "opus"}) {
+        const auto result = RunCommand({Rova(), "record", "--out", locked.Path() + "/take." + format, "--device",
+                                        std::to_string(WaveDevice()), "--seconds", "1"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "rova: Die Datei \u201Etake." + format + "\u201C kann im Ordner \u201E" +
+                                  locked.Path() + "\u201C nicht angelegt werden: Keine Berechtigung.\n");
+        EXPECT_TRUE(std::filesystem::is_empty(locked.Path()));
     }
 }

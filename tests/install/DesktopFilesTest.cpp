@@ -174,6 +174,8 @@ TEST(BashCompletion, OffersCommandsOptionsAndValuesFromTheHelp) {
         {{"rova", "rip", "--t"}, "--titles --tracks "},
         {{"rova", "rip", "--format", ""}, "mp3 ogg wav "},
         {{"rova", "record", "--kind", ""}, "ds wave "},
+        {{"rova", "record", "--format", ""}, "flac mp3 ogg opus wav "},
+        {{"rova", "record", "--f"}, "--flac-level --format "},
         {{"rova", "cddb", ""}, "query read "},
         {{"rova", "cddb", "query", "--proxy-"}, "--proxy-user "},
     };
