@@ -81,7 +81,7 @@ void TCDDBConnect::ReadEntry(const std::string& Entry, std::string& Response) {
 }
 
 std::string TCDDBConnect::BuildRequestUrl(const std::string& Command) const {
-    return CddbRequestUrl(FServer, Command, {FUserName, FHostName, FClientName, FClientVersion});
+    return CddbRequestUrl(FServer, Command, {FUserName, FHostName, FClientName, FClientVersion}, FProtocolLevel);
 }
 
 void TCDDBConnect::ApplyConnectionSettings() {
@@ -95,6 +95,15 @@ void TCDDBConnect::ApplyConnectionSettings() {
 }
 
 void TCDDBConnect::SendCommand(const std::string& Command, std::string& Response) {
+    constexpr int kIllegalProtocolLevel = 501;
+    Exchange(Command, Response);
+    while (FLastCode == kIllegalProtocolLevel && FProtocolLevel > 1) {
+        --FProtocolLevel;
+        Exchange(Command, Response);
+    }
+}
+
+void TCDDBConnect::Exchange(const std::string& Command, std::string& Response) {
     const std::string url = BuildRequestUrl(Command);
     ApplyConnectionSettings();
     if (OnSendData) OnSendData(this, url);

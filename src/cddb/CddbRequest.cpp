@@ -38,10 +38,11 @@ std::string CddbCommand(const std::vector<std::string>& words) {
     return command;
 }
 
-std::string CddbRequestUrl(const std::string& server, const std::string& command, const TCddbHello& hello) {
+std::string CddbRequestUrl(const std::string& server, const std::string& command, const TCddbHello& hello,
+                           int protocolLevel) {
     return server + "/cddb.cgi?cmd=" + command + "&hello=" + EncodeCddbValue(hello.userName) + "+" +
            EncodeCddbValue(hello.hostName) + "+" + EncodeCddbValue(hello.clientName) + "+" +
-           EncodeCddbValue(hello.clientVersion) + "&proto=5";
+           EncodeCddbValue(hello.clientVersion) + "&proto=" + std::to_string(protocolLevel);
 }
 
 }  // namespace rova

@@ -95,7 +95,7 @@ protected:
         const std::string user = RunCommand({"id", "-un"}).out;
         const std::string host = RunCommand({"hostname"}).out;
         return "&hello=" + user.substr(0, user.find('\n')) + "+" + host.substr(0, host.find('\n')) +
-               "+Rova_Recorder+2.1&proto=5";
+               "+Rova_Recorder+2.1&proto=6";
     }
 
     std::unique_ptr<LocalHttpServer> server;
