@@ -60,6 +60,7 @@
 namespace rova {
 
 class TForm2;
+class FreeDbExtraFields;
 
 // The drive letter of the selected CD drive for the FreeDB request.
 extern char CdDriveLetter;
@@ -184,6 +185,7 @@ public:
     QGroupBox* FreeDbPanel;
     QToolButton* Image1;  // the FreeDB logo; opens the web site
     QComboBox* cbFreeDbServer;
+    FreeDbExtraFields* FreeDbFields;  // e-mail address and typed server
     QCheckBox* cbUseProxy;
     QLineEdit* txtProxyServer;
     QLineEdit* txtProxyPort;

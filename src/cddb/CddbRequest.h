@@ -19,6 +19,10 @@ struct TCddbHello {
     std::string clientVersion;
 };
 
+// User and host of an e-mail address (split at its last "@"), as a hello carries them. False, and
+// nothing changed, when either part would be empty.
+bool SplitHelloAddress(const std::string& address, std::string& userName, std::string& hostName);
+
 // The protocol level asked for first: level 6 replies come in UTF-8.
 constexpr int kCddbNewestLevel = 6;
 

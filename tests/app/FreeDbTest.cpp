@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QRegularExpression>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QUrl>
 
@@ -300,9 +301,15 @@ TEST_F(FreeDbTest, ThePanelsServersFiltersLogoAndHint) {
     Open(TwelveTracks());
     ASSERT_EQ(form->cbFreeDbServer->count(), 11);
     EXPECT_EQ(form->cbFreeDbServer->itemText(0), "gnudb.gnudb.org (Random freedb Server)");
-    EXPECT_EQ(form->cbFreeDbServer->itemText(5), "de.freedb.org (Berlin, Germany) ");
+    EXPECT_EQ(form->cbFreeDbServer->itemText(5), "de.freedb.org (Berlin, Germany) - abgeschaltet");
     EXPECT_EQ(form->cbFreeDbServer->currentIndex(), 0);
-    for (int row = 1; row < 11; ++row) EXPECT_TRUE(form->cbFreeDbServer->itemText(row).endsWith(") ")) << row;
+    // The freedb.org mirrors are gone: marked, and not to be chosen.
+    const auto* rows = qobject_cast<QStandardItemModel*>(form->cbFreeDbServer->model());
+    EXPECT_TRUE(rows->item(0)->isEnabled());
+    for (int row = 1; row < 11; ++row) {
+        EXPECT_TRUE(form->cbFreeDbServer->itemText(row).endsWith(") - abgeschaltet")) << row;
+        EXPECT_FALSE(rows->item(row)->isEnabled()) << row;
+    }
 
     // Row 0 reaches gnudb's gateway.
     form->SetupFreeDbConnection();
