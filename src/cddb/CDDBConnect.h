@@ -8,21 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "cddb/BlockingHttpGet.h"
 #include "cddb/CddbReply.h"
 #include "cddb/CddbRequest.h"
 #include "platform/Component.h"
 #include "platform/Exception.h"
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace rova {
-
-// A request that did not bring a reply: no connection, proxy refused, HTTP error status, timeout.
-class EHttpError : public Exception {
-public:
-    using Exception::Exception;
-};
 
 // The server answered, but not with what was asked for: an entry read refused (401, 403 ...).
 class ECddbError : public Exception {
@@ -117,7 +111,6 @@ public:
 private:
     // Blocking GET that keeps the event loop running; the body, or EHttpError.
     std::string HttpGet(const std::string& url);
-    [[noreturn]] void RaiseTransferError(const QNetworkReply& reply, const std::string& host) const;
     // One request at the current level; Response gets the decoded reply.
     void Exchange(const std::string& Command, std::string& Response);
     void FinishExchange(const std::string& response);
