@@ -52,7 +52,7 @@ std::string HostOf(const QUrl& url) {
 }  // namespace
 
 std::string BlockingHttpGet(QNetworkAccessManager& client, const QNetworkRequest& request,
-                            const THttpGetLimits& limits) {
+                            const THttpGetLimits& limits, int* httpStatus) {
     const QUrl target = request.url();
     std::unique_ptr<QNetworkReply> reply(client.get(request));
     // Qt buffers no more than this ahead of what is taken below, so a huge reply costs no memory.
@@ -86,7 +86,11 @@ std::string BlockingHttpGet(QNetworkAccessManager& client, const QNetworkRequest
     if (tooLarge)
         throw EHttpError("Die Antwort des Servers " + HostOf(target) + " ist größer als " +
                          std::to_string(limits.maxReplyBytes / (1024 * 1024)) + " MB und wurde abgebrochen.");
-    if (reply->error() != QNetworkReply::NoError) RaiseTransferError(*reply, HostOf(target), limits.proxyText);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (httpStatus) *httpStatus = status;
+    const bool statusWanted = httpStatus && status >= 400 && status != 407;
+    if (reply->error() != QNetworkReply::NoError && !statusWanted)
+        RaiseTransferError(*reply, HostOf(target), limits.proxyText);
     body += reply->readAll();
     return body.toStdString();
 }

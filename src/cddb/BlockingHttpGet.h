@@ -27,7 +27,8 @@ struct THttpGetLimits {
 
 // The body of a reply with status 2xx. Raises EHttpError when no whole reply came within
 // timeoutMs, it grew past maxReplyBytes, or the transfer failed (host, proxy, HTTP status).
+// With `httpStatus`, a reply with an error status is returned too, its status stored there.
 std::string BlockingHttpGet(QNetworkAccessManager& client, const QNetworkRequest& request,
-                            const THttpGetLimits& limits);
+                            const THttpGetLimits& limits, int* httpStatus = nullptr);
 
 }  // namespace rova
