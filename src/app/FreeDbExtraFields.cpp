@@ -1,5 +1,6 @@
 #include "app/FreeDbExtraFields.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@ namespace rova {
 
 namespace {
 
+const char* const kSourceKey = "AlbumData/Source";
 const char* const kEmailKey = "FreeDb/Email";
 const char* const kServerKey = "FreeDb/TypedServer";
 
@@ -32,6 +34,16 @@ QLineEdit* CaptionedEdit(QWidget* panel, QGridLayout* layout, int row, const QSt
 }  // namespace
 
 FreeDbExtraFields::FreeDbExtraFields(QWidget* panel, QGridLayout* layout, int firstRow) : QObject(panel) {
+    cbAlbumDataSource = new QComboBox(panel);
+    cbAlbumDataSource->setObjectName(QStringLiteral("cbAlbumDataSource"));
+    cbAlbumDataSource->addItems({QStringLiteral("FreeDB"), QStringLiteral("MusicBrainz")});
+    cbAlbumDataSource->setToolTip(
+        QStringLiteral("Woher GO Album, Künstler, Jahr und Titel holt: vom FreeDB Server oder von MusicBrainz."));
+    auto* sourceLabel = new QLabel(QStringLiteral("&Quelle:"), panel);
+    sourceLabel->setBuddy(cbAlbumDataSource);
+    layout->addWidget(sourceLabel, firstRow, 0);
+    layout->addWidget(cbAlbumDataSource, firstRow, 1);
+    ++firstRow;
     txtFreeDbEmail = CaptionedEdit(
         panel, layout, firstRow, QStringLiteral("&E-Mail:"), "txtFreeDbEmail",
         QStringLiteral("Ihre E-Mail-Adresse, die jede FreeDB-Anfrage mitsendet (gnudb verlangt eine echte Adresse). "
@@ -43,21 +55,35 @@ FreeDbExtraFields::FreeDbExtraFields(QWidget* panel, QGridLayout* layout, int fi
     txtFreeDbServer->setPlaceholderText(QStringLiteral("host:port/pfad"));
 
     const auto settings = OpenExtraSettings();
+    cbAlbumDataSource->setCurrentIndex(settings->value(QString::fromLatin1(kSourceKey), 0).toInt() == 1 ? 1 : 0);
     txtFreeDbEmail->setText(settings->value(QString::fromLatin1(kEmailKey), DefaultEmail()).toString());
     txtFreeDbServer->setText(settings->value(QString::fromLatin1(kServerKey)).toString());
     connect(txtFreeDbEmail, &QLineEdit::textEdited, this, [this](const QString& text) { Store(kEmailKey, text); });
     connect(txtFreeDbServer, &QLineEdit::textEdited, this, [this](const QString& text) { Store(kServerKey, text); });
+    connect(cbAlbumDataSource, &QComboBox::currentIndexChanged, this, [this](int row) {
+        Store(kSourceKey, row);
+        EnableFreeDbFields();
+    });
+    EnableFreeDbFields();
+}
+
+bool FreeDbExtraFields::UsesMusicBrainz() const { return cbAlbumDataSource->currentIndex() == 1; }
+
+void FreeDbExtraFields::EnableFreeDbFields() {
+    txtFreeDbEmail->setEnabled(!UsesMusicBrainz());
+    txtFreeDbServer->setEnabled(!UsesMusicBrainz());
 }
 
 QString FreeDbExtraFields::DefaultEmail() {
     return QString::fromStdString(DefaultHelloUserName() + "@" + DefaultHelloHostName());
 }
 
-void FreeDbExtraFields::Store(const char* key, const QString& value) const {
+void FreeDbExtraFields::Store(const char* key, const QVariant& value) const {
     OpenExtraSettings()->setValue(QString::fromLatin1(key), value);
 }
 
 void FreeDbExtraFields::ApplyTo(TCDDBConnect& connect) const {
+    if (UsesMusicBrainz()) return;
     const QString typedAddress = txtFreeDbEmail->text().trimmed();
     const std::string address = (typedAddress.isEmpty() ? DefaultEmail() : typedAddress).toStdString();
     std::string user, host;

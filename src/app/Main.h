@@ -52,6 +52,7 @@
 #include "audio/RecordSession.h"
 #include "bass/BassControls.h"
 #include "cddb/CDDBConnect.h"
+#include "musicbrainz/MusicBrainzClient.h"
 #include "platform/Component.h"
 #include "platform/DeviceWatch.h"
 #include "platform/ErrorRouting.h"
@@ -353,6 +354,17 @@ public:
     // One row per title ("/" becomes "-"); raises for a title beyond the disc's tracks.
     void AddTitleRows(const std::vector<std::string>& titles, bool dropQuotesAndQuestionMarks);
     bool FreeDbLookupRunning = false;  // a second GO during a lookup does nothing
+
+    // ---- MusicBrainz lookup (MainMusicBrainz.cpp), the second source the FreeDB page offers
+    // With MusicBrainz as the source: looks the disc up and fills the fields, or offers the releases
+    // in the match list; returns false, doing nothing, with FreeDB as the source.
+    bool LookUpInMusicBrainz(int playingRow);
+    // When the match list offers MusicBrainz releases: fills the fields from the chosen one and
+    // returns true; false when the list holds CDDB matches.
+    bool ChooseMusicBrainzRelease();
+    void FillFromMusicBrainzRelease(const TMusicBrainzRelease& release, int playingRow);
+    std::unique_ptr<TMusicBrainzClient> MusicBrainz = std::make_unique<TMusicBrainzClient>();
+    std::vector<TMusicBrainzRelease> MusicBrainzChoice;  // the releases the match list offers
     QString FreeDbServerHint;          // the server list's hint while its list is open
 
     // ---- Window menu, tray and device change (MainTray.cpp, MainDeviceChange.cpp)

@@ -124,6 +124,7 @@ void TForm1::btnFreeDBRequestClick() {
     if (FreeDbLookupRunning) return;
     const ScopedFlag running(FreeDbLookupRunning);
     const int playingRow = PlayingTrackRow();
+    if (LookUpInMusicBrainz(playingRow)) return;
     SetupFreeDbConnection();
     int code = 0;
     std::string response;
@@ -171,6 +172,7 @@ void TForm1::btnFreeDBRequestClick() {
 }
 
 void TForm1::AlbumsListBox() {
+    if (ChooseMusicBrainzRelease()) return;
     const int playingRow = PlayingTrackRow();
     QListWidgetItem* selected = Form2->lbFreeDbAlbum->currentItem();
     const std::string line = selected ? selected->text().toStdString() : std::string();
