@@ -355,6 +355,8 @@ public:
     void AddTitleRows(const std::vector<std::string>& titles, bool dropQuotesAndQuestionMarks);
     bool FreeDbLookupRunning = false;  // a second GO during a lookup does nothing
 
+    // Album, artist and track titles from the disc's CD-Text, when it carries any (MainCdText.cpp).
+    void FillFromCdText();
     // ---- MusicBrainz lookup (MainMusicBrainz.cpp), the second source the FreeDB page offers
     // With MusicBrainz as the source: looks the disc up and fills the fields, or offers the releases
     // in the match list; returns false, doing nothing, with FreeDB as the source.
