@@ -36,10 +36,11 @@ QLineEdit* CaptionedEdit(QWidget* panel, QGridLayout* layout, int row, const QSt
 FreeDbExtraFields::FreeDbExtraFields(QWidget* panel, QGridLayout* layout, int firstRow) : QObject(panel) {
     cbAlbumDataSource = new QComboBox(panel);
     cbAlbumDataSource->setObjectName(QStringLiteral("cbAlbumDataSource"));
+    cbAlbumDataSource->setAccessibleName(QStringLiteral("Datenquelle"));
     cbAlbumDataSource->addItems({QStringLiteral("FreeDB"), QStringLiteral("MusicBrainz")});
     cbAlbumDataSource->setToolTip(
         QStringLiteral("Woher GO Album, Künstler, Jahr und Titel holt: vom FreeDB Server oder von MusicBrainz."));
-    auto* sourceLabel = new QLabel(QStringLiteral("&Quelle:"), panel);
+    auto* sourceLabel = new QLabel(QStringLiteral("&Datenquelle:"), panel);
     sourceLabel->setBuddy(cbAlbumDataSource);
     layout->addWidget(sourceLabel, firstRow, 0);
     layout->addWidget(cbAlbumDataSource, firstRow, 1);
