@@ -58,6 +58,7 @@
 #include "audio/RipSession.h"
 #include "bass/BassControls.h"
 #include "cddb/CDDBConnect.h"
+#include "musicbrainz/MusicBrainzClient.h"
 #include "platform/Component.h"
 #include "platform/DeviceWatch.h"
 #include "platform/ErrorRouting.h"
@@ -66,6 +67,7 @@
 namespace rova {
 
 class TForm2;
+class FreeDbExtraFields;
 
 // The items of both MP3 bit-rate lists, in kbit/s.
 const QStringList& Mp3BitRateItems();
@@ -187,6 +189,7 @@ public:
     QGroupBox* FreeDbPanel;
     QToolButton* Image1;  // the FreeDB logo; opens the web site
     QComboBox* cbFreeDbServer;
+    FreeDbExtraFields* FreeDbFields;  // e-mail address and typed server
     QCheckBox* cbUseProxy;
     QLineEdit* txtProxyServer;
     QLineEdit* txtProxyPort;
@@ -357,6 +360,20 @@ public:
     // The lookup, its drive letter and its sequence; the handlers above forward to it.
     std::unique_ptr<TFreeDbLookup> FreeDb;
     QString FreeDbServerHint;  // the server list's hint while its list is open
+
+    // Album, artist and track titles from the disc's CD-Text, when it carries any (MainCdText.cpp).
+    void FillFromCdText();
+    // ---- MusicBrainz lookup (MainMusicBrainz.cpp), the second source the FreeDB page offers
+    // With MusicBrainz as the source: looks the disc up and fills the fields, or offers the releases
+    // in the match list; returns false, doing nothing, with FreeDB as the source.
+    bool LookUpInMusicBrainz(int playingRow);
+    // When the match list offers MusicBrainz releases: fills the fields from the chosen one and
+    // returns true; false when the list holds CDDB matches.
+    bool ChooseMusicBrainzRelease();
+    void FillFromMusicBrainzRelease(const TMusicBrainzRelease& release, int playingRow);
+    std::unique_ptr<TMusicBrainzClient> MusicBrainz = std::make_unique<TMusicBrainzClient>();
+    std::vector<TMusicBrainzRelease> MusicBrainzChoice;  // the releases the match list offers
+    bool MusicBrainzLookupRunning = false;  // a second GO during a lookup does nothing
 
     // ---- Window menu, tray and device change (MainTray.cpp, MainDeviceChange.cpp)
     void PopMinToTrayClick();

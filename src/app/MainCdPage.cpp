@@ -4,9 +4,11 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QProgressBar>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/FreeDbExtraFields.h"
 #include "app/FreeDbServers.h"
 #include "app/Main.h"
 #include "app/ReflowLayout.h"
@@ -200,7 +202,11 @@ QWidget* TForm1::BuildFreeDbGroup() {
         "Datenbank.\r\nHier klicken um die FreeDB Webseite zu öffnen."));
     cbFreeDbServer = Named(new QComboBox(FreeDbPanel), "cbFreeDbServer");
     cbFreeDbServer->setAccessibleName(QStringLiteral("FreeDB Server"));
-    for (int row = 0; row < FreeDbServerCount(); ++row) cbFreeDbServer->addItem(FreeDbServerRowText(row));
+    for (int row = 0; row < FreeDbServerCount(); ++row) {
+        cbFreeDbServer->addItem(FreeDbServerRowText(row));
+        // A gone server's row stays (stored row numbers keep their server) but cannot be chosen.
+        if (!FreeDbServerAnswers(row)) qobject_cast<QStandardItemModel*>(cbFreeDbServer->model())->item(row)->setEnabled(false);
+    }
     cbFreeDbServer->setCurrentIndex(0);
     // Wide enough for the longest row; the list itself opens as wide as its rows.
     cbFreeDbServer->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -249,6 +255,7 @@ QWidget* TForm1::BuildFreeDbGroup() {
     layout->addWidget(txtProxyUserName, 3, 1);
     layout->addWidget(Caption(QStringLiteral("Passwort:"), txtProxyPasswort, FreeDbPanel), 3, 2, Qt::AlignRight);
     layout->addWidget(txtProxyPasswort, 3, 3, 1, 2);
+    FreeDbFields = new FreeDbExtraFields(FreeDbPanel, layout, 4);
     layout->setColumnStretch(1, 1);
     layout->setColumnStretch(3, 1);
     return FreeDbPanel;

@@ -123,6 +123,7 @@ void TForm1::FillCdTrackGrid() {
     CdTracksGrid->setUpdatesEnabled(true);
     ShowCdStatus();
     if (tracks > 0) {
+        FillFromCdText();
         if (!cbRecordTest->isChecked()) btnStartRip->setEnabled(true);
         SetEnabled({txtCdAlbum, txtCdArtist, txtCdYear, txtCdAusgabeOrdner, cbTempStringList, FreeDbPanel},
                    true);

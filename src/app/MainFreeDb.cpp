@@ -8,6 +8,7 @@
 
 #include "app/EventWatch.h"
 #include "app/FileNameChars.h"
+#include "app/FreeDbExtraFields.h"
 #include "app/FreeDbServers.h"
 #include "app/KeyPressFilter.h"
 #include "app/Main.h"
@@ -85,9 +86,6 @@ void TForm1::ConnectFreeDbDialog() {
 void TForm1::SetupFreeDbConnection() {
     CDDBConnect->SetClientName("Rova_Recorder");
     CDDBConnect->SetClientVersion("2.1");
-    // The service asks every client to name its user and machine.
-    CDDBConnect->SetUserName(DefaultHelloUserName());
-    CDDBConnect->SetHostName(DefaultHelloHostName());
     if (cbUseProxy->isChecked()) {
         // The Secret Service may still be looking the password up (or waiting for its keyring to
         // be unlocked); a while, then the proxy is tried without.
@@ -110,6 +108,9 @@ void TForm1::SetupFreeDbConnection() {
                         QStringLiteral("\r\nError: (FreeDB) CDDBConnect Server!\r\nStellen Sie "
                                        "sicher das eine Internet- Verbindung besteht."));
     }
+    // The service asks every client for an e-mail address; a wrong one, or a wrong typed server,
+    // stops the lookup before anything is sent.
+    FreeDbFields->ApplyTo(*CDDBConnect);
 }
 
 int TForm1::PlayingTrackRow() {
@@ -133,10 +134,12 @@ void TForm1::AddTitleRows(const std::vector<std::string>& titles, bool dropQuote
 }
 
 void TForm1::btnFreeDBRequestClick() {
+    if (LookUpInMusicBrainz(PlayingTrackRow())) return;
     FreeDb->Query();
 }
 
 void TForm1::AlbumsListBox(const QString& match) {
+    if (ChooseMusicBrainzRelease()) return;
     FreeDb->ReadMatch(match);
 }
 

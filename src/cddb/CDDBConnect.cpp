@@ -3,27 +3,16 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <QEventLoop>
-#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QSysInfo>
-#include <QTimer>
 #include <QUrl>
 
 #include "cddb/CDInfo.h"
 #include "cddb/CddbRequest.h"
 
 namespace rova {
-
-namespace {
-
-std::string HostOf(const QUrl& url) {
-    return url.port() == -1 ? url.host().toStdString() : url.host().toStdString() + ":" + std::to_string(url.port());
-}
-
-}  // namespace
 
 std::string DefaultHelloHostName() { return QSysInfo::machineHostName().toStdString(); }
 
@@ -81,7 +70,7 @@ void TCDDBConnect::ReadEntry(const std::string& Entry, std::string& Response) {
 }
 
 std::string TCDDBConnect::BuildRequestUrl(const std::string& Command) const {
-    return CddbRequestUrl(FServer, Command, {FUserName, FHostName, FClientName, FClientVersion});
+    return CddbRequestUrl(FServer, Command, {FUserName, FHostName, FClientName, FClientVersion}, FProtocolLevel);
 }
 
 void TCDDBConnect::ApplyConnectionSettings() {
@@ -95,6 +84,15 @@ void TCDDBConnect::ApplyConnectionSettings() {
 }
 
 void TCDDBConnect::SendCommand(const std::string& Command, std::string& Response) {
+    constexpr int kIllegalProtocolLevel = 501;
+    Exchange(Command, Response);
+    while (FLastCode == kIllegalProtocolLevel && FProtocolLevel > 1) {
+        --FProtocolLevel;
+        Exchange(Command, Response);
+    }
+}
+
+void TCDDBConnect::Exchange(const std::string& Command, std::string& Response) {
     const std::string url = BuildRequestUrl(Command);
     ApplyConnectionSettings();
     if (OnSendData) OnSendData(this, url);
@@ -121,74 +119,8 @@ std::string TCDDBConnect::HttpGet(const std::string& url) {
     if (!target.isValid() || target.host().isEmpty())
         throw EHttpError("Die Serveradresse \"" + FServer + "\" ist keine gültige URL.");
     if (target.port() == -1) target.setPort(FPort);
-
-    std::unique_ptr<QNetworkReply> reply(FHttpClient->get(QNetworkRequest(target)));
-    // Qt buffers no more than this ahead of what is taken below, so a huge reply costs no memory.
-    reply->setReadBufferSize(64 * 1024);
-    QByteArray body;
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    bool timedOut = false;
-    bool tooLarge = false;
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
-        body += reply->readAll();
-        if (body.size() > kMaxReplyBytes) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
-    // One deadline for the whole request: a server sending a byte now and then must not hold it.
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    deadline.start(FRequestTimeout);
-    if (!reply->isFinished()) loop.exec();
-
-    if (timedOut)
-        throw EHttpError("Der Server " + HostOf(target) + " hat nicht innerhalb von " +
-                         QLocale(QLocale::German).toString(FRequestTimeout / 1000.0).toStdString() +
-                         " Sekunden geantwortet.");
-    if (tooLarge)
-        throw EHttpError("Die Antwort des Servers " + HostOf(target) + " ist größer als " +
-                         std::to_string(kMaxReplyBytes / (1024 * 1024)) + " MB und wurde abgebrochen.");
-    if (reply->error() != QNetworkReply::NoError) RaiseTransferError(*reply, HostOf(target));
-    body += reply->readAll();
-    return body.toStdString();
-}
-
-void TCDDBConnect::RaiseTransferError(const QNetworkReply& reply, const std::string& host) const {
-    const bool viaProxy = !FProxyServer.empty();
-    switch (reply.error()) {
-        case QNetworkReply::HostNotFoundError:
-        case QNetworkReply::ConnectionRefusedError:
-            // Through a proxy, the only connection made here is the one to the proxy.
-            if (viaProxy) throw EHttpError("Der Proxy-Server " + ProxyText() + " ist nicht erreichbar.");
-            if (reply.error() == QNetworkReply::HostNotFoundError)
-                throw EHttpError("Der Server " + host + " wurde nicht gefunden.");
-            throw EHttpError("Der Server " + host + " hat die Verbindung abgelehnt.");
-        case QNetworkReply::ProxyConnectionRefusedError:
-        case QNetworkReply::ProxyConnectionClosedError:
-        case QNetworkReply::ProxyNotFoundError:
-        case QNetworkReply::ProxyTimeoutError:
-            throw EHttpError("Der Proxy-Server " + ProxyText() + " ist nicht erreichbar.");
-        case QNetworkReply::AuthenticationRequiredError:
-            // A CDDB gateway asks nobody to log in; some proxies answer a wrong password with 401.
-            if (!viaProxy) break;
-            [[fallthrough]];
-        case QNetworkReply::ProxyAuthenticationRequiredError:
-            throw EHttpError("Der Proxy-Server " + ProxyText() +
-                             " hat die Anmeldung abgelehnt. Bitte Benutzername und Passwort prüfen.");
-        default:
-            break;
-    }
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 400)
-        throw EHttpError("Der Server " + host + " meldet HTTP-Fehler " + std::to_string(status) + " " +
-                         reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toStdString() + ".");
-    throw EHttpError("Die Anfrage an " + host + " ist fehlgeschlagen: " + reply.errorString().toStdString());
+    return BlockingHttpGet(*FHttpClient, QNetworkRequest(target),
+                           {FRequestTimeout, kMaxReplyBytes, FProxyServer.empty() ? std::string() : ProxyText()});
 }
 
 }  // namespace rova

@@ -8,20 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "cddb/BlockingHttpGet.h"
 #include "cddb/CddbReply.h"
+#include "cddb/CddbRequest.h"
 #include "platform/Component.h"
 #include "platform/Exception.h"
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace rova {
-
-// A request that did not bring a reply: no connection, proxy refused, HTTP error status, timeout.
-class EHttpError : public Exception {
-public:
-    using Exception::Exception;
-};
 
 // The server answered, but not with what was asked for: an entry read refused (401, 403 ...).
 class ECddbError : public Exception {
@@ -53,9 +48,16 @@ public:
     void SetClientName(const std::string& value) { FClientName = value; }
     const std::string& ClientVersion() const { return FClientVersion; }
     void SetClientVersion(const std::string& value) { FClientVersion = value; }
-    // Base URL of the gateway, without a trailing slash.
+    // Base URL of the gateway, without a trailing slash. Another server is asked at the newest
+    // protocol level again.
     const std::string& Server() const { return FServer; }
-    void SetServer(const std::string& value) { FServer = value; }
+    void SetServer(const std::string& value) {
+        if (value != FServer) FProtocolLevel = kCddbNewestLevel;
+        FServer = value;
+    }
+    // The level requests are sent with: the newest until the server refuses it with 501, then one
+    // lower each time it does.
+    int ProtocolLevel() const { return FProtocolLevel; }
     // Used when Server names no port of its own.
     int Port() const { return FPort; }
     void SetPort(int value) { FPort = value; }
@@ -90,9 +92,10 @@ public:
     std::string GetYear() const { return FEntry.Year(); }
     std::vector<std::string> GetTrackTitles() const { return FEntry.TrackTitles(); }
 
-    // One exchange; Command is built by CddbCommand. Raises EHttpError when no whole reply came
-    // within RequestTimeout or it grew past kMaxReplyBytes, and EConvertError when the reply does
-    // not start with a status code; LastCode then stays.
+    // One exchange; Command is built by CddbCommand. A 501 (illegal protocol level) is asked again
+    // one level lower, down to level 1. Raises EHttpError when no whole reply came within
+    // RequestTimeout or it grew past kMaxReplyBytes, and EConvertError when the reply does not
+    // start with a status code; LastCode then stays.
     void SendCommand(const std::string& Command, std::string& Response);
     std::string BuildRequestUrl(const std::string& Command) const;
     // Hands the port and the proxy settings to the HTTP client.
@@ -108,7 +111,8 @@ public:
 private:
     // Blocking GET that keeps the event loop running; the body, or EHttpError.
     std::string HttpGet(const std::string& url);
-    [[noreturn]] void RaiseTransferError(const QNetworkReply& reply, const std::string& host) const;
+    // One request at the current level; Response gets the decoded reply.
+    void Exchange(const std::string& Command, std::string& Response);
     void FinishExchange(const std::string& response);
     std::string ProxyText() const;
 
@@ -123,6 +127,7 @@ private:
     std::string FProxyPassword;
     std::string FProxyUsername;
     int FRequestTimeout = 30000;
+    int FProtocolLevel = kCddbNewestLevel;
 
     std::string FQueryDiscId;
     int FQueryTrackCount = 0;

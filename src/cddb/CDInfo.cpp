@@ -44,14 +44,15 @@ TTrackMsf TCDInfo::FramesToMsf(uint32_t Frames) {
                      static_cast<int32_t>(Frames % 75)};
 }
 
+int TCDInfo::LeadOutFrames() {
+    const int last = static_cast<int>(TrackCount());
+    // The drive reports the last track one frame short of the lead-out.
+    return MsfToFrames(TrackStart(last)) + MsfToFrames(TrackLength(last)) + 1;
+}
+
 int TCDInfo::DiscLength() {
-    const uint32_t n = TrackCount();
-    TTrackMsf length = TrackLength(static_cast<int>(n));
-    length.Frames += 1;  // the drive reports the last track one frame short of the lead-out
-    const TTrackMsf start = TrackStart(static_cast<int>(n));
-    const TTrackMsf leadOut = FramesToMsf(static_cast<uint32_t>(MsfToFrames(start) + MsfToFrames(length)));
-    const TTrackMsf first = TrackStart(1);
-    return WholeSeconds(leadOut) - WholeSeconds(first);
+    const TTrackMsf leadOut = FramesToMsf(static_cast<uint32_t>(LeadOutFrames()));
+    return WholeSeconds(leadOut) - WholeSeconds(TrackStart(1));
 }
 
 uint32_t TCDInfo::DiscId() {

@@ -34,6 +34,8 @@ public:
     static int MsfToFrames(const TTrackMsf& Msf);
     static TTrackMsf FramesToMsf(uint32_t Frames);
 
+    // Where the lead-out starts, in frames, lead-in included.
+    int LeadOutFrames();
     // Lead-out minus the start of track 1, in whole seconds, each truncated before subtracting.
     int DiscLength();
     uint32_t DiscId();

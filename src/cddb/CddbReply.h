@@ -7,8 +7,9 @@
 
 namespace rova {
 
-// The body as UTF-8 text, ending early at a NUL byte. Protocol level 5 replies are Latin-1, but
-// servers also send UTF-8: bytes that form valid UTF-8 are taken as such, anything else as Latin-1.
+// The body as UTF-8 text, ending early at a NUL byte. Replies to protocol level 6 are UTF-8, those to
+// level 5 and below Latin-1, but servers mix them up (old entries, old gateways): bytes that form
+// valid UTF-8 are taken as such at any level, anything else as Latin-1.
 std::string DecodeReplyBody(const std::string& body);
 
 // The number in the first three characters. Raises EConvertError naming those characters when

@@ -38,10 +38,19 @@ std::string CddbCommand(const std::vector<std::string>& words) {
     return command;
 }
 
-std::string CddbRequestUrl(const std::string& server, const std::string& command, const TCddbHello& hello) {
+bool SplitHelloAddress(const std::string& address, std::string& userName, std::string& hostName) {
+    const auto at = address.rfind('@');
+    if (at == std::string::npos || at == 0 || at + 1 == address.size()) return false;
+    userName = address.substr(0, at);
+    hostName = address.substr(at + 1);
+    return true;
+}
+
+std::string CddbRequestUrl(const std::string& server, const std::string& command, const TCddbHello& hello,
+                           int protocolLevel) {
     return server + "/cddb.cgi?cmd=" + command + "&hello=" + EncodeCddbValue(hello.userName) + "+" +
            EncodeCddbValue(hello.hostName) + "+" + EncodeCddbValue(hello.clientName) + "+" +
-           EncodeCddbValue(hello.clientVersion) + "&proto=5";
+           EncodeCddbValue(hello.clientVersion) + "&proto=" + std::to_string(protocolLevel);
 }
 
 }  // namespace rova

@@ -19,8 +19,16 @@ struct TCddbHello {
     std::string clientVersion;
 };
 
-// server + "/cddb.cgi?cmd=" + command + "&hello=" + the encoded hello fields + "&proto=5".
+// User and host of an e-mail address (split at its last "@"), as a hello carries them. False, and
+// nothing changed, when either part would be empty.
+bool SplitHelloAddress(const std::string& address, std::string& userName, std::string& hostName);
+
+// The protocol level asked for first: level 6 replies come in UTF-8.
+constexpr int kCddbNewestLevel = 6;
+
+// server + "/cddb.cgi?cmd=" + command + "&hello=" + the encoded hello fields + "&proto=" + level.
 // `command` is taken as built by CddbCommand.
-std::string CddbRequestUrl(const std::string& server, const std::string& command, const TCddbHello& hello);
+std::string CddbRequestUrl(const std::string& server, const std::string& command, const TCddbHello& hello,
+                           int protocolLevel);
 
 }  // namespace rova

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "cddb/CddbRequest.h"
 #include "cli/OptionWords.h"
 
 namespace rova::cli {
@@ -23,11 +24,8 @@ std::string SetProxy(CddbOptions& options, const std::string& value) {
 }
 
 std::string SetHello(CddbOptions& options, const std::string& value) {
-    const auto at = value.rfind('@');
-    if (at == std::string::npos || at == 0 || at + 1 == value.size())
+    if (!SplitHelloAddress(value, options.helloUser, options.helloHost))
         return "--hello erwartet eine E-Mail-Adresse der Form BENUTZER@HOST";
-    options.helloUser = value.substr(0, at);
-    options.helloHost = value.substr(at + 1);
     return "";
 }
 

@@ -6,6 +6,7 @@
 #include "CdDriveList.h"
 #include "audio/RipNaming.h"
 #include "cddb/CddbReply.h"
+#include "cli/MusicBrainzOptions.h"
 
 namespace rova::cli {
 
@@ -23,20 +24,38 @@ void FillEmpty(std::string& field, const std::string& value) {
     if (field.empty()) field = value;
 }
 
-}  // namespace
-
-std::string RipCddbUsage() {
-    return std::string("         [--cddb ") + kCddbOptionsUsage +
-           "]\n  With --cddb, album, artist, year and titles come from a CDDB server's single exact match (several\n"
-           "  matches are printed and nothing is ripped); the options are those of rova cddb.";
+// Album, artist, year and titles as the source gave them; what the command line left empty is filled.
+void FillEmptyFields(RipOptions& options, const std::string& album, const std::string& artist,
+                     const std::string& year, const std::vector<std::string>& titles, int trackCount) {
+    FillEmpty(options.album, album);
+    FillEmpty(options.artist, artist);
+    FillEmpty(options.year, year);
+    if (!options.titles.empty()) return;
+    for (const auto& title : titles) {
+        if (static_cast<int>(options.titles.size()) == trackCount) break;
+        options.titles.push_back(CleanTitle(title));
+    }
 }
 
-std::string ExtractRipCddbOptions(std::vector<std::string>& args, RipCddbRequest& request) {
-    request.wanted = std::erase(args, std::string("--cddb")) > 0;
-    return ExtractCddbOptions(args, request.options);
+std::string FillFromMusicBrainz(const RipCddbRequest& request, int trackCount, RipOptions& options) {
+    TMusicBrainzClient client;
+    ApplyMusicBrainzOptions(client, request.options);
+    const std::vector<TMusicBrainzRelease> releases = client.LookUp(cd::DriveLetter(options.drive));
+    if (releases.size() > 1 && request.release == 0) {
+        PrintReleaseList(std::cout, releases);
+        return "MusicBrainz kennt mehrere Veröffentlichungen dieser CD; eine mit --release N wählen.";
+    }
+    if (request.release > static_cast<int>(releases.size()))
+        return "--release " + std::to_string(request.release) + ": MusicBrainz kennt nur " +
+               std::to_string(releases.size()) + " Veröffentlichungen dieser CD.";
+    const TMusicBrainzRelease& release = releases[request.release > 0 ? request.release - 1 : 0];
+    std::vector<std::string> titles;
+    for (const auto& track : release.tracks) titles.push_back(track.title);
+    FillEmptyFields(options, release.title, release.artist, release.Year(), titles, trackCount);
+    return "";
 }
 
-std::string FillRipOptionsFromCddb(const RipCddbRequest& request, int trackCount, RipOptions& options) {
+std::string FillFromCddb(const RipCddbRequest& request, int trackCount, RipOptions& options) {
     TCDDBConnect connect;
     ApplyCddbOptions(connect, request.options);
     int code = 0;
@@ -51,18 +70,43 @@ std::string FillRipOptionsFromCddb(const RipCddbRequest& request, int trackCount
     }
     if (code != 200) return "Der CDDB-Server meldet: " + ReplaceControlChars(response);
 
-    FillEmpty(options.album, connect.GetAlbum());
-    FillEmpty(options.artist, connect.GetArtist());
-    FillEmpty(options.year, connect.GetYear());
-    if (options.titles.empty()) {
-        for (const auto& title : connect.GetTrackTitles()) {
-            if (static_cast<int>(options.titles.size()) == trackCount) break;
-            options.titles.push_back(CleanTitle(title));
-        }
-    }
+    FillEmptyFields(options, connect.GetAlbum(), connect.GetArtist(), connect.GetYear(), connect.GetTrackTitles(),
+                    trackCount);
+    return "";
+}
+
+}  // namespace
+
+std::string RipCddbUsage() {
+    return std::string("         [--cddb ") + kCddbOptionsUsage + "]\n         [--musicbrainz " +
+           kMusicBrainzOptionsUsage +
+           "]\n  With --cddb, album, artist, year and titles come from a CDDB server's single exact match (several\n"
+           "  matches are printed and nothing is ripped); the options are those of rova cddb. With --musicbrainz\n"
+           "  they come from MusicBrainz (several releases are printed and nothing is ripped unless --release\n"
+           "  chooses one); the options are those of rova musicbrainz.";
+}
+
+std::string ExtractRipCddbOptions(std::vector<std::string>& args, RipCddbRequest& request) {
+    const bool cddb = std::erase(args, std::string("--cddb")) > 0;
+    request.musicBrainz = std::erase(args, std::string("--musicbrainz")) > 0;
+    request.wanted = cddb || request.musicBrainz;
+    if (cddb && request.musicBrainz) return "--cddb und --musicbrainz schließen einander aus";
+    if (std::string error = ExtractCddbOptions(args, request.options); !error.empty()) return error;
+    if (std::string error = ExtractReleaseOption(args, request.release); !error.empty()) return error;
+    if (request.release > 0 && !request.musicBrainz) return "--release gilt nur mit --musicbrainz";
+    return request.musicBrainz ? CheckMusicBrainzConnection(request.options) : "";
+}
+
+std::string FillRipOptionsFromCddb(const RipCddbRequest& request, int trackCount, RipOptions& options) {
+    const std::string source = request.musicBrainz ? "MusicBrainz" : "CDDB";
+    if (std::string error = request.musicBrainz ? FillFromMusicBrainz(request, trackCount, options)
+                                                : FillFromCddb(request, trackCount, options);
+        !error.empty())
+        return error;
     for (const std::string& title : options.titles)
         if (HasForbiddenFileNameChar(title))
-            return "CDDB-Titel \"" + title + "\": Folgenden Zeichen dürfen nicht verwendet werden: \\ / : * ? \" < > |";
+            return source + "-Titel \"" + title +
+                   "\": Folgenden Zeichen dürfen nicht verwendet werden: \\ / : * ? \" < > |";
     return "";
 }
 

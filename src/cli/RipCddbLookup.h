@@ -1,5 +1,6 @@
 #pragma once
-// `rova rip --cddb`: album, artist, year and titles from a CDDB server's single exact match.
+// `rova rip --cddb` and `rova rip --musicbrainz`: album, artist, year and titles from a CDDB
+// server's single exact match or from a MusicBrainz release.
 #include <string>
 #include <vector>
 
@@ -9,19 +10,23 @@
 namespace rova::cli {
 
 struct RipCddbRequest {
-    bool wanted = false;
+    bool wanted = false;       // either source
+    bool musicBrainz = false;  // MusicBrainz instead of CDDB
+    int release = 0;           // the MusicBrainz release chosen with --release (from 1); 0: none
     CddbOptions options;
 };
 
-// The lines `rova rip --help` adds for --cddb.
+// The lines `rova rip --help` adds for --cddb and --musicbrainz.
 std::string RipCddbUsage();
 
-// Takes --cddb and the connection options out of `args`; returns an error text, empty when all is well.
+// Takes --cddb, --musicbrainz, --release and the connection options out of `args`; returns an
+// error text, empty when all is well.
 std::string ExtractRipCddbOptions(std::vector<std::string>& args, RipCddbRequest& request);
 
-// Asks the server about the disc in the drive and fills what the command line left empty of album,
+// Asks the source about the disc in the drive and fills what the command line left empty of album,
 // artist, year and titles (at most `trackCount`), cleaned as the window does. Prints the matches
-// when there are several. Returns an error text, empty when the fields were filled.
+// or releases when there are several and none is chosen. Returns an error text, empty when the
+// fields were filled.
 std::string FillRipOptionsFromCddb(const RipCddbRequest& request, int trackCount, RipOptions& options);
 
 }  // namespace rova::cli

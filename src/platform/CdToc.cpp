@@ -2,6 +2,7 @@
 
 #include <cdio/cdio.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "CdDriveList.h"
@@ -80,6 +81,29 @@ CdMsf CdToc::TrackLength(int track) const {
              (FImage ? " (ist die Abbild-Datei zu kurz?)." : "."));
     // The old CD audio device reported the last track one frame short of the lead-out; callers add it back.
     return MsfOfFrames(last ? length - 1 : length);
+}
+
+bool CdTextFields::Empty() const {
+    return album.empty() && artist.empty() &&
+           std::all_of(titles.begin(), titles.end(), [](const std::string& title) { return title.empty(); });
+}
+
+CdTextFields CdToc::Text() const {
+    CdTextFields fields;
+    const cdtext_t* text = cdio_get_cdtext(FDevice);
+    if (!text) return fields;
+    const auto field = [text](cdtext_field_t key, track_t track) {
+        const char* value = cdtext_get_const(text, key, track);
+        return value ? std::string(value) : std::string();
+    };
+    // Track 0 holds the disc's own fields.
+    fields.album = field(CDTEXT_FIELD_TITLE, 0);
+    fields.artist = field(CDTEXT_FIELD_PERFORMER, 0);
+    const int first = cdio_get_first_track_num(FDevice);
+    const int count = static_cast<int>(TrackCount());
+    for (int track = 0; track < count; ++track)
+        fields.titles.push_back(field(CDTEXT_FIELD_TITLE, static_cast<track_t>(first + track)));
+    return fields;
 }
 
 bool CdToc::TrackIsAudio(int track) const {

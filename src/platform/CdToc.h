@@ -5,6 +5,7 @@
 // every call; one caller at a time.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Exception.h"
 
@@ -17,6 +18,15 @@ namespace rova {
 class ECdTocError : public Exception {
 public:
     using Exception::Exception;
+};
+
+// CD-Text of a disc: album and artist (the disc's title and performer) and one title per track,
+// as the disc carries them (empty where it carries none).
+struct CdTextFields {
+    std::string album;
+    std::string artist;
+    std::vector<std::string> titles;  // index 0 is track 1
+    bool Empty() const;
 };
 
 struct CdMsf {
@@ -38,6 +48,8 @@ public:
     CdMsf TrackStart(int track) const;
     CdMsf TrackLength(int track) const;
     bool TrackIsAudio(int track) const;
+    // The disc's CD-Text; all fields empty when it has none.
+    CdTextFields Text() const;
 
 private:
     int TrackStartFrame(int track) const;

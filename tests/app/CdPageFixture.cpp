@@ -7,14 +7,15 @@
 
 namespace rova::test {
 
-void CdPageTest::Open(const std::vector<DiscTrack>& disc) {
+void CdPageTest::Open(const std::vector<DiscTrack>& disc, const DiscText& text) {
     // A second disc in one test replaces the first window and image.
     Close();
     images.reset();
     tracks = disc;
     std::filesystem::create_directory(dir.File("image"));
     std::filesystem::create_directory(out);
-    cue = WriteDiscImage(dir.File("image"), tracks);
+    const bool hasText = !text.album.empty() || !text.artist.empty() || !text.titles.empty();
+    cue = hasText ? WriteDiscImageWithText(dir.File("image"), tracks, text) : WriteDiscImage(dir.File("image"), tracks);
     images = std::make_unique<ScopedCdImages>(std::vector<std::string>{cue});
     form = std::make_unique<TForm1>();
     form->FormCreate({});

@@ -22,8 +22,8 @@ protected:
     // Closed as the program closes it, so the BASS libraries it loaded are released again.
     ~CdPageTest() override { Close(); }
     void Close();
-    // Writes the image, makes it the drive list and shows the CD page.
-    void Open(const std::vector<DiscTrack>& disc);
+    // Writes the image (with CD-Text when `text` has any), makes it the drive list and shows the CD page.
+    void Open(const std::vector<DiscTrack>& disc, const DiscText& text = {});
 
     QTreeWidgetItem* Row(int row) const { return form->CdTracksGrid->topLevelItem(row); }
     int Mark(int row) const { return TrackMarkOf(Row(row), form->CdTrackGridImageList); }

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QRegularExpression>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QUrl>
 
@@ -95,7 +96,7 @@ protected:
         const std::string user = RunCommand({"id", "-un"}).out;
         const std::string host = RunCommand({"hostname"}).out;
         return "&hello=" + user.substr(0, user.find('\n')) + "+" + host.substr(0, host.find('\n')) +
-               "+Rova_Recorder+2.1&proto=5";
+               "+Rova_Recorder+2.1&proto=6";
     }
 
     std::unique_ptr<LocalHttpServer> server;
@@ -300,9 +301,15 @@ TEST_F(FreeDbTest, ThePanelsServersFiltersLogoAndHint) {
     Open(TwelveTracks());
     ASSERT_EQ(form->cbFreeDbServer->count(), 11);
     EXPECT_EQ(form->cbFreeDbServer->itemText(0), "gnudb.gnudb.org (Random freedb Server)");
-    EXPECT_EQ(form->cbFreeDbServer->itemText(5), "de.freedb.org (Berlin, Germany) ");
+    EXPECT_EQ(form->cbFreeDbServer->itemText(5), "de.freedb.org (Berlin, Germany) - abgeschaltet");
     EXPECT_EQ(form->cbFreeDbServer->currentIndex(), 0);
-    for (int row = 1; row < 11; ++row) EXPECT_TRUE(form->cbFreeDbServer->itemText(row).endsWith(") ")) << row;
+    // The freedb.org mirrors are gone: marked, and not to be chosen.
+    const auto* rows = qobject_cast<QStandardItemModel*>(form->cbFreeDbServer->model());
+    EXPECT_TRUE(rows->item(0)->isEnabled());
+    for (int row = 1; row < 11; ++row) {
+        EXPECT_TRUE(form->cbFreeDbServer->itemText(row).endsWith(") - abgeschaltet")) << row;
+        EXPECT_FALSE(rows->item(row)->isEnabled()) << row;
+    }
 
     // Row 0 reaches gnudb's gateway.
     form->SetupFreeDbConnection();

@@ -100,8 +100,8 @@ TEST_F(MainWindowTest, CdPageDesignValues) {
     EXPECT_EQ(form.CdTrackGridImageList.size(), 5);
     ASSERT_EQ(form.cbFreeDbServer->count(), 11);
     EXPECT_TRUE(form.cbFreeDbServer->itemText(0).endsWith(" (Random freedb Server)"));
-    EXPECT_TRUE(form.cbFreeDbServer->itemText(5).endsWith(" (Berlin, Germany) "));
-    EXPECT_TRUE(form.cbFreeDbServer->itemText(10).endsWith(" (San Jose, California, USA) "));
+    EXPECT_TRUE(form.cbFreeDbServer->itemText(5).endsWith(" (Berlin, Germany) - abgeschaltet"));
+    EXPECT_TRUE(form.cbFreeDbServer->itemText(10).endsWith(" (San Jose, California, USA) - abgeschaltet"));
     EXPECT_EQ(form.txtProxyPort->text(), "8080");
     EXPECT_EQ(form.txtProxyPort->maxLength(), 5);
     EXPECT_EQ(form.txtProxyPasswort->echoMode(), QLineEdit::Password);

@@ -31,7 +31,7 @@ TEST(RovaCddb, QueryPrintsCodeReplyAndTheEntryOfAnExactMatch) {
     ASSERT_EQ(server->Targets().size(), 2u);
     EXPECT_EQ(server->Targets()[0],
               "/~cddb/cddb.cgi?cmd=cddb+query+0d000603+3+150+300+525+6"
-              "&hello=jane.doe+example.org+Rova_Recorder+2.1&proto=5");
+              "&hello=jane.doe+example.org+Rova_Recorder+2.1&proto=6");
 }
 
 TEST(RovaCddb, ReadPrintsOneEntryAndSeveralMatchesOnlyTheList) {

@@ -38,7 +38,7 @@ TEST_F(CddbConnect, DefaultsOfTheComponent) {
     EXPECT_EQ(fresh.RequestTimeout(), 30000);
     EXPECT_EQ(fresh.LastCode(), 0);
     EXPECT_EQ(fresh.BuildRequestUrl("cddb+stat"),
-              "http://gnudb.gnudb.org/~cddb/cddb.cgi?cmd=cddb+stat&hello=Unknown+Unknown+Unknown+1.0&proto=5");
+              "http://gnudb.gnudb.org/~cddb/cddb.cgi?cmd=cddb+stat&hello=Unknown+Unknown+Unknown+1.0&proto=6");
 }
 
 // One exact match: the query, then the read of that match, with the entry in either encoding.
@@ -185,7 +185,7 @@ TEST_F(CddbConnect, ValuesFromOutsideCannotChangeTheRequest) {
     ASSERT_EQ(server->Targets().size(), 1u);
     EXPECT_EQ(server->Targets()[0],
               "/~cddb/cddb.cgi?cmd=cddb+read+rock%26cmd%3Dx+0d00%230603+"
-              "&hello=jane+doe%26proto%3D1+example.org%0D%0AX%3A+y+Rova_Recorder+2.1&proto=5");
+              "&hello=jane+doe%26proto%3D1+example.org%0D%0AX%3A+y+Rova_Recorder+2.1&proto=6");
 }
 
 TEST_F(CddbConnect, UnreadableRepliesAndHttpErrorsRaiseAndKeepLastCode) {

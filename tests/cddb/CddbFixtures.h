@@ -40,6 +40,6 @@ private:
 
 // The hello the tests send, as the window sets it up.
 void SetWindowHello(TCDDBConnect& connect);
-inline const char* kWindowHello = "&hello=Kelt+rova.example.org+Rova_Recorder+2.1&proto=5";
+inline const char* kWindowHello = "&hello=Kelt+rova.example.org+Rova_Recorder+2.1&proto=6";
 
 }  // namespace rova::test

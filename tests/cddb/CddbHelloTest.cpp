@@ -12,7 +12,7 @@ std::string FirstLine(const std::string& text) {
 
 TEST(CddbHello, BothCommandsSendTheLoginAndTheHostByDefault) {
     const std::string hello = "&hello=" + FirstLine(RunCommand({"id", "-un"}).out) + "+" +
-                              FirstLine(RunCommand({"hostname"}).out) + "+Rova_Recorder+2.1&proto=5";
+                              FirstLine(RunCommand({"hostname"}).out) + "+Rova_Recorder+2.1&proto=6";
     SmallDisc disc;
     TempDir out;
     const std::string drive = std::to_string(disc.Drive() - 'A');

@@ -70,6 +70,16 @@ std::vector<std::string> LocalHttpServer::Targets() const {
     return FTargets;
 }
 
+std::vector<std::string> LocalHttpServer::Heads() const {
+    std::lock_guard lock(FMutex);
+    return FHeads;
+}
+
+std::vector<std::chrono::steady_clock::time_point> LocalHttpServer::Arrivals() const {
+    std::lock_guard lock(FMutex);
+    return FArrivals;
+}
+
 void LocalHttpServer::Serve() {
     for (;;) {
         pollfd fds[2] = {{FListener, POLLIN, 0}, {FStopPipe[0], POLLIN, 0}};
@@ -98,6 +108,8 @@ void LocalHttpServer::Answer(int connection) {
     {
         std::lock_guard lock(FMutex);
         FTargets.push_back(target);
+        FHeads.push_back(request.substr(0, request.find("\r\n\r\n")));
+        FArrivals.push_back(std::chrono::steady_clock::now());
     }
     const HttpAnswer answer = FHandler(target);
     const bool trickles = answer.trickleMs > 0 && !answer.body.empty();

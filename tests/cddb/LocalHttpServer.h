@@ -1,5 +1,6 @@
 #pragma once
 // HTTP servers on 127.0.0.1 with a port the system picks, for the CDDB client's tests.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -34,6 +35,10 @@ public:
     std::string GatewayUrl() const;
     // Request targets in the order they came in.
     std::vector<std::string> Targets() const;
+    // The whole head of each request (request line and header lines), in the order they came in.
+    std::vector<std::string> Heads() const;
+    // When each request had come in whole.
+    std::vector<std::chrono::steady_clock::time_point> Arrivals() const;
 
 private:
     void Serve();
@@ -47,6 +52,8 @@ private:
     int FStopPipe[2] = {-1, -1};
     mutable std::mutex FMutex;
     std::vector<std::string> FTargets;
+    std::vector<std::string> FHeads;
+    std::vector<std::chrono::steady_clock::time_point> FArrivals;
     std::thread FThread;
 };
 

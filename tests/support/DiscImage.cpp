@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <numbers>
 #include <random>
 #include <stdexcept>
@@ -132,6 +133,22 @@ std::string WriteDiscImage(const std::string& folder, const std::vector<DiscTrac
     }
     if (!bin) throw std::runtime_error("cannot write " + binName);
     const std::string cuePath = folder + "/" + name + ".cue";
+    std::ofstream(cuePath, std::ios::trunc) << cue;
+    return cuePath;
+}
+
+std::string WriteDiscImageWithText(const std::string& folder, const std::vector<DiscTrack>& tracks,
+                                   const DiscText& text, const std::string& name) {
+    const std::string cuePath = WriteDiscImage(folder, tracks, name);
+    const auto quoted = [](const std::string& value) { return "\"" + value + "\""; };
+    std::string cue = "TITLE " + quoted(text.album) + "\nPERFORMER " + quoted(text.artist) + "\n";
+    std::istringstream lines(ReadFileBytes(cuePath));
+    size_t track = 0;
+    for (std::string line; std::getline(lines, line);) {
+        cue += line + "\n";
+        if (line.rfind("  TRACK ", 0) == 0 && track < text.titles.size())
+            cue += "    TITLE " + quoted(text.titles[track++]) + "\n";
+    }
     std::ofstream(cuePath, std::ios::trunc) << cue;
     return cuePath;
 }

@@ -40,6 +40,18 @@ std::vector<NamedDisc> NoiseLikeDiscs();
 std::string WriteDiscImage(const std::string& folder, const std::vector<DiscTrack>& tracks,
                            const std::string& name = "disc");
 
+// CD-Text as a cue sheet gives it: TITLE and PERFORMER lines for the disc and TITLE lines for tracks,
+// in ISO-8859-1 bytes as CD-Text holds them.
+struct DiscText {
+    std::string album;
+    std::string artist;
+    std::vector<std::string> titles;  // one per track from track 1; fewer leave the rest without
+};
+
+// WriteDiscImage, with the disc's CD-Text in the cue sheet.
+std::string WriteDiscImageWithText(const std::string& folder, const std::vector<DiscTrack>& tracks,
+                                   const DiscText& text, const std::string& name = "disc");
+
 // The exact bytes of track `number` (1-based) as the .bin holds them (PCM for audio tracks).
 std::string TrackBytes(const std::vector<DiscTrack>& tracks, int number);
 

@@ -1,0 +1,2 @@
+# The window looks album data up in MusicBrainz too.
+target_link_libraries(app PUBLIC musicbrainz)
