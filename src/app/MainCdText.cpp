@@ -26,7 +26,7 @@ QString TitleText(const std::string& text) {
 void TForm1::FillFromCdText() {
     CdTextFields text;
     try {
-        text = CdToc(TCDInfo::ElementName(CdDriveLetter)).Text();
+        text = CdToc(TCDInfo::ElementName(FreeDb->DriveLetter)).Text();
     } catch (const ECdTocError&) {
         // The rows came from the same drive; a disc that went meanwhile is read again on its change.
         return;

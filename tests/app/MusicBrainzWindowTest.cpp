@@ -24,7 +24,7 @@ protected:
             std::vector<std::pair<std::string, std::string>>{{"ROVA_MUSICBRAINZ_URL", "http://127.0.0.1:1"}});
         Open({DiscTrack::Seconds(2, 0, 0), DiscTrack::Seconds(3, 0, 0)});
         TCDInfo info;
-        info.OpenDrive(CdDriveLetter);
+        info.OpenDrive(form->FreeDb->DriveLetter);
         standIn = std::make_unique<MusicBrainzStandIn>(MusicBrainzDiscId(info), releases);
         form->MusicBrainz->SetBaseUrl(standIn->BaseUrl());
         form->FreeDbFields->cbAlbumDataSource->setCurrentIndex(1);
