@@ -11,7 +11,6 @@
 #include "audio/FileCreateError.h"
 #include "audio/RecordSession.h"
 #include "bass/TrackMarkIcons.h"
-#include "bass/bass_funktions.h"
 #include "platform/Exception.h"
 #include "platform/MainThread.h"
 #include "platform/MessageService.h"
@@ -150,7 +149,6 @@ void TForm1::btnStartRecordClick() {
                           cbBitRate->currentText().toInt(), OggCompression->value()};
     if (!Recording->Start(*sink, Utf8(fileName), tags)) return;
     StopWatch->Start();
-    bass::RecordChannelStart();
     Timer1->start();
 }
 
@@ -223,8 +221,6 @@ void TForm1::VorbisOut1Done(TComponent* Sender) {
 
 void TForm1::RecordingFinished(TACSFileOut& sink) {
     Timer1->stop();
-    // After the window's close the libraries are gone, and so is the level channel.
-    if (bass::BassLoaded) bass::RecordChannelStop();
     StopWatch->Stop();
     // The configured duration, not the measured time.
     if (cbTimeEdit->isChecked()) StopWatch->SetCaption(TimeEdit->text());
@@ -323,14 +319,10 @@ void TForm1::cbRecordTestClick() {
             ActiveOutput = NULLOut1;
             WaitUntilRunHandled(NULLOut1);
             NULLOut1->Run();
-            if (!OutputFailed) {
-                bass::RecordChannelStart();
-                Timer1->start();
-            }
+            if (!OutputFailed) Timer1->start();
         } else {
             Timer1->stop();
             if (ActiveOutput) ActiveOutput->Stop();
-            bass::RecordChannelStop();
             ResetMeters();
             for (QWidget* control : std::initializer_list<QWidget*>{btnStartRecord, cbDirectSoundInput,
                                                                     cbWaveSoundInput, CDevices})
@@ -347,7 +339,6 @@ void TForm1::NULLOut1ThreadException(TComponent*, const std::exception& E) {
     RunOnMainThread([this, &message, &E] {
         if (WindowGoing) return;
         NULLOut1->Stop();
-        bass::RecordChannelStop();
         ResetSelectedInput();
         for (QWidget* control :
              std::initializer_list<QWidget*>{btnStartRecord, cbDirectSoundInput, cbWaveSoundInput})

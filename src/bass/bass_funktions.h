@@ -28,17 +28,12 @@ void* WindowHandle(const TBassControls& Controls);
 
 // ---- Recording devices and input lines
 extern bool RecordModuleReady;
-extern HRECORD RecordChannel;
 
 void InitAufnahme(const TBassControls& Controls);
 void FreeRecordModule();
 void ReadRecordVolume(const TBassControls& Controls);
 void SelectRecordSource(const TBassControls& Controls);
 void RecSourceVolumeChange(const TBassControls& Controls);
-void RecordChannelStart();
-// Left level in the low word, right in the high word, each 0..128.
-DWORD RecordChannelLevel();
-void RecordChannelStop();
 
 // ---- CD drives and CD player
 extern bool CdPlaying;
