@@ -19,7 +19,8 @@ namespace {
 // Calls `enabled` when the watched widget becomes enabled.
 class EnabledWatch : public QObject {
 public:
-    EnabledWatch(QWidget* widget, std::function<void()> enabled) : FWidget(widget), FEnabled(std::move(enabled)) {
+    EnabledWatch(QWidget* widget, std::function<void()> enabled)
+        : FWidget(widget), FEnabled(std::move(enabled)) {
         widget->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {

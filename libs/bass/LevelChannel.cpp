@@ -48,7 +48,8 @@ void RecordChannel::Capture(HRECORD handle) {
             if (snd_pcm_recover(FPcm, static_cast<int>(got), 1) < 0) break;
             continue;
         }
-        FLevel = capturedevices::BlockLevel(block.data(), static_cast<size_t>(got) * 2 * FChannels, FChannels, 16);
+        FLevel =
+            capturedevices::BlockLevel(block.data(), static_cast<size_t>(got) * 2 * FChannels, FChannels, 16);
         if (FProc && !FProc(handle, block.data(), static_cast<DWORD>(got * 2 * FChannels), FUser)) break;
         // A sound card paces the reads itself; a device that delivers faster than real time (a file)
         // is held back, so the level follows the signal as it would be heard.
