@@ -2,11 +2,14 @@
 """The window's start-up beside a minimal Qt 6 window (bench_minimal_window), both offscreen with
 a private PulseAudio server as on a desktop, taking turns for ROUNDS rounds: the CPU each uses in
 its first SECONDS seconds (goal: at most 2 times the minimal window's) and its resident memory
-then. Prints the medians and the ratios.
+then. Then both on a private X server (Xvfb): the wall time from the start until the program's
+first window is mapped (goal: at most 1.3 times the minimal window's), as an X client watching
+the root window sees it. Prints the medians and the ratios.
 
 Usage: bench/app/startup.py [BUILD_DIR]   (default: build)
 """
 import os
+import select
 import statistics
 import subprocess
 import sys
@@ -38,6 +41,58 @@ def first_seconds(command, env):
         process.wait()
 
 
+class PrivateDisplay:
+    """An Xvfb of its own (a free display number) and `xev` watching its root window for windows
+    being mapped."""
+
+    def __init__(self):
+        readable, writable = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(writable), "-screen", "0", "1280x1024x24",
+                                        "-nolisten", "tcp"], pass_fds=[writable],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(writable)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(readable, 16)
+            if not chunk:
+                raise SystemExit("Xvfb did not start")
+            number += chunk
+        os.close(readable)
+        self.display = ":" + number.decode().strip()
+        self.watcher = subprocess.Popen(["stdbuf", "-oL", "xev", "-root", "-event", "substructure"],
+                                        env=dict(os.environ, DISPLAY=self.display), stdout=subprocess.PIPE)
+        time.sleep(0.5)  # xev says nothing once it listens; what it misses here is no one's start
+
+    def events(self, timeout):
+        """What xev printed within `timeout` seconds (empty when nothing)."""
+        if not select.select([self.watcher.stdout], [], [], timeout)[0]:
+            return ""
+        return os.read(self.watcher.stdout.fileno(), 65536).decode()
+
+    def seconds_until_mapped(self, command, env):
+        """Wall seconds from starting `command` until a window is mapped on the display."""
+        on_display = dict(env, DISPLAY=self.display)
+        on_display.pop("QT_QPA_PLATFORM", None)
+        start = time.monotonic()
+        process = subprocess.Popen(command, env=on_display, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            while time.monotonic() - start < 10:
+                if "MapNotify" in self.events(0.5):
+                    return time.monotonic() - start
+            raise SystemExit(f"{command[0]} mapped no window")
+        finally:
+            process.terminate()
+            process.wait()
+            # What the ending program's windows report is no one's start any more.
+            while self.events(0.2):
+                pass
+
+    def close(self):
+        for process in (self.watcher, self.server):
+            process.terminate()
+            process.wait()
+
+
 def main():
     build = measure.build_folder(sys.argv)
     with tempfile.TemporaryDirectory(prefix="rova-bench-") as work:
@@ -54,6 +109,14 @@ def main():
             for _ in range(ROUNDS):
                 for name, command in commands.items():
                     runs[name].append(first_seconds(command, env))
+            display = PrivateDisplay()
+            try:
+                mapped = {name: [] for name in commands}
+                for _ in range(ROUNDS):
+                    for name, command in commands.items():
+                        mapped[name].append(display.seconds_until_mapped(command, env))
+            finally:
+                display.close()
         finally:
             pulse.close()
     cpu = {name: statistics.median(r[0] for r in values) for name, values in runs.items()}
@@ -63,6 +126,11 @@ def main():
               f"resident (median of {ROUNDS})")
     print(f"ratio CPU: {cpu['rova-recorder'] / cpu['minimal Qt window']:.2f} (goal <= 2); "
           f"ratio memory: {rss['rova-recorder'] / rss['minimal Qt window']:.2f}")
+    wall = {name: statistics.median(values) for name, values in mapped.items()}
+    for name in commands:
+        print(f"{name:17s}: {wall[name] * 1000:6.1f} ms from start until its first window is mapped "
+              f"(median of {ROUNDS})")
+    print(f"ratio until mapped: {wall['rova-recorder'] / wall['minimal Qt window']:.2f} (goal <= 1.3)")
 
 
 if __name__ == "__main__":

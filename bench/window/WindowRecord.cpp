@@ -8,11 +8,31 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTime>
-#include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "app/Main.h"
+
+namespace {
+// Calls `enabled` when the watched widget becomes enabled.
+class EnabledWatch : public QObject {
+public:
+    EnabledWatch(QWidget* widget, std::function<void()> enabled)
+        : FWidget(widget), FEnabled(std::move(enabled)) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange && FWidget->isEnabled()) FEnabled();
+        return false;
+    }
+
+private:
+    QWidget* FWidget;
+    std::function<void()> FEnabled;
+};
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -31,14 +51,11 @@ int main(int argc, char** argv) {
     form.TimeEdit->setText(QTime(0, 0).addSecs(std::atoi(argv[1])).toString(QStringLiteral("HH:mm:ss")));
 
     form.btnStartRecord->click();
-    // The program's own event loop, as a user's window runs it, until the page is idle again.
+    // The program's own event loop, as a user's window runs it, until the page is idle again:
+    // woken by the button's change, so the wait adds no timer of its own to what is measured.
     QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (form.btnStartRecord->isEnabled()) loop.quit();
-    });
-    check.start(100);
-    loop.exec();
+    EnabledWatch idle(form.btnStartRecord, [&] { loop.quit(); });
+    if (!form.btnStartRecord->isEnabled()) loop.exec();
     const bool ended = form.btnStartRecord->isEnabled();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -1,12 +1,11 @@
 #include "LevelChannel.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "RecordDevice.h"
+#include "capturedevices/BlockLevel.h"
 
 namespace rova::basslib {
 
@@ -14,22 +13,6 @@ namespace {
 
 constexpr snd_pcm_uframes_t kBlockFrames = 1024;  // about 23 ms at 44.1 kHz
 constexpr unsigned kLatencyMicroseconds = 100000;
-constexpr DWORD kFullScale = 128;
-
-DWORD Scaled(int peak) {
-    return static_cast<DWORD>((peak * kFullScale + 16384) / 32768);
-}
-
-// Peak of each side of one block; a mono block shows on both sides.
-DWORD BlockLevel(const int16_t* samples, size_t frames, unsigned channels) {
-    int peaks[2] = {0, 0};
-    for (size_t i = 0; i < frames * channels; ++i) {
-        int& peak = peaks[channels == 2 ? i % 2 : 0];
-        peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
-    }
-    if (channels == 1) peaks[1] = peaks[0];
-    return Scaled(std::min(peaks[0], 32767)) | Scaled(std::min(peaks[1], 32767)) << 16;
-}
 
 }  // namespace
 
@@ -65,7 +48,8 @@ void RecordChannel::Capture(HRECORD handle) {
             if (snd_pcm_recover(FPcm, static_cast<int>(got), 1) < 0) break;
             continue;
         }
-        FLevel = BlockLevel(block.data(), static_cast<size_t>(got), FChannels);
+        FLevel =
+            capturedevices::BlockLevel(block.data(), static_cast<size_t>(got) * 2 * FChannels, FChannels, 16);
         if (FProc && !FProc(handle, block.data(), static_cast<DWORD>(got * 2 * FChannels), FUser)) break;
         // A sound card paces the reads itself; a device that delivers faster than real time (a file)
         // is held back, so the level follows the signal as it would be heard.

@@ -18,9 +18,17 @@ void TForm1::BindMeters() {
             Guarded(tbWaveVolume, [this] { tbWaveVolumeChange(); }));
 }
 
+namespace {
+// The meters show the samples the running recording or record test takes from its source.
+uint32_t CapturedLevel(const TACSInput* source) {
+    const auto* capture = dynamic_cast<const TACSCaptureInput*>(source);
+    return capture ? capture->Level() : 0;
+}
+}  // namespace
+
 void TForm1::Timer1Timer() {
     if (!Recorder->Paused()) {
-        const LevelWord level = SplitLevel(bass::RecordChannelLevel());
+        const LevelWord level = SplitLevel(CapturedLevel(SelectedSource()));
         if (TrayPeak->Enabled()) {
             TrayPeak->SetPosition(level.peak);
         } else {

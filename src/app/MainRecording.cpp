@@ -9,7 +9,6 @@
 #include "app/RecordFileName.h"
 #include "audio/FileCreateError.h"
 #include "bass/TrackMarkIcons.h"
-#include "bass/bass_funktions.h"
 #include "platform/Exception.h"
 #include "platform/MainThread.h"
 #include "platform/MessageService.h"
@@ -150,7 +149,6 @@ void TForm1::btnStartRecordClick() {
     if (!Recorder->Start(*sink, Utf8(fileName), tags)) return;
     lblRemainingTime->SetDuration(capture.limitSeconds);
     StopWatch->Start();
-    bass::RecordChannelStart();
     Timer1->start();
 }
 
@@ -203,8 +201,6 @@ void TForm1::VorbisOut1Done(TComponent* Sender) {
 
 void TForm1::RecordingFinished(TACSFileOut& sink) {
     Timer1->stop();
-    // After the window's close the libraries are gone, and so is the level channel.
-    if (bass::BassLoaded) bass::RecordChannelStop();
     StopWatch->Stop();
     // The configured duration, not the measured time.
     if (cbTimeEdit->isChecked()) StopWatch->SetCaption(TimeEdit->text());
@@ -300,14 +296,10 @@ void TForm1::cbRecordTestClick() {
             ActiveOutput = NULLOut1;
             WaitUntilRunHandled(NULLOut1);
             NULLOut1->Run();
-            if (!Recorder->Failed()) {
-                bass::RecordChannelStart();
-                Timer1->start();
-            }
+            if (!Recorder->Failed()) Timer1->start();
         } else {
             Timer1->stop();
             if (ActiveOutput) ActiveOutput->Stop();
-            bass::RecordChannelStop();
             ResetMeters();
             for (QWidget* control : std::initializer_list<QWidget*>{btnStartRecord, cbDirectSoundInput,
                                                                     cbWaveSoundInput, CDevices})
@@ -324,7 +316,6 @@ void TForm1::NULLOut1ThreadException(TComponent*, const std::exception& E) {
     RunOnMainThread([this, &message] {
         if (WindowGoing) return;
         NULLOut1->Stop();
-        bass::RecordChannelStop();
         ResetSelectedInput();
         for (QWidget* control :
              std::initializer_list<QWidget*>{btnStartRecord, cbDirectSoundInput, cbWaveSoundInput})

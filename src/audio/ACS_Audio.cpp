@@ -171,6 +171,7 @@ int TAudioIn::ReadData(void* buffer, int bufferSize) {
         std::memcpy(CaptureChunk.data(), header->Data, recorded);
         BufEnd = static_cast<int32_t>(recorded);
         FreeCaptureBuffer(header);
+        NoteLevel(CaptureChunk.data(), BufEnd);
         // Only a failed device hands back an empty buffer while capturing.
         if (recorded == 0)
             throw EACSException("Das Aufnahmegerät " + DeviceLabel(FBaseChannel) +
@@ -204,6 +205,7 @@ void TAudioIn::CloseInput() {
         FQueueTail = &FQueueHead;
     }
     CloseDevice();
+    ClearLevel();
     FBusy = false;
 }
 

@@ -119,6 +119,7 @@ void TDXAudioIn::RefillCaptureBlock() {
         throw EACSException("Das Aufnahmegerät \"" + DeviceName(FDeviceNumber) + "\" liefert keine Daten.");
     if (Dsw().DSW_ReadBlock) Dsw().DSW_ReadBlock(&WrapperContext, CaptureBlock.data(), ready);
     BufEnd = ready;
+    NoteLevel(CaptureBlock.data(), ready);
 }
 
 int TDXAudioIn::ReadData(void* buffer, int bufferSize) {
@@ -139,6 +140,7 @@ int TDXAudioIn::ReadData(void* buffer, int bufferSize) {
 void TDXAudioIn::CloseInput() {
     if (Dsw().DSW_StopInput) Dsw().DSW_StopInput(&WrapperContext);
     CloseDevice();
+    ClearLevel();
     FBusy = false;
 }
 

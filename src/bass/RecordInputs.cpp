@@ -1,5 +1,5 @@
 // Recording devices and input lines: sets BASS up for the chosen device, lists and switches its
-// input lines, sets their level, and runs the level channel for the meters.
+// input lines and sets their level.
 #include <QSignalBlocker>
 #include <algorithm>
 
@@ -11,7 +11,6 @@
 namespace rova::bass {
 
 bool RecordModuleReady = false;
-HRECORD RecordChannel = 0;
 
 namespace {
 
@@ -64,10 +63,6 @@ void ListInputLines(const TBassControls& Controls) {
         if (!(BASS_RecordGetInput(BassInstance)(input) & BASS_INPUT_OFF)) selected = input;
     }
     lines->setCurrentIndex(selected);
-}
-
-BOOL RecordCallback(HRECORD, const void*, DWORD, void*) {
-    return 1;
 }
 
 }  // namespace
@@ -152,18 +147,6 @@ void RecSourceVolumeChange(const TBassControls& Controls) {
         const auto level = static_cast<DWORD>(Controls.tbRecordVolume->value());
         BASS_RecordSetInput(BassInstance)(Controls.cbRecordSource->currentIndex(), level | BASS_INPUT_LEVEL);
     });
-}
-
-void RecordChannelStart() {
-    RecordChannel = BASS_RecordStart(BassInstance)(kRate, 0, RecordCallback, nullptr);
-}
-
-DWORD RecordChannelLevel() {
-    return BASS_ChannelGetLevel(BassInstance)(RecordChannel);
-}
-
-void RecordChannelStop() {
-    BASS_ChannelStop(BassInstance)(RecordChannel);
 }
 
 }  // namespace rova::bass

@@ -28,7 +28,6 @@ void* WindowHandle(const TBassControls& Controls);
 
 // ---- Recording devices and input lines
 extern bool RecordModuleReady;
-extern HRECORD RecordChannel;
 
 // Sets BASS up for the device chosen in CDevices; warns when it cannot.
 void InitAufnahme(const TBassControls& Controls);
@@ -39,10 +38,6 @@ void FreeRecordModule();
 void ReadRecordVolume(const TBassControls& Controls);
 void SelectRecordSource(const TBassControls& Controls);
 void RecSourceVolumeChange(const TBassControls& Controls);
-void RecordChannelStart();
-// Left level in the low word, right in the high word, each 0..128.
-DWORD RecordChannelLevel();
-void RecordChannelStop();
 
 // ---- CD drives and CD player
 extern bool CdPlaying;

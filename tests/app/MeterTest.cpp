@@ -1,6 +1,9 @@
 // The level display: meters, tray gauge, automatic input level, file size and the volume sliders,
-// with the level word scripted through the BASS double.
+// with the level of the tone a file-backed capture device delivers.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 #include "BassTestSupport.h"
 #include "WindowFixture.h"
@@ -29,6 +32,8 @@ TEST(MeterLevels, LevelWordAndFileSize) {
     EXPECT_EQ(FileSizeDigits(5000000000), "5.000.000.000");
 }
 
+// The fixture's tone is at full scale on the left and at half scale on the right; a file-backed
+// device delivers it faster than real time, and after its end what the file plugin makes of it.
 class MeterTest : public test::WindowTest {
 protected:
     MeterTest() {
@@ -43,57 +48,58 @@ protected:
         form.txtSaveFile->setText(QString::fromStdString(target.Path() + "/"));
         form.rgFormat->SetItemIndex(2);
     }
-    void Level(DWORD word) { script->Script("BASS_ChannelGetLevel", word); }
+    ~MeterTest() override {
+        if (form.cbRecordTest->isChecked()) form.cbRecordTest->click();
+    }
+    // Runs the record test until its captured tone has reached the display `shown`.
+    void RecordTestShowing(const std::function<bool()>& shown) {
+        form.cbRecordTest->click();
+        ASSERT_EQ(form.NULLOut1->Status(), ssRunning);
+        ASSERT_TRUE(PumpUntil(shown, 30000));
+    }
 
     test::TempDir target;
     std::unique_ptr<test::DoubleScript> script;
 };
 
-TEST_F(MeterTest, LevelsReachTheMetersAndTheAutomaticLevelFollowsThePeak) {
-    Level(110u << 16 | 40u);
+TEST_F(MeterTest, CapturedLevelsReachTheMetersAndTheAutomaticLevelFollowsThePeak) {
+    RecordTestShowing([&] { return form.LeftMeter->Position() > 100 && form.rightMeter->Position() > 0; });
+    EXPECT_TRUE(script->CallsOf("BASS_RecordStart").empty());  // the meters need no capture of their own
+
     form.cbAutoLevel->setChecked(true);
     EXPECT_FALSE(form.tbRecordVolume->isEnabled());
     EXPECT_FALSE(form.tbWaveVolume->isEnabled());
+    script->Calls();
     form.Timer1Timer();
-    EXPECT_EQ(form.LeftMeter->Position(), 40);
-    EXPECT_EQ(form.rightMeter->Position(), 110);
-    EXPECT_EQ(form.tbRecordVolume->value(), 55);
-    EXPECT_EQ(script->CallsOf("BASS_RecordSetInput").back(), "BASS_RecordSetInput 0 262199");  // 0x40037
-
-    // A quiet input climbs one step a tick up to the slider's end.
-    Level(20);
-    form.tbRecordVolume->setValue(99);
-    form.Timer1Timer();
-    form.Timer1Timer();
-    EXPECT_EQ(form.tbRecordVolume->value(), 100);
-
+    const int peak = std::max(form.LeftMeter->Position(), form.rightMeter->Position());
+    EXPECT_EQ(form.tbRecordVolume->value(), 57 + AutoLevelStep(peak)) << peak;
+    EXPECT_EQ(script->CallsOf("BASS_RecordSetInput").empty(), AutoLevelStep(peak) == 0);
     form.cbAutoLevel->setChecked(false);
     EXPECT_TRUE(form.tbRecordVolume->isEnabled());
+
+    form.cbRecordTest->click();
+    EXPECT_EQ(form.LeftMeter->Position(), 0);
+    EXPECT_EQ(form.rightMeter->Position(), 0);
 }
 
 TEST_F(MeterTest, InTheTrayOnlyTheGaugeMoves) {
-    form.LeftMeter->SetPosition(5);
-    form.rightMeter->SetPosition(6);
     form.TrayPeak->SetEnabled(true);
-    Level(90u << 16 | 70u);
-    form.Timer1Timer();
-    EXPECT_EQ(form.TrayPeak->Position(), 90);
-    EXPECT_EQ(form.LeftMeter->Position(), 5);
-    EXPECT_EQ(form.rightMeter->Position(), 6);
+    RecordTestShowing([&] { return form.TrayPeak->Position() > 100; });
+    EXPECT_EQ(form.LeftMeter->Position(), 0);
+    EXPECT_EQ(form.rightMeter->Position(), 0);
 }
 
-TEST_F(MeterTest, PausedShowsTheSizeWithoutReadingLevelsAndTheTestLeavesTheSizeAlone) {
+TEST_F(MeterTest, PausedShowsTheSizeWithoutLevelsAndTheTestLeavesTheSizeAlone) {
     form.btnStartRecord->click();
     ASSERT_TRUE(PumpUntilNotified([&] { return form.WaveOut1->StreamPosition() > 100000; }, 30000));
+    ASSERT_TRUE(PumpUntilNotified([&] { return form.LeftMeter->Position() > 100; }, 30000));
     form.btnPauseRecord->click();
     ASSERT_TRUE(PumpUntilNotified([&] { return form.WaveOut1->Status() == ssPaused; }, 30000));
-    script->Calls();
-    const auto before = script->CallsOf("BASS_ChannelGetLevel").size();
     // A paused sink still finishes the buffer it had begun: the size shown is the one at the tick.
     const auto sizeBefore = form.WaveOut1->StreamPosition();
     form.Timer1Timer();
     const auto sizeAfter = form.WaveOut1->StreamPosition();
-    EXPECT_EQ(script->CallsOf("BASS_ChannelGetLevel").size(), before);
+    EXPECT_EQ(form.LeftMeter->Position(), 0);
     EXPECT_TRUE(form.lblRecInKb->text() == "Dateigröße in Bytes: " + FileSizeDigits(sizeBefore) ||
                 form.lblRecInKb->text() == "Dateigröße in Bytes: " + FileSizeDigits(sizeAfter))
         << form.lblRecInKb->text().toStdString();
@@ -101,14 +107,8 @@ TEST_F(MeterTest, PausedShowsTheSizeWithoutReadingLevelsAndTheTestLeavesTheSizeA
     ASSERT_TRUE(PumpUntilNotified([&] { return form.btnStartRecord->isEnabled(); }, 30000));
 
     const QString shown = form.lblRecInKb->text();
-    form.cbRecordTest->click();
-    ASSERT_EQ(form.NULLOut1->Status(), ssRunning);
-    Level(30u << 16 | 30u);
-    form.Timer1Timer();
-    EXPECT_EQ(form.LeftMeter->Position(), 30);
+    RecordTestShowing([&] { return form.LeftMeter->Position() > 100; });
     EXPECT_EQ(form.lblRecInKb->text(), shown);
-    form.cbRecordTest->click();
-    EXPECT_EQ(form.LeftMeter->Position(), 0);
 }
 
 TEST_F(MeterTest, WithoutAnOpenFileTheTimerStops) {

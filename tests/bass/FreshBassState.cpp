@@ -73,7 +73,6 @@ class FreshBassState : public testing::EmptyTestEventListener {
         BassInstance = 0;
         BassLoaded = BassCDLoaded = BassWmaLoaded = false;
         RecordModuleReady = false;
-        RecordChannel = 0;
         CdPlaying = false;
         CdStreams.fill(0);
     }

@@ -177,18 +177,6 @@ TEST_F(RecordInputsTest, LevelSliderFollowsTheLineAndIgnoresAFailedQuery) {
     EXPECT_EQ(Form1.tbRecordVolume->value(), 71);
 }
 
-TEST_F(RecordInputsTest, LevelChannelRunsFromStartToStop) {
-    double_->Script("BASS_RecordStart", 0x4711);
-    double_->Script("BASS_ChannelGetLevel", 110 << 16 | 40);
-    RecordChannelStart();
-    EXPECT_EQ(RecordChannel, 0x4711u);
-    EXPECT_EQ(RecordChannelLevel(), 110u << 16 | 40u);
-    RecordChannelStop();
-    EXPECT_EQ(RecordChannel, 0x4711u);
-    EXPECT_EQ(TakeCalls(), (Calls{"BASS_RecordStart 44100 0 1 0", "BASS_ChannelGetLevel 18193",
-                                  "BASS_ChannelStop 18193"}));  // the callback kept the channel running
-}
-
 TEST_F(RecordInputsTest, FreeingReleasesRecordingAndOutput) {
     RecordModuleReady = true;
     FreeRecordModule();
@@ -203,7 +191,6 @@ TEST_F(RecordInputsTest, WithoutTheLibraryTheGuardedRoutinesReport) {
     EXPECT_EQ(messages.Texts(),
               (QStringList{"Bass function not loaded : BASS_RecordFree\r\nError: InitAufnahme!",
                            "Bass function not loaded : BASS_RecordFree\r\nError: FreeRecordModule!"}));
-    EXPECT_THROW(RecordChannelStart(), EBass);
 }
 
 }  // namespace
