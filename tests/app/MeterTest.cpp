@@ -55,7 +55,7 @@ protected:
     void RecordTestShowing(const std::function<bool()>& shown) {
         form.cbRecordTest->click();
         ASSERT_EQ(form.NULLOut1->Status(), ssRunning);
-        ASSERT_TRUE(PumpUntil(shown, 30000));
+        ASSERT_TRUE(PumpUntilNotified(shown, 30000));
     }
 
     test::TempDir target;

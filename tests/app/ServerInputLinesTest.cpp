@@ -5,7 +5,6 @@
 #include <string>
 
 #include "WindowFixture.h"
-#include "bass/bass_funktions.h"
 #include "platform/MainThread.h"
 #include "support/PulseFixture.h"
 
@@ -64,7 +63,6 @@ TEST_F(ServerInputWindow, AutoMasterRaisesTheSourcesVolumeWhileTheInputIsQuiet) 
     Start();
     ASSERT_EQ(form.tbRecordVolume->value(), 10);
     form.cbAutoLevel->setChecked(true);
-    bass::RecordChannelStart();
     // Nothing plays into the sink: the input stays quiet and every tick raises the level.
     ASSERT_TRUE(PumpUntil(
         [&] {
@@ -72,7 +70,6 @@ TEST_F(ServerInputWindow, AutoMasterRaisesTheSourcesVolumeWhileTheInputIsQuiet) 
             return form.tbRecordVolume->value() >= 15;
         },
         20000));
-    bass::RecordChannelStop();
     EXPECT_EQ(SourcePercent(), form.tbRecordVolume->value());
 }
 
