@@ -18,16 +18,17 @@ const char* const kSourceKey = "AlbumData/Source";
 const char* const kEmailKey = "FreeDb/Email";
 const char* const kServerKey = "FreeDb/TypedServer";
 
-QLineEdit* CaptionedEdit(QWidget* panel, QGridLayout* layout, int row, const QString& caption, const char* name,
-                         const QString& hint) {
+// An edit with its caption in `column` of `row`, the edit to the panel's right edge.
+QLineEdit* CaptionedEdit(QWidget* panel, QGridLayout* layout, int row, int column, const QString& caption,
+                         const char* name, const QString& hint) {
     auto* edit = new QLineEdit(panel);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMaxLength(200);
     edit->setToolTip(hint);
     auto* label = new QLabel(caption, panel);
     label->setBuddy(edit);
-    layout->addWidget(label, row, 0);
-    layout->addWidget(edit, row, 1, 1, layout->columnCount() - 1);
+    layout->addWidget(label, row, column, column == 0 ? Qt::Alignment() : Qt::AlignRight);
+    layout->addWidget(edit, row, column + 1, 1, layout->columnCount() - column - 1);
     return edit;
 }
 
@@ -44,13 +45,13 @@ FreeDbExtraFields::FreeDbExtraFields(QWidget* panel, QGridLayout* layout, int fi
     sourceLabel->setBuddy(cbAlbumDataSource);
     layout->addWidget(sourceLabel, firstRow, 0);
     layout->addWidget(cbAlbumDataSource, firstRow, 1);
-    ++firstRow;
+    // The address beside the source: the page stays as short as the screens it must fit.
     txtFreeDbEmail = CaptionedEdit(
-        panel, layout, firstRow, QStringLiteral("&E-Mail:"), "txtFreeDbEmail",
+        panel, layout, firstRow, 2, QStringLiteral("&E-Mail:"), "txtFreeDbEmail",
         QStringLiteral("Ihre E-Mail-Adresse, die jede FreeDB-Anfrage mitsendet (gnudb verlangt eine echte Adresse). "
                        "Leer: Anmeldename@Rechnername."));
     txtFreeDbServer = CaptionedEdit(
-        panel, layout, firstRow + 1, QStringLiteral("Eigener &Server:"), "txtFreeDbServer",
+        panel, layout, firstRow + 1, 0, QStringLiteral("Eigener &Server:"), "txtFreeDbServer",
         QStringLiteral("Ein Server, der nicht in der Liste steht: Host, wahlweise mit :Port und Pfad, z. B. "
                        "gnudb.gnudb.org:80/~cddb. Leer: der Server aus der Liste."));
     txtFreeDbServer->setPlaceholderText(QStringLiteral("host:port/pfad"));

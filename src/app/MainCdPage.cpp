@@ -208,8 +208,11 @@ QWidget* TForm1::BuildFreeDbGroup() {
         if (!FreeDbServerAnswers(row)) qobject_cast<QStandardItemModel*>(cbFreeDbServer->model())->item(row)->setEnabled(false);
     }
     cbFreeDbServer->setCurrentIndex(0);
-    // Wide enough for the longest row; the list itself opens as wide as its rows.
-    cbFreeDbServer->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // It takes the room the panel has; at its narrowest a server's host name still shows, so that
+    // the album column keeps its place beside the tracks on small screens. The list itself opens as
+    // wide as its rows.
+    cbFreeDbServer->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbFreeDbServer->setMinimumContentsLength(24);
     cbFreeDbServer->setToolTip(QStringLiteral(
         "Auswahl der FreeDB Server. Sollte einer der Server nicht reagieren, wählen Sie einen anderen aus der Liste aus."));
     btnFreeDBRequest = Named(new QPushButton(QStringLiteral("GO"), FreeDbPanel), "btnFreeDBRequest");

@@ -1,15 +1,15 @@
 #include "verify/AccurateRipClient.h"
 
 #include <QEventLoop>
-#include <QLocale>
 #include <QNetworkAccessManager>
+#include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
 #include <mutex>
 #include <optional>
 
-#include "cddb/HttpFetch.h"
+#include "cddb/BlockingHttpGet.h"
 
 namespace rova::verify {
 
@@ -69,22 +69,21 @@ AccurateRipLookup TAccurateRipClient::Lookup(const AccurateRipIds& ids) {
         return Unreachable("Die AccurateRip-Adresse \"" + FBaseUrl + "\" ist keine gültige URL.");
     KeepRequestRate();
 
-    const HttpFetch fetch = FetchWithDeadline(*FHttpClient, url, FRequestTimeout, kMaxReplyBytes);
-    const std::string server = ServerText(url);
-    if (fetch.timedOut)
-        return Unreachable("Der AccurateRip-Server " + server + " hat nicht innerhalb von " +
-                           QLocale(QLocale::German).toString(FRequestTimeout / 1000.0).toStdString() +
-                           " Sekunden geantwortet.");
-    if (fetch.tooLarge) return Unreachable("Die Antwort des AccurateRip-Servers " + server + " ist zu groß.");
-    if (fetch.status == 404)
-        return {AccurateRipLookup::Status::NotInDatabase, {}, "Die CD ist nicht in der AccurateRip-Datenbank."};
-    if (fetch.status >= 400)
-        return Unreachable("Der AccurateRip-Server " + server + " meldet HTTP-Fehler " + std::to_string(fetch.status) +
-                           ".");
-    if (fetch.error != QNetworkReply::NoError)
-        return Unreachable("Der AccurateRip-Server " + server + " ist nicht erreichbar: " + fetch.errorText.toStdString());
+    QNetworkRequest request(url);
+    int status = 0;
+    std::string body;
     try {
-        return {AccurateRipLookup::Status::Found, ParseDbarReply(fetch.body, ids), {}};
+        body = BlockingHttpGet(*FHttpClient, request, {FRequestTimeout, kMaxReplyBytes, {}}, &status);
+    } catch (const EHttpError& e) {
+        return Unreachable(std::string("Die AccurateRip-Datenbank ist nicht erreichbar: ") + e.what());
+    }
+    if (status == 404)
+        return {AccurateRipLookup::Status::NotInDatabase, {}, "Die CD ist nicht in der AccurateRip-Datenbank."};
+    if (status >= 400)
+        return Unreachable("Der AccurateRip-Server " + ServerText(url) + " meldet HTTP-Fehler " +
+                           std::to_string(status) + ".");
+    try {
+        return {AccurateRipLookup::Status::Found, ParseDbarReply(body, ids), {}};
     } catch (const EAccurateRipReplyError& e) {
         return Unreachable(e.what());
     }

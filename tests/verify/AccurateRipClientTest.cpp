@@ -84,8 +84,8 @@ TEST(AccurateRipClient, MissingBrokenOrForeignEntriesAndSilentServers) {
     waiting.SetRequestTimeout(300);
     const AccurateRipLookup late = waiting.Lookup(ids);
     EXPECT_EQ(late.status, Status::Unreachable);
-    EXPECT_EQ(late.message, "Der AccurateRip-Server 127.0.0.1:" + std::to_string(silent.Port()) +
-                                " hat nicht innerhalb von 0,3 Sekunden geantwortet.");
+    EXPECT_EQ(late.message, "Die AccurateRip-Datenbank ist nicht erreichbar: Der Server 127.0.0.1:" +
+                                std::to_string(silent.Port()) + " hat nicht innerhalb von 0,3 Sekunden geantwortet.");
 
     const AccurateRipLookup refused =
         TAccurateRipClient("http://127.0.0.1:" + std::to_string(FreeLoopbackPort()) + "/accuraterip").Lookup(ids);
