@@ -35,6 +35,7 @@
 #include "app/NeedleMeter.h"
 #include "app/NotificationPopup.h"
 #include "app/RadioGroup.h"
+#include "app/RipProgressText.h"
 #include "app/RecordingController.h"
 #include "app/RemainingTimeLabel.h"
 #include "app/RollUpGroupBox.h"
@@ -330,7 +331,8 @@ public:
     void FollowWaveVolume();
     // The rip of the ticked rows, once the checks before it are passed.
     void RipTickedRows(const QString& folder, OutputFormat format);
-    RipSessionEvents RowRipEvents();
+    // The session's events as row marks, messages and the dialog's progress told by `progressText`.
+    RipSessionEvents RowRipEvents(const TRipProgressText& progressText);
     RipSession* ActiveRip = nullptr;      // the rip under way
     bool RipLoopRunning = false;          // RipCheckedTracks is between its first and its last track
     bool DeviceChangedDuringRip = false;  // the tracks are read again when the rip is over

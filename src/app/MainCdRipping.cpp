@@ -1,4 +1,5 @@
 // Ripping the ticked tracks: the checks before the rip, the rows' marks, the rip dialog, stopping.
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScopeGuard>
 
@@ -66,9 +67,11 @@ DataTrackAnswer AskAboutDataTrack(TForm1& form, int track) {
 }
 
 // With encoders at once the dialog stays and shows the whole rip; track after track it shows the
-// track and closes at 100 %, while the sink still finishes its file.
-void ShowRipProgress(TForm1& form, const RipProgress& now) {
+// track and closes at 100 %, while the sink still finishes its file. Beside the bar: the track of
+// how many, the whole rip, the time gone and left, the read speed.
+void ShowRipProgress(TForm1& form, const RipProgress& now, const QString& details) {
     if (!form.ActiveRip) return;
+    form.Form2->SetRipDetails(details);
     if (!form.ActiveRip->TrackAfterTrack()) {
         form.Form2->SetRipProgress(now.wholePercent);
         return;
@@ -146,6 +149,12 @@ void TForm1::RipTickedRows(const QString& folder, OutputFormat format) {
     settings.tags = {txtCdAlbum->text().toStdString(), txtCdArtist->text().toStdString(),
                      txtCdYear->text().toStdString(), CdRipMp3BitRate->currentText().toInt(),
                      CdRipOggBitRate->value()};
+    std::vector<RipTrackLength> lengths;
+    for (const RipSessionTrack& track : settings.tracks) {
+        const TCDTrackInfo info = CDRippIn->TrackInfo(track.number);
+        lengths.push_back({track.number, info.Minutes * 60 + info.Seconds + info.Frames / 75.0});
+    }
+    const TRipProgressText progressText(std::move(lengths));
     settings.folder = folder.toStdString();
     settings.playlist = cbTempStringList->isChecked();
     settings.jobs = RipEncodersForThisMachine();
@@ -154,7 +163,7 @@ void TForm1::RipTickedRows(const QString& folder, OutputFormat format) {
     const ScopedFlag ripping(RipLoopRunning);
     // Locked from the first track on, the pauses between tracks included, until the loop ends.
     DisableRipControls();
-    RipSession rip(*CDRippIn, std::move(settings), RowRipEvents());
+    RipSession rip(*CDRippIn, std::move(settings), RowRipEvents(progressText));
     ActiveRip = &rip;
     const auto unlock = qScopeGuard([this] {
         ActiveRip = nullptr;
@@ -166,14 +175,18 @@ void TForm1::RipTickedRows(const QString& folder, OutputFormat format) {
         ShowMessage(MessageKind::Error, QString::fromStdString(summary.playlistError));
 }
 
-RipSessionEvents TForm1::RowRipEvents() {
+RipSessionEvents TForm1::RowRipEvents(const TRipProgressText& progressText) {
     RipSessionEvents events;
+    QElapsedTimer clock;
+    clock.start();
     events.trackStarted = [this](int track, const std::string& title) {
         CurrentTrack = track - 1;
         if (ActiveRip && ActiveRip->TrackAfterTrack()) Form2->SetRipProgress(0);
         Form2->ShowRipProgress(QString::fromStdString(title));
     };
-    events.progress = [this](const RipProgress& now) { ShowRipProgress(*this, now); };
+    events.progress = [this, &progressText, clock](const RipProgress& now) {
+        ShowRipProgress(*this, now, progressText.Text(now, clock.elapsed() / 1000.0));
+    };
     events.trackFinished = [this](int track, int unreadable) { MarkRippedRow(*this, track, unreadable); };
     events.trackFailed = [this](int track, const std::string& error, bool) {
         ShowMessage(MessageKind::Warning, QString::fromStdString(error));

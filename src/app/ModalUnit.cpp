@@ -23,6 +23,9 @@ TForm2::TForm2(TForm1* owner) : QDialog(owner), FForm1(owner) {
     CdRippProgress->setRange(0, 100);
     CdRippProgress->setValue(0);
     CdRippProgress->setTextVisible(false);
+    lblRipDetails = new QLabel(this);
+    lblRipDetails->setObjectName(QStringLiteral("lblRipDetails"));
+    lblRipDetails->setTextFormat(Qt::PlainText);
     btnCencelModal = new QPushButton(QStringLiteral("Abbrechen"), this);
     btnCencelModal->setObjectName(QStringLiteral("btnCencelModal"));
     btnCencelModal->setDefault(true);
@@ -47,10 +50,11 @@ TForm2::TForm2(TForm1* owner) : QDialog(owner), FForm1(owner) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblFormModal);
     layout->addWidget(CdRippProgress);
+    layout->addWidget(lblRipDetails);
     layout->addStretch();
     layout->addLayout(buttons);
-    setMinimumSize(340, 140);
-    resize(380, 150);
+    setMinimumSize(340, 170);
+    resize(380, 180);
 }
 
 void TForm2::ShowRipProgress(const QString& title) {
@@ -67,6 +71,10 @@ void TForm2::ShowRipProgress(const QString& title) {
 
 void TForm2::SetRipProgress(int percent) {
     CdRippProgress->setValue(percent);
+}
+
+void TForm2::SetRipDetails(const QString& details) {
+    lblRipDetails->setText(details);
 }
 
 void TForm2::EndRipProgress() {

@@ -20,6 +20,7 @@ public:
 
     QLabel* lblFormModal;
     QProgressBar* CdRippProgress;
+    QLabel* lblRipDetails;  // track n of N, the whole rip, time gone and left, read speed
     QPushButton* btnCencelModal;
     QListWidget* lbFreeDbAlbum;
 
@@ -27,6 +28,7 @@ public:
     // until EndRipProgress or "Abbrechen".
     void ShowRipProgress(const QString& title);
     void SetRipProgress(int percent);
+    void SetRipDetails(const QString& details);
     void EndRipProgress();
     bool RipProgressShown() const { return FRipProgressShown; }
     void btnCencelModalClick();

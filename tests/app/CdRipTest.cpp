@@ -224,13 +224,22 @@ TEST_F(CdRipTest, TickedRowsBecomeTaggedMp3FilesAndAPlaylist) {
     Row(2)->setText(0, QStringLiteral("Dritter"));
     Tick({0, 2});
     QStringList labels;
+    QStringList details;
     While([this] { StartRip(); },
           [&] {
               if (form->Form2->isVisible() && !labels.contains(form->Form2->lblFormModal->text()))
                   labels << form->Form2->lblFormModal->text();
+              if (form->Form2->isVisible() && !form->Form2->lblRipDetails->text().isEmpty())
+                  details << form->Form2->lblRipDetails->text();
               return false;
           });
     EXPECT_EQ(labels, (QStringList{"Ripp: Titel", "Ripp: Dritter"}));
+    ASSERT_FALSE(details.isEmpty());
+    for (const QString& shown : details)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Titel [12] von 2 · gesamt \\d+ %\nVergangen \\d+:\\d\\d"))
+                        .match(shown)
+                        .hasMatch())
+            << shown.toStdString();
     EXPECT_TRUE(messages.Shown().empty()) << messages.Texts().join('|').toStdString();
     EXPECT_NEAR(ProbeSeconds(Out("01 Titel.mp3")), 2.0, 0.06);
     EXPECT_NEAR(ProbeSeconds(Out("03 Dritter.mp3")), 1.5, 0.06);
