@@ -8,6 +8,9 @@ set(ROVA_TEST_ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen"
   "ROVA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
   "ROVA_BINARY_DIR=${CMAKE_BINARY_DIR}"
+  # Rips ask the AccurateRip database; tests that want an answer start a stand-in server, the
+  # others find no server here at once instead of waiting for the real one.
+  "ROVA_ACCURATERIP_URL=http://127.0.0.1:1/accuraterip"
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")

@@ -9,6 +9,12 @@ namespace {
 
 constexpr std::string_view kForbiddenChars = "\\/:*?\"<>|";
 
+std::string WithoutForbiddenChars(std::string name) {
+    for (char& c : name)
+        if (kForbiddenChars.find(c) != std::string_view::npos) c = '-';
+    return name;
+}
+
 }  // namespace
 
 const char* const kRipComment = "Ripped with Rova Recorder";
@@ -43,10 +49,11 @@ std::vector<std::string> RipVorbisComments(int track, const std::string& title, 
 }
 
 std::string RipPlaylistFileName(OutputFormat format, const std::string& album, const std::string& artist) {
-    std::string name = album + " " + artist + ".m3u";
-    for (char& c : name)
-        if (kForbiddenChars.find(c) != std::string_view::npos) c = '-';
-    return PlaylistPrefix(format) + std::string("Playlist ") + name;
+    return PlaylistPrefix(format) + std::string("Playlist ") + WithoutForbiddenChars(album + " " + artist + ".m3u");
+}
+
+std::string RipRecordFileName(const std::string& album, const char* extension) {
+    return WithoutForbiddenChars((album.empty() ? std::string("Rip") : album) + "." + extension);
 }
 
 std::string RipPlaylistText(const std::vector<std::string>& fileNames) {

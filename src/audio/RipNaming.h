@@ -24,6 +24,9 @@ std::vector<std::string> RipVorbisComments(int track, const std::string& title, 
 
 // "MP3 Playlist Album Artist.m3u" (prefix by format), forbidden characters replaced by "-".
 std::string RipPlaylistFileName(OutputFormat format, const std::string& album, const std::string& artist);
+// The rip's log and cue sheet: "Album.log", "Album.cue"; "Rip.log" without an album. Forbidden
+// characters replaced by "-".
+std::string RipRecordFileName(const std::string& album, const char* extension);
 // Bare file names, each line ending in CR LF.
 std::string RipPlaylistText(const std::vector<std::string>& fileNames);
 

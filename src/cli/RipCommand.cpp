@@ -13,6 +13,9 @@
 #include "cli/Command.h"
 #include "cli/RipCddbLookup.h"
 #include "cli/RipOptions.h"
+#include "cli/RipVerification.h"
+#include "CdDriveList.h"
+#include "verify/DriveToc.h"
 #include "platform/SignalWatch.h"
 
 namespace rova::cli {
@@ -159,10 +162,19 @@ int Rip(const std::vector<std::string>& words) {
         return Fail(error);
 
     RipReport report(options);
-    RipSession session(*cd, SessionSettings(options, tracks), report.Events());
+    const RipSessionSettings settings = SessionSettings(options, tracks);
+    TRipVerification verification(options, verify::ReadDriveToc(cd::DriveLetter(options.drive)), settings.tracks,
+                                  std::string(1, cd::DriveLetter(options.drive)) + ": " + cd->DriveName());
+    RipSessionEvents events = report.Events();
+    verification.Watch(events);
+    RipSession session(*cd, settings, events);
     // Ctrl+C or SIGTERM stops the rip as the window's "Abbrechen" does.
     const SignalWatch interrupts({SIGINT, SIGTERM}, [&session] { session.Cancel(); });
-    return report.Close(session.Run());
+    const RipSummary summary = session.Run();
+    const int exitCode = report.Close(summary);
+    if (summary.stopped) return exitCode;
+    if (std::string error = verification.Finish(); !error.empty()) return Fail(error);
+    return exitCode;
 }
 
 const CommandRegistration ripCommand("rip", std::string(kRipUsage) + "\n" + RipCddbUsage(), Rip);

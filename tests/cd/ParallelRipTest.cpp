@@ -89,11 +89,12 @@ TEST_F(ParallelRip, FourEncodersWriteWhatOneWrites) {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(one))
             names.push_back(entry.path().filename().string());
-        ASSERT_EQ(names.size(), 7u) << format;  // six tracks and the playlist
+        ASSERT_EQ(names.size(), 9u) << format;  // six tracks, the playlist, the log and the cue sheet
         for (const std::string& name : names) {
             const std::string ours = four + "/" + name;
             ASSERT_TRUE(fs::exists(ours)) << name;
-            if (name.ends_with(".m3u")) {
+            if (name.ends_with(".log")) continue;  // dated to the minute
+            if (name.ends_with(".m3u") || name.ends_with(".cue")) {
                 EXPECT_EQ(ReadFileBytes(ours), ReadFileBytes(one + "/" + name));
                 continue;
             }

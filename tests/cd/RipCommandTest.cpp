@@ -134,9 +134,15 @@ TEST_F(RipCommand, CtrlCDuringATrackLeavesNoHalfFile) {
     kill(rova.Pid(), SIGINT);
     EXPECT_EQ(rova.Wait(60000), 1);
     EXPECT_NE(ReadFileBytes(dir.File("rova.log")).find("abgebrochen"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(Out("02 Titel.mp3")));
+    // The rip reads ahead of its encoder (for the checksums): a track read whole before the stop is
+    // still written whole, the one being read is removed.
     EXPECT_NEAR(ProbeSeconds(Out("01 Titel.mp3")), 1.0, 0.06);
-    EXPECT_EQ(ReadFileBytes(Out("MP3 Playlist  .m3u")), "01 Titel.mp3\r\n");
+    std::string listed = "01 Titel.mp3\r\n";
+    if (std::filesystem::exists(Out("02 Titel.mp3"))) {
+        EXPECT_NEAR(ProbeSeconds(Out("02 Titel.mp3")), 120.0, 0.06);
+        listed += "02 Titel.mp3\r\n";
+    }
+    EXPECT_EQ(ReadFileBytes(Out("MP3 Playlist  .m3u")), listed);
 }
 
 // Track after track and with encoders at once: one German message naming the folder and the

@@ -46,7 +46,7 @@ TEST_F(RipCddb, AHostileEntryNamesFilesWithoutControlCharactersAndTitlesByNumber
     for (const auto& file : std::filesystem::directory_iterator(out.Path()))
         names.push_back(file.path().filename());
     std::sort(names.begin(), names.end());
-    ASSERT_EQ(names.size(), 3u);
+    ASSERT_EQ(names.size(), 5u);  // three tracks, the log and the cue sheet, named by the album
     for (const auto& name : names) EXPECT_EQ(name.find_first_of("\x1b\x07\t"), std::string::npos) << name;
     EXPECT_EQ(names[0].rfind("01 Hells Bells ]0;gotcha", 0), 0u) << names[0];
     EXPECT_EQ(names[1], "02 Shake a Leg Now.ogg");

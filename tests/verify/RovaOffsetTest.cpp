@@ -1,38 +1,12 @@
 // `rova offset` on a disc image whose audio lies some samples late, against a stand-in database.
 #include <gtest/gtest.h>
 
-#include "CdDriveList.h"
 #include "verify/VerifyFixtures.h"
 
 namespace rova::test {
 namespace {
 
 using namespace verify;
-
-CommandResult Rova(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{BinaryFolder() + "/rova"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunCommand(argv);
-}
-
-// An image of `tracks` read by a drive with read offset `offset`, offered as a drive.
-class ShiftedImage {
-public:
-    ShiftedImage(const std::vector<DiscTrack>& tracks, int offset)
-        : FCue(WriteDiscImage(FFolder.Path(), tracks)), FImages({FCue}) {
-        WriteFileBytes(FFolder.File("disc.bin"), DriveDelivers(DiscBytes(tracks), offset));
-        const auto drives = cd::ListCdDrives();
-        for (size_t i = 0; i < drives.size(); ++i)
-            if (drives[i].device == FCue) FDrive = static_cast<int>(i);
-    }
-    std::string Drive() const { return std::to_string(FDrive); }
-
-private:
-    TempDir FFolder;
-    std::string FCue;
-    ScopedCdImages FImages;
-    int FDrive = -1;
-};
 
 const std::vector<DiscTrack> kDisc{DiscTrack::Noise(470, 91), DiscTrack::Noise(480, 92), DiscTrack::Noise(460, 93)};
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "CdDriveList.h"
 #include "verify/AccurateRipIds.h"
 
 namespace rova::test {
@@ -100,6 +101,20 @@ DatabaseServer::DatabaseServer(std::map<std::string, HttpAnswer> answers)
       })) {}
 
 std::string DatabaseServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(FServer->Port()) + "/accuraterip"; }
+
+ShiftedImage::ShiftedImage(const std::vector<DiscTrack>& tracks, int offset)
+    : FCue(WriteDiscImage(FFolder.Path(), tracks)), FImages({FCue}) {
+    WriteFileBytes(AudioFile(), DriveDelivers(DiscBytes(tracks), offset));
+    const auto drives = cd::ListCdDrives();
+    for (size_t i = 0; i < drives.size(); ++i)
+        if (drives[i].device == FCue) FDrive = static_cast<int>(i);
+}
+
+CommandResult Rova(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{BinaryFolder() + "/rova"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunCommand(argv);
+}
 
 std::string DbarPath(const DiscToc& toc) { return DbarUrl("/accuraterip", ComputeAccurateRipIds(toc)); }
 

@@ -54,6 +54,24 @@ private:
     std::unique_ptr<LocalHttpServer> FServer;
 };
 
+// An image of `tracks` read by a drive with read offset `offset`, offered as a drive.
+class ShiftedImage {
+public:
+    ShiftedImage(const std::vector<DiscTrack>& tracks, int offset);
+    std::string Drive() const { return std::to_string(FDrive); }
+    // The image's audio, to change after the fact.
+    std::string AudioFile() const { return FFolder.File("disc.bin"); }
+
+private:
+    TempDir FFolder;
+    std::string FCue;
+    ScopedCdImages FImages;
+    int FDrive = -1;
+};
+
+// The rova tool of this build with `args`.
+CommandResult Rova(const std::vector<std::string>& args);
+
 // The request path of a disc's dBAR file below a base URL ("/accuraterip/a/d/5/dBAR-….bin").
 std::string DbarPath(const verify::DiscToc& toc);
 
