@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The built window program ripping a generated disc image as a screen reader drives it: under
 Xvfb, on a private D-Bus session bus with the accessibility bus. Two tracks ripped in one go must
-leave the page locked until the rip ends (Start Rip refused while the second is written), and "Abbrechen"
-during a long track must leave no half-written file of it.
+leave the page locked until the rip ends (Start Rip refused while the second is written); during a
+long track the dialog tells the track of how many, the whole rip's progress, the times and the read
+speed, and "Abbrechen" then must leave no half-written file of it.
 
 Usage: cd_rip_through_accessibility.py PROGRAM
 """
@@ -13,8 +14,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import (DEADLINE, Session, find, press, run_program, sensitive,  # noqa: E402
-                             wait_for)
+from desktop_session import (DEADLINE, Session, find, find_first, press, run_program,  # noqa: E402
+                             sensitive, wait_for)
 
 FRAMES_PER_SECOND = 75
 BYTES_PER_FRAME = 2352
@@ -92,6 +93,12 @@ def main():
         toggle_row(session, grid, 2)
         press(start)
         dialog = wait_for(lambda: find(app, "dialog", " CD Ripper "), "the rip dialog")
+        # Beside the bar a screen reader finds which track of how many, the whole rip and its times.
+        details = wait_for(lambda: find_first(dialog, lambda node: node.getRoleName() == "label" and
+                                              node.name.startswith("Titel 1 von 1 · gesamt") and
+                                              "· noch etwa " in node.name and node.name.endswith("×")),
+                           "the rip's progress with the time left and the read speed")
+        print("rip dialog:", details.name.replace("\n", " | "))
         wait_for(lambda: os.path.exists(third), "the third track's file", folders=[target])
         press(find(dialog, "push button", "Abbrechen"))
         wait_for(lambda: sensitive(start), "the rip to end after Abbrechen")
