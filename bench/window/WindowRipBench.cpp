@@ -121,6 +121,8 @@ int main(int argc, char** argv) {
     QTemporaryDir work;
     const QString cue = WriteImage(work.path());
     qputenv("ROVA_CD_IMAGES", cue.toUtf8());
+    // rova rip looks its checksums up once per rip: at a closed local port, not on the internet.
+    qputenv("ROVA_ACCURATERIP_URL", "http://127.0.0.1:1/accuraterip");
     const QString rova = QString::fromStdString(rova::DynamicLibrary::ExecutableFolder()) + "/rova";
 
     rova::TForm1 form;

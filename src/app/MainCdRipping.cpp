@@ -1,4 +1,6 @@
 // Ripping the ticked tracks: the checks before the rip, the rows' marks, the rip dialog, stopping.
+#include <malloc.h>
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -163,16 +165,21 @@ void TForm1::RipTickedRows(const QString& folder, OutputFormat format) {
     const ScopedFlag ripping(RipLoopRunning);
     // Locked from the first track on, the pauses between tracks included, until the loop ends.
     DisableRipControls();
-    RipSession rip(*CDRippIn, std::move(settings), RowRipEvents(progressText));
-    ActiveRip = &rip;
-    const auto unlock = qScopeGuard([this] {
-        ActiveRip = nullptr;
-        Form2->EndRipProgress();
-        EnableRipControls();
-    });
-    const RipSummary summary = rip.Run();
-    if (!summary.playlistError.empty())
-        ShowMessage(MessageKind::Error, QString::fromStdString(summary.playlistError));
+    {
+        RipSession rip(*CDRippIn, std::move(settings), RowRipEvents(progressText));
+        ActiveRip = &rip;
+        const auto unlock = qScopeGuard([this] {
+            ActiveRip = nullptr;
+            Form2->EndRipProgress();
+            EnableRipControls();
+        });
+        const RipSummary summary = rip.Run();
+        if (!summary.playlistError.empty())
+            ShowMessage(MessageKind::Error, QString::fromStdString(summary.playlistError));
+    }
+    // Each encoder's thread left a heap arena of its own behind; the window keeps running long
+    // after the rip, so their free pages go back to the system now.
+    malloc_trim(0);
 }
 
 RipSessionEvents TForm1::RowRipEvents(const TRipProgressText& progressText) {
