@@ -20,9 +20,9 @@ void TForm1::BindMeters() {
 
 namespace {
 // The meters show the samples the running recording or record test takes from its source.
-uint32_t CapturedLevel(const TACSInput* source) {
-    const auto* capture = dynamic_cast<const TACSCaptureInput*>(source);
-    return capture ? capture->Level() : 0;
+uint32_t CapturedLevel(TACSInput* source) {
+    auto* capture = dynamic_cast<TACSCaptureInput*>(source);
+    return capture ? capture->TakeLevel() : 0;
 }
 }  // namespace
 

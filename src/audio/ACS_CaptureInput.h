@@ -23,21 +23,24 @@ public:
     int GetChannels() override { return FInChannels; }
     int GetSampleRate() override { return FInSampleRate; }
 
-    // The peak of each side of the latest block taken from the device, 0 … 128: left in the low
-    // 16 bits, right in the high 16 bits; 0 once the source is closed. Any thread.
-    uint32_t Level() const { return FLevel.load(std::memory_order_relaxed); }
+    // The peak of each side of the blocks taken from the device since the last call (of the latest
+    // block when none came since), 0 … 128: left in the low 16 bits, right in the high 16 bits; 0
+    // once the source is closed. Any thread; the meters take it at each of their ticks, so that a
+    // short loud passage between two ticks still shows.
+    uint32_t TakeLevel();
 
 protected:
     // Called with each block as it comes from the device, in the format set.
     void NoteLevel(const void* block, int bytes);
-    void ClearLevel() { FLevel.store(0, std::memory_order_relaxed); }
+    void ClearLevel();
 
     int FInBitsPerSample = 8;
     int FInChannels = 1;
     int FInSampleRate = 8000;
 
 private:
-    std::atomic<uint32_t> FLevel{0};
+    std::atomic<uint32_t> FLatestLevel{0};
+    std::atomic<uint32_t> FHeldLevel{0};  // since the last TakeLevel
 };
 
 }  // namespace rova

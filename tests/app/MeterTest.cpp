@@ -69,11 +69,11 @@ TEST_F(MeterTest, CapturedLevelsReachTheMetersAndTheAutomaticLevelFollowsThePeak
     form.cbAutoLevel->setChecked(true);
     EXPECT_FALSE(form.tbRecordVolume->isEnabled());
     EXPECT_FALSE(form.tbWaveVolume->isEnabled());
-    script->Calls();
+    const size_t inputCallsBefore = script->CallsOf("BASS_RecordSetInput").size();
     form.Timer1Timer();
     const int peak = std::max(form.LeftMeter->Position(), form.rightMeter->Position());
     EXPECT_EQ(form.tbRecordVolume->value(), 57 + AutoLevelStep(peak)) << peak;
-    EXPECT_EQ(script->CallsOf("BASS_RecordSetInput").empty(), AutoLevelStep(peak) == 0);
+    EXPECT_EQ(script->CallsOf("BASS_RecordSetInput").size() == inputCallsBefore, AutoLevelStep(peak) == 0) << peak;
     form.cbAutoLevel->setChecked(false);
     EXPECT_TRUE(form.tbRecordVolume->isEnabled());
 
@@ -118,7 +118,6 @@ TEST_F(MeterTest, WithoutAnOpenFileTheTimerStops) {
 }
 
 TEST_F(MeterTest, MovingTheLevelSliderSetsTheLineOnceAndShowsTheValue) {
-    script->Calls();
     form.tbRecordVolume->setValue(58);
     EXPECT_EQ(script->CallsOf("BASS_RecordSetInput").back(), "BASS_RecordSetInput 0 262202");  // 0x4003A
     EXPECT_EQ(form.tbRecordVolume->toolTip(), "58");
