@@ -2,6 +2,14 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# Under ThreadSanitizer the lookup gets an address that is no URL, so that no request starts: Qt's
+# network thread and its event loop wake-ups are not built with the tool, which reports them.
+if(ROVA_TSAN)
+  set(ROVA_TEST_ACCURATERIP_URL "no-server")
+else()
+  set(ROVA_TEST_ACCURATERIP_URL "http://127.0.0.1:1/accuraterip")
+endif()
+
 # The tag readers print comments in the locale's charset: without a UTF-8 locale umlauts turn into "?".
 set(ROVA_TEST_ENVIRONMENT
   "LC_ALL=C.UTF-8"
@@ -10,7 +18,7 @@ set(ROVA_TEST_ENVIRONMENT
   "ROVA_BINARY_DIR=${CMAKE_BINARY_DIR}"
   # Rips ask the AccurateRip database; tests that want an answer start a stand-in server, the
   # others find no server here at once instead of waiting for the real one.
-  "ROVA_ACCURATERIP_URL=http://127.0.0.1:1/accuraterip"
+  "ROVA_ACCURATERIP_URL=${ROVA_TEST_ACCURATERIP_URL}"
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
