@@ -281,7 +281,7 @@ QWidget* TForm1::BuildAlbumFields() {
 
 QWidget* TForm1::BuildRipFormatGroup() {
     auto* row = new QWidget;
-    RipFormatGroup = Named(new TRadioGroup(QStringLiteral("Ripp- Format"), {"MP3", "OGG", "WAVE", "FLAC", "OPUS"}, 5),
+    RipFormatGroup = Named(new TRadioGroup(QStringLiteral("Ripp- Format"), {"MP3", "OGG", "WAVE", "FLAC", "OPUS"}, 3),
                            "RipFormatGroup");
     RipFormatGroup->SetItemIndex(0);
     RipFormatGroup->setEnabled(false);
@@ -301,9 +301,10 @@ QWidget* TForm1::BuildRipFormatGroup() {
     CdRipOpusBitRate = Named(NewOpusBitRateControl(RipFormatGroup), "CdRipOpusBitRate");
     CdRipOpusBitRate->setAccessibleName(QStringLiteral("Opus Bitrate (kbit/s)"));
     CdRipOpusBitRate->setVisible(false);
-    // Below the one row of format choices, one over the other: only the chosen format's control shows.
+    // Below the rows of format choices, one over the other: only the chosen format's control shows.
     auto* grid = static_cast<QGridLayout*>(RipFormatGroup->layout());
-    for (QWidget* quality : RipQualityControls()) grid->addWidget(quality, 1, 0, 1, 2);
+    const int below = grid->rowCount();
+    for (QWidget* quality : RipQualityControls()) grid->addWidget(quality, below, 0, 1, 2);
 
     cbTempStringList = Named(new QCheckBox(QStringLiteral("Playlist"), row), "cbTempStringList");
     cbTempStringList->setToolTip(QStringLiteral("Nach dem Ripp-Vorgang\r\nPlayliste erstellen."));

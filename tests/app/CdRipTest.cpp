@@ -162,8 +162,7 @@ TEST_F(CdRipTest, TheFormatChoiceShowsItsQualityControl) {
         QString caption, hint;
     };
     for (const Case& c : {Case{1, form->CdRipOggBitRate, "Ripp- Format: OGG", ""},
-                          Case{2, nullptr, "16 Bit - 44100Hz - Stereo",
-                               "WAVE Aufnahme in:\r\n16 Bit - 44100hz - Stereo"},
+                          Case{2, nullptr, "16 Bit - 44100Hz - Stereo", "WAVE Aufnahme in:\r\n16 Bit - 44100hz - Stereo"},
                           Case{3, form->CdRipFlacLevel, "Ripp- Format: FLAC", ""},
                           Case{4, form->CdRipOpusBitRate, "Ripp- Format: OPUS", ""},
                           Case{0, form->CdRipMp3BitRate, "Ripp- Format: MP3", ""}}) {
