@@ -8,7 +8,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/EncoderQualityControls.h"
 #include "app/FreeDbExtraFields.h"
 #include "app/FreeDbServers.h"
 #include "app/Main.h"
@@ -281,8 +280,7 @@ QWidget* TForm1::BuildAlbumFields() {
 
 QWidget* TForm1::BuildRipFormatGroup() {
     auto* row = new QWidget;
-    RipFormatGroup = Named(new TRadioGroup(QStringLiteral("Ripp- Format"), {"MP3", "OGG", "WAVE", "FLAC", "OPUS"}, 3),
-                           "RipFormatGroup");
+    RipFormatGroup = Named(new TRadioGroup(QStringLiteral("Ripp- Format"), {"MP3", "OGG", "WAVE"}, 3), "RipFormatGroup");
     RipFormatGroup->SetItemIndex(0);
     RipFormatGroup->setEnabled(false);
     CdRipMp3BitRate = Named(new QComboBox(RipFormatGroup), "CdRipMp3BitRate");
@@ -295,16 +293,9 @@ QWidget* TForm1::BuildRipFormatGroup() {
     CdRipOggBitRate->setVisible(false);
     CdRipOggBitRate->setToolTip(
         QStringLiteral("OGG Kompression. Je höher um so \r\nbesser die Qualität und größer die Datei."));
-    CdRipFlacLevel = Named(NewFlacLevelControl(RipFormatGroup), "CdRipFlacLevel");
-    CdRipFlacLevel->setAccessibleName(QStringLiteral("FLAC Kompression"));
-    CdRipFlacLevel->setVisible(false);
-    CdRipOpusBitRate = Named(NewOpusBitRateControl(RipFormatGroup), "CdRipOpusBitRate");
-    CdRipOpusBitRate->setAccessibleName(QStringLiteral("Opus Bitrate (kbit/s)"));
-    CdRipOpusBitRate->setVisible(false);
-    // Below the rows of format choices, one over the other: only the chosen format's control shows.
     auto* grid = static_cast<QGridLayout*>(RipFormatGroup->layout());
-    const int below = grid->rowCount();
-    for (QWidget* quality : RipQualityControls()) grid->addWidget(quality, below, 0, 1, 2);
+    grid->addWidget(CdRipMp3BitRate, 1, 0, 1, 2);
+    grid->addWidget(CdRipOggBitRate, 1, 0, 1, 2);
 
     cbTempStringList = Named(new QCheckBox(QStringLiteral("Playlist"), row), "cbTempStringList");
     cbTempStringList->setToolTip(QStringLiteral("Nach dem Ripp-Vorgang\r\nPlayliste erstellen."));

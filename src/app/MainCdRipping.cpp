@@ -144,9 +144,8 @@ void TForm1::RipTickedRows(const QString& folder, OutputFormat format) {
     }
     settings.format = format;
     settings.tags = {txtCdAlbum->text().toStdString(), txtCdArtist->text().toStdString(),
-                     txtCdYear->text().toStdString(),  CdRipMp3BitRate->currentText().toInt(),
-                     CdRipOggBitRate->value(),         CdRipFlacLevel->value(),
-                     CdRipOpusBitRate->currentText().toInt()};
+                     txtCdYear->text().toStdString(), CdRipMp3BitRate->currentText().toInt(),
+                     CdRipOggBitRate->value()};
     settings.folder = folder.toStdString();
     settings.playlist = cbTempStringList->isChecked();
     settings.jobs = RipEncodersForThisMachine();
