@@ -1,11 +1,9 @@
 #include "audio/RecordSinkSetup.h"
 
-#include "audio/ACS_Flac.h"
 #include "audio/ACS_LAME.h"
-#include "audio/ACS_Opus.h"
-#include "audio/ACS_Vorbis.h"
+#include "audio/EncoderFileOut.h"
+#include "audio/EncoderQuality.h"
 #include "audio/Mp3BitRates.h"
-#include "audio/RipNaming.h"
 
 namespace rova {
 
@@ -37,9 +35,7 @@ void SetUpRecordSink(TACSFileOut& sink, const RecordTags& tags) {
     if (auto* commented = dynamic_cast<TEncoderFileOut*>(&sink))
         commented->SetComments({"ARTIST=" + tags.artist, "TITLE=" + tags.title, "ALBUM=" + tags.album,
                                 "TRACKNUMBER=" + tags.track, "DESCRIPTION=" + comment, "DATE=" + tags.year});
-    if (auto* vorbis = dynamic_cast<TVorbisOut*>(&sink)) vorbis->SetCompression(RipVorbisQuality(tags.vorbisQuality));
-    if (auto* flac = dynamic_cast<TFlacOut*>(&sink)) flac->SetCompressionLevel(tags.flacLevel);
-    if (auto* opus = dynamic_cast<TOpusOut*>(&sink)) opus->SetBitRate(tags.opusKbps * 1000);
+    SetEncoderQuality(sink, {tags.vorbisQuality, tags.flacLevel, tags.opusKbps});
 }
 
 }  // namespace rova

@@ -4,7 +4,8 @@
 #include <fstream>
 
 #include "audio/ACS_LAME.h"
-#include "audio/ACS_Vorbis.h"
+#include "audio/EncoderFileOut.h"
+#include "audio/EncoderQuality.h"
 #include "audio/Mp3BitRates.h"
 #include "audio/RipNaming.h"
 
@@ -28,7 +29,7 @@ void SetUpRipSink(TACSFileOut& sink, const std::string& path, int track, const s
     // Ogg Vorbis, FLAC and Opus carry the same comments.
     if (auto* commented = dynamic_cast<TEncoderFileOut*>(&sink))
         commented->SetComments(RipVorbisComments(track, title, tags.artist, tags.album, tags.year));
-    if (auto* vorbis = dynamic_cast<TVorbisOut*>(&sink)) vorbis->SetCompression(RipVorbisQuality(tags.vorbisQuality));
+    SetEncoderQuality(sink, {tags.vorbisQuality, tags.flacLevel, tags.opusKbps});
     sink.SetThreadPriority(tpHigher);
     sink.SetDelay(5);
 }

@@ -15,6 +15,8 @@ struct RipTags {
     std::string year;
     int mp3Kbps = 128;       // one of the MP3 bit rates
     int vorbisQuality = 40;  // 10 … 100
+    int flacLevel = 5;       // 0 … 8
+    int opusKbps = 128;      // 6 … 510
 };
 
 // File name, tags or comments (by the sink's kind), raised priority and the 5 ms cycle delay; a

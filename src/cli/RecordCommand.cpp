@@ -18,6 +18,7 @@
 #include "audio/OutputFormat.h"
 #include "audio/RecordSession.h"
 #include "cli/Command.h"
+#include "cli/EncoderOptions.h"
 #include "cli/OptionWords.h"
 #include "platform/MainThread.h"
 #include "platform/SignalWatch.h"
@@ -66,9 +67,9 @@ std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o)
                                                  {"--seconds", &o.seconds},
                                                  {"--rate", &o.rate},
                                                  {"--bitrate", &o.bitrate},
-                                                 {"--quality", &o.quality},
-                                                 {"--flac-level", &o.flacLevel},
-                                                 {"--opus-bitrate", &o.opusKbps}};
+                                                 {"--quality", &o.quality}};
+    const std::map<std::string, std::pair<std::string (*)(const std::string&, int&), int*>> encoderNumbers = {
+        {"--flac-level", {ParseFlacLevel, &o.flacLevel}}, {"--opus-bitrate", {ParseOpusKbps, &o.opusKbps}}};
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string name = args[i].substr(0, args[i].find('='));
         std::string value;
@@ -79,6 +80,9 @@ std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o)
         else if (auto number = numbers.find(name); number != numbers.end()) {
             if (!ParseNumber(value, *number->second))
                 return name + " erwartet eine ganze Zahl, nicht \"" + value + "\"";
+        } else if (auto encoder = encoderNumbers.find(name); encoder != encoderNumbers.end()) {
+            const auto [parse, target] = encoder->second;
+            if (std::string error = parse(value, *target); !error.empty()) return error;
         } else
             return "unbekannte Angabe \"" + name + "\" (siehe rova --help)";
     }
@@ -94,9 +98,6 @@ std::string ParseOptions(const std::vector<std::string>& args, RecordOptions& o)
         return "--seconds erwartet eine Aufnahmedauer über 0 (ohne --seconds läuft die Aufnahme bis Strg+C)";
     if (o.rate != 44100 && o.rate != 48000) return "--rate erwartet 44100 oder 48000";
     if (o.quality < 10 || o.quality > 100) return "--quality erwartet 10 bis 100";
-    if (o.flacLevel > 8) return "--flac-level erwartet 0 bis 8";
-    if (o.opusKbps < TOpusOut::kMinBitRate / 1000 || o.opusKbps > TOpusOut::kMaxBitRate / 1000)
-        return "--opus-bitrate erwartet 6 bis 510";
     if (TMP3BitRate unused; !OfferedMp3BitRate(o.bitrate, unused))
         return "--bitrate " + std::to_string(o.bitrate) + " gibt es nicht (" + OfferedMp3BitRatesText() + ")";
     return {};

@@ -1,4 +1,4 @@
-// rova rip: rips tracks of a CD into MP3, Ogg Vorbis or WAV files as the window's ripper does,
+// rova rip: rips tracks of a CD into MP3, Ogg Vorbis, WAV, FLAC or Opus files as the window's ripper does,
 // optionally with an M3U playlist.
 #include <unistd.h>
 
@@ -42,7 +42,8 @@ RipSessionSettings SessionSettings(const RipOptions& options, const std::vector<
     RipSessionSettings settings;
     for (int track : tracks) settings.tracks.push_back({track, TitleOf(options, track)});
     settings.format = options.format;
-    settings.tags = {options.album, options.artist, options.year, options.bitrate, options.quality};
+    settings.tags = {options.album,   options.artist,    options.year,    options.bitrate,
+                     options.quality, options.flacLevel, options.opusKbps};
     settings.folder = options.outDir;
     settings.playlist = options.playlist;
     settings.jobs = options.jobs;

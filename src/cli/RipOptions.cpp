@@ -8,6 +8,7 @@
 
 #include "audio/Mp3BitRates.h"
 #include "audio/OutputFormat.h"
+#include "cli/EncoderOptions.h"
 #include "cli/OptionWords.h"
 
 namespace rova::cli {
@@ -71,6 +72,8 @@ const ValueOption kValueOptions[] = {
                     ? ""
                     : "--quality erwartet eine Zahl von 10 bis 100";
      }},
+    {"--flac-level", [](RipOptions& o, const std::string& v) { return ParseFlacLevel(v, o.flacLevel); }},
+    {"--opus-bitrate", [](RipOptions& o, const std::string& v) { return ParseOpusKbps(v, o.opusKbps); }},
     {"--album",
      [](RipOptions& o, const std::string& v) {
          o.album = v;
@@ -112,13 +115,13 @@ int DefaultRipJobs() {
 }
 
 const char* const kRipUsage =
-    "rova rip [--drive N] --tracks LIST --out DIR [--format mp3|ogg|wav] [--bitrate KBPS] [--quality "
-    "10..100]\n"
+    "rova rip [--drive N] --tracks LIST --out DIR [--format mp3|ogg|wav|flac|opus] [--bitrate KBPS]\n"
+    "         [--quality 10..100] [--flac-level 0..8] [--opus-bitrate 6..510]\n"
     "         [--album A] [--artist B] [--year Y] [--titles \"T1|T2|...\"] [--playlist] [--force-data]\n"
     "         [--jobs N]\n"
     "  Rip tracks of the CD in drive N (default 0) into DIR as \"01 Titel.mp3\" ... ; LIST like 1,3-5 or "
     "all.\n"
-    "  The disc is read once, in order; N tracks are encoded to MP3 or Ogg Vorbis at once (default: one\n"
+    "  The disc is read once, in order; N tracks are encoded at once (default: one\n"
     "  per processor core; --jobs 1 reads and encodes track after track, as WAV files are always written).";
 
 std::string ParseRipOptions(const std::vector<std::string>& args, RipOptions& options) {

@@ -18,6 +18,8 @@ struct RipOptions {
     OutputFormat format = OutputFormat::Mp3;
     int bitrate = 128;           // kbit/s, MP3
     int quality = 40;            // 10 … 100, Ogg Vorbis
+    int flacLevel = 5;           // 0 … 8
+    int opusKbps = 128;          // 6 … 510
     std::string album;
     std::string artist;
     std::string year;

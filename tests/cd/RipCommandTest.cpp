@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QCryptographicHash>
 #include <cmath>
 #include <filesystem>
 
 #include "platform/MainThread.h"
 #include "support/ChildProcess.h"
 #include "support/DiscImage.h"
+#include "support/FlacOpusChecks.h"
 #include "support/Mp3Checks.h"
 #include "support/Probe.h"
 #include "support/TestTools.h"
@@ -87,6 +89,42 @@ TEST_F(RipCommand, EncodedRipsHaveTheirLengthNamesTagsAndPlaylist) {
             EXPECT_EQ(ProbeEntry(first, "stream=bit_rate"), "192000");
         }
     }
+}
+
+// FLAC holds exactly the disc's samples, with their MD5 and the tags; Opus comes out at 48 kHz and
+// decodes to the track's length in time, to the sample.
+TEST_F(RipCommand, FlacAndOpusRipsKeepTheSamplesOrTheLengthAndCarryTheTags) {
+    const auto r = Rova({"rip", "--tracks", "2,3", "--out", out, "--format", "flac", "--flac-level", "8",
+                         "--album", "Grüße", "--artist", "Künstler", "--year", "2026", "--titles", "|Zwei|Drei"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const int track : {2, 3}) {
+        const std::string file = Out(track == 2 ? "02 Zwei.flac" : "03 Drei.flac");
+        const std::string samples = TrackBytes(tracks, track);
+        EXPECT_TRUE(FlacDecoded(file) == samples) << track;
+        const QByteArray md5 = QCryptographicHash::hash(QByteArray::fromStdString(samples), QCryptographicHash::Md5);
+        EXPECT_EQ(Metaflac(file, "--show-md5sum"), md5.toHex().toStdString() + "\n");
+    }
+    EXPECT_EQ(Metaflac(Out("03 Drei.flac"), "--export-tags-to=-"),
+              "ARTIST=Künstler\nTITLE=Drei\nALBUM=Grüße\nTRACKNUMBER=03 \n"
+              "DESCRIPTION=Ripped with Rova Recorder\nDATE=2026\n");
+
+    const auto sized = [&](const std::string& kbps) {
+        const std::string folder = dir.File("opus" + kbps);
+        std::filesystem::create_directory(folder);
+        const auto rip = Rova({"rip", "--tracks", "1", "--out", folder, "--format", "opus", "--opus-bitrate", kbps,
+                               "--titles", "Eins", "--artist", "Künstler"});
+        EXPECT_EQ(rip.exitCode, 0) << rip.err;
+        return folder + "/01 Eins.opus";
+    };
+    const std::string speech = sized("24");
+    const std::string music = sized("256");
+    for (const std::string& file : {speech, music}) {
+        ExpectValidOpus(file);
+        EXPECT_EQ(OpusDecodedFrames(file, 2), 2u * 48000) << file;
+        EXPECT_EQ(ProbeEntry(file, "stream_tags=title"), "Eins");
+        EXPECT_EQ(ProbeEntry(file, "stream_tags=artist"), "Künstler");
+    }
+    EXPECT_LT(std::filesystem::file_size(speech) * 4, std::filesystem::file_size(music));
 }
 
 TEST_F(RipCommand, LongTitlesAndUmlautsReachEveryTagReader) {
@@ -203,7 +241,9 @@ TEST_F(RipCommand, BadInputIsAClearErrorAndWritesNothing) {
         {cue, {"--tracks", "3-1"}, "kein Bereich"},
         {cue, {"--tracks", "1,x"}, "kein Bereich"},
         {cue, {"--tracks", "1", "--drive", "1"}, "Laufwerk 1 gibt es nicht"},
-        {cue, {"--tracks", "1", "--format", "flac"}, "--format"},
+        {cue, {"--tracks", "1", "--format", "aac"}, "--format"},
+        {cue, {"--tracks", "1", "--flac-level", "9"}, "--flac-level erwartet 0 bis 8"},
+        {cue, {"--tracks", "1", "--opus-bitrate", "5"}, "--opus-bitrate erwartet 6 bis 510"},
         {cue, {"--tracks", "1", "--bitrate", "144"}, "--bitrate"},
         {cue, {"--tracks", "1", "--quality", "5"}, "--quality"},
         {cue, {"--tracks", "1", "--year", "19999"}, "--year"},

@@ -13,6 +13,7 @@
 #include "audio/RipNaming.h"
 #include "audio/RipTrackSetup.h"
 #include "platform/MainThread.h"
+#include "support/FlacOpusChecks.h"
 #include "support/GeneratorSource.h"
 #include "support/TestTools.h"
 
@@ -56,30 +57,6 @@ std::string RawBytes(const std::vector<uint8_t>& bytes, size_t count) {
     return std::string(reinterpret_cast<const char*>(bytes.data()), std::min(count, bytes.size()));
 }
 
-// flac's own check, and the samples it decodes.
-std::string FlacDecoded(const std::string& file) {
-    const CommandResult test = RunCommand({"flac", "-t", "-s", file});
-    EXPECT_EQ(test.exitCode, 0) << test.err;
-    EXPECT_EQ(test.err, "");
-    const CommandResult decoded =
-        RunCommand({"flac", "-d", "-s", "-c", "--force-raw-format", "--endian=little", "--sign=signed", file});
-    EXPECT_EQ(decoded.exitCode, 0) << decoded.err;
-    return decoded.out;
-}
-
-std::string Metaflac(const std::string& file, const std::string& option) {
-    const CommandResult run = RunCommand({"metaflac", option, file});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    return run.out;
-}
-
-// Samples per channel opusdec gives at 48 kHz, after pre-skip and the end trim.
-size_t OpusDecodedFrames(const std::string& file, int channels) {
-    const CommandResult decoded = RunCommand({"opusdec", "--quiet", "--rate", "48000", "--force-wav", file, "-"});
-    EXPECT_EQ(decoded.exitCode, 0) << decoded.err;
-    return decoded.out.size() > 44 ? (decoded.out.size() - 44) / (2 * static_cast<size_t>(channels)) : 0;
-}
-
 // The tags ffprobe reads from the first audio stream (Ogg keeps them there), keys in lower case.
 std::map<std::string, std::string> StreamTags(const std::string& file) {
     const CommandResult run =
@@ -90,13 +67,6 @@ std::map<std::string, std::string> StreamTags(const std::string& file) {
     for (const auto& [key, value] : KeyValueLines(run.out))
         tags[QString::fromStdString(key.substr(key.find(':') + 1)).toLower().toStdString()] = value;
     return tags;
-}
-
-void ExpectValidOpus(const std::string& file) {
-    const CommandResult info = RunCommand({"opusinfo", file});
-    EXPECT_EQ(info.exitCode, 0) << info.out << info.err;
-    EXPECT_EQ(info.out.find("WARNING"), std::string::npos) << info.out;
-    EXPECT_EQ(info.out.find("ERROR"), std::string::npos) << info.out;
 }
 
 }  // namespace

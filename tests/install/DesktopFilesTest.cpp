@@ -172,7 +172,7 @@ TEST(BashCompletion, OffersCommandsOptionsAndValuesFromTheHelp) {
     const Case cases[] = {
         {{"rova", "r"}, "record rip "},
         {{"rova", "rip", "--t"}, "--titles --tracks "},
-        {{"rova", "rip", "--format", ""}, "mp3 ogg wav "},
+        {{"rova", "rip", "--format", ""}, "flac mp3 ogg opus wav "},
         {{"rova", "record", "--kind", ""}, "ds wave "},
         {{"rova", "record", "--format", ""}, "flac mp3 ogg opus wav "},
         {{"rova", "record", "--f"}, "--flac-level --format "},
