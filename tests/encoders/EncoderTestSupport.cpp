@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstring>
+#include <mutex>
 #include <sstream>
 
 #include "platform/MainThread.h"
@@ -15,14 +16,24 @@ namespace rova::test {
 
 SinkRunResult RunSinkToEnd(TACSOutput& sink) {
     SinkRunResult result;
-    sink.OnDone = [&](TComponent*) { ++result.Done; };
+    // The handlers may run on the sink's thread: the result is whole before the wait sees it.
+    std::mutex lock;
+    sink.OnDone = [&](TComponent*) {
+        const std::lock_guard guard(lock);
+        ++result.Done;
+    };
     sink.OnThreadException = [&](TComponent*, const std::exception& e) {
-        ++result.Failures;
+        const std::lock_guard guard(lock);
         result.FailureMessage = e.what();
+        ++result.Failures;
     };
     sink.Run();
-    EXPECT_TRUE(
-        PumpUntilNotified([&] { return sink.Status() == ssIdle && result.Done + result.Failures > 0; }, 60000));
+    EXPECT_TRUE(PumpUntilNotified(
+        [&] {
+            const std::lock_guard guard(lock);
+            return sink.Status() == ssIdle && result.Done + result.Failures > 0;
+        },
+        60000));
     sink.OnDone = nullptr;
     sink.OnThreadException = nullptr;
     return result;
