@@ -92,7 +92,23 @@ def wait_for(condition, what, timeout=DEADLINE, folders=(), processes=(), bus=Tr
         raise outcome["error"]
     if outcome.get("value"):
         return outcome["value"]
-    raise AssertionError("timed out waiting for " + what)
+    raise WaitTimedOut("timed out waiting for " + what)
+
+
+class WaitTimedOut(AssertionError):
+    """A wait's deadline passed before its condition came true."""
+
+
+def hold_for(seconds, steady, what, folders=()):
+    """Watches for `seconds` that `steady()` stays true: the span is what a test sets (a pause of a
+    given length), not a wait for something to happen. `steady` is looked at whenever an event
+    arrives on the accessibility bus or something changes in one of `folders`; fails as soon as it
+    turns false."""
+    try:
+        wait_for(lambda: not steady(), what, timeout=seconds, folders=folders)
+    except WaitTimedOut:
+        return
+    raise AssertionError("did not hold: " + what)
 
 
 class Session:

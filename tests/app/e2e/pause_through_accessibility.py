@@ -15,7 +15,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import (DEADLINE, Session, choose, find, press, run_program, sensitive,  # noqa: E402
+from desktop_session import (DEADLINE, Session, choose, find, hold_for, press, run_program, sensitive,  # noqa: E402
                              type_into, wait_for)
 
 PAUSE_SECONDS = 12.0
@@ -82,8 +82,11 @@ def record_with_pause(app, kind, device, target):
     press(pause)
     wait_for(lambda: pause.name == "Weiter", "the Pause button to offer Weiter")
     paused_at = time.monotonic()
-    # The pause itself is what is tested: the sound server would keep this input for the device.
-    time.sleep(PAUSE_SECONDS)
+    # The pause's length is the input under test (the sound server would keep this input for the
+    # device); all along, the stopwatch stands still.
+    frozen = seconds_shown(stopwatch)
+    hold_for(PAUSE_SECONDS, lambda: seconds_shown(stopwatch) == frozen,
+             "the stopwatch standing still while paused")
     press(pause)
     paused_for = time.monotonic() - paused_at
     wait_for(lambda: pause.name == "Pause", "the recording to go on")
