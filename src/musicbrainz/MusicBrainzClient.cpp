@@ -1,27 +1,23 @@
 #include "musicbrainz/MusicBrainzClient.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 
 #include "cddb/BlockingHttpGet.h"
 #include "cddb/CDInfo.h"
+#include "cddb/RequestSpacing.h"
 #include "musicbrainz/MusicBrainzDiscId.h"
 
 namespace rova {
 
 namespace {
 
-constexpr int kMinimumSpacingMs = 1000;
-
-// When the last request of this program left; invalid before the first.
-QElapsedTimer& LastRequest() {
-    static QElapsedTimer timer;
-    return timer;
+// MusicBrainz asks for one request a second at the most.
+TRequestSpacing& Spacing() {
+    static TRequestSpacing spacing(std::chrono::seconds(1));
+    return spacing;
 }
 
 std::string WithoutTrailingSlashes(std::string url) {
@@ -55,14 +51,6 @@ std::string TMusicBrainzClient::LookupUrl(const std::string& discId) const {
     return FBaseUrl + "/ws/2/discid/" + discId + "?inc=artists+recordings&fmt=json";
 }
 
-void TMusicBrainzClient::WaitForRateLimit() const {
-    QElapsedTimer& last = LastRequest();
-    if (!last.isValid() || last.elapsed() >= kMinimumSpacingMs) return;
-    QEventLoop loop;
-    QTimer::singleShot(static_cast<int>(kMinimumSpacingMs - last.elapsed()), &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 std::vector<TMusicBrainzRelease> TMusicBrainzClient::LookUp(char Drive) {
     int trackCount = 0;
     {
@@ -83,8 +71,7 @@ std::vector<TMusicBrainzRelease> TMusicBrainzClient::LookUp(char Drive) {
                                               static_cast<quint16>(FProxyPort), QString::fromStdString(FProxyUser),
                                               QString::fromStdString(FProxyPassword)));
 
-    WaitForRateLimit();
-    LastRequest().start();
+    Spacing().WaitForTurn();
     int status = 0;
     const std::string body = BlockingHttpGet(
         *FHttpClient, request,

@@ -43,8 +43,6 @@ public:
     std::string LookupUrl(const std::string& discId) const;
 
 private:
-    void WaitForRateLimit() const;
-
     std::string FBaseUrl;
     std::string FProxyHost;
     int FProxyPort = 0;

@@ -1,30 +1,21 @@
 #include "verify/AccurateRipClient.h"
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 #include <chrono>
-#include <mutex>
-#include <optional>
 
 #include "cddb/BlockingHttpGet.h"
+#include "cddb/RequestSpacing.h"
 
 namespace rova::verify {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto kRequestInterval = std::chrono::seconds(1);
-
-std::mutex gRateLock;
-std::optional<Clock::time_point> gLastRequest;
-
-void WaitPumpingEvents(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
+// The database asks for one request a second at the most.
+TRequestSpacing& Spacing() {
+    static TRequestSpacing spacing(std::chrono::seconds(1));
+    return spacing;
 }
 
 std::string ServerText(const QUrl& url) {
@@ -49,25 +40,11 @@ TAccurateRipClient::TAccurateRipClient(std::string baseUrl)
 
 TAccurateRipClient::~TAccurateRipClient() = default;
 
-void TAccurateRipClient::KeepRequestRate() {
-    for (;;) {
-        std::unique_lock lock(gRateLock);
-        const auto now = Clock::now();
-        if (!gLastRequest || now - *gLastRequest >= kRequestInterval) {
-            gLastRequest = now;
-            return;
-        }
-        const auto rest = std::chrono::ceil<std::chrono::milliseconds>(*gLastRequest + kRequestInterval - now);
-        lock.unlock();
-        WaitPumpingEvents(static_cast<int>(rest.count()));
-    }
-}
-
 AccurateRipLookup TAccurateRipClient::Lookup(const AccurateRipIds& ids) {
     const QUrl url(QString::fromStdString(DbarUrl(FBaseUrl, ids)), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return Unreachable("Die AccurateRip-Adresse \"" + FBaseUrl + "\" ist keine gültige URL.");
-    KeepRequestRate();
+    Spacing().WaitForTurn();
 
     QNetworkRequest request(url);
     int status = 0;

@@ -29,9 +29,6 @@ public:
     AccurateRipLookup Lookup(const AccurateRipIds& ids);
 
 private:
-    // Waits (keeping events running) until a second has passed since the previous request.
-    static void KeepRequestRate();
-
     std::string FBaseUrl;
     int FRequestTimeout = 30000;
     std::unique_ptr<QNetworkAccessManager> FHttpClient;
