@@ -6,6 +6,7 @@
 
 #include "CdDriveList.h"
 #include "audio/CDRip.h"
+#include "audio/CdReadOffset.h"
 #include "platform/AppFiles.h"
 #include "platform/IniFile.h"
 
@@ -128,6 +129,19 @@ TCDStatus TCDIn::DriveStatus() {
     return playing ? cdsPlaying : cdsReady;
 }
 
+void TCDIn::SetReadOffset(int samples) {
+    if (Busy()) throw EACSException("The component is busy");
+    if (samples < -kMaxReadOffset || samples > kMaxReadOffset) throw EACSException("Read offset out of range");
+    FReadOffset = samples;
+}
+
+int32_t TCDIn::AudioEndSector() {
+    const int tracks = CdRip().CR_GetNumTocEntries();
+    int next = FEndPos.Track - 1;
+    while (next < tracks && CdRip().CR_GetTocEntry(next).btFlag == 0x10) ++next;
+    return static_cast<int32_t>(CdRip().CR_GetTocEntry(next).dwStartSector);
+}
+
 void TCDIn::RangeSectors(int32_t& start, int32_t& end) {
     CdRip().CR_ReadToc();
     start = static_cast<int32_t>(CdRip().CR_GetTocEntry(FStartPos.Track - 1).dwStartSector);
@@ -175,6 +189,17 @@ void TCDIn::OpenInput() {
     RangeSectors(start, end);
     FRangeBytes = ClampedBytes(int64_t(end) - start);
     FRipBufferSize = kRipBufferBytes;
+    FShift.reset();
+    if (FReadOffset != 0) {
+        const OffsetReadPlan plan = PlanOffsetRead(start, end, std::max(AudioEndSector(), end), FReadOffset);
+        start = plan.firstSector;
+        end = plan.endSector;
+        FShifted.clear();
+        FShiftedTaken = 0;
+        FShiftFinished = false;
+        FShift = std::make_unique<TReadOffsetShift>(
+            plan, [this](const uint8_t* pcm, size_t bytes) { FShifted.insert(FShifted.end(), pcm, pcm + bytes); });
+    }
     // A range that cannot be opened would otherwise end at once as an empty, "successful" rip.
     if (CdRip().CR_OpenRipper(&FRipBufferSize, start, end) != CR_OK) {
         ReleaseDrive();
@@ -184,14 +209,39 @@ void TCDIn::OpenInput() {
     }
 }
 
+void TCDIn::RipChunk() {
+    BufStart = 1;
+    int32_t abort = 0;
+    CdRip().CR_RipChunk(FRipBuffer.data(), &BufEnd, &abort);
+    BufEnd = std::clamp<int32_t>(BufEnd, 0, kRipBufferBytes);
+}
+
+void TCDIn::RefillShifted() {
+    if (FShiftedTaken < FShifted.size()) return;
+    FShifted.clear();
+    FShiftedTaken = 0;
+    while (FShifted.empty() && !FShiftFinished) {
+        RipChunk();
+        if (BufEnd > 0) {
+            FShift->Push(FRipBuffer.data(), static_cast<size_t>(BufEnd));
+        } else {
+            FShift->Finish();
+            FShiftFinished = true;
+        }
+    }
+}
+
 int TCDIn::ReadData(void* buffer, int bufferSize) {
     if (!Busy()) throw EACSException("The Stream is not opened");
-    if (BufStart > BufEnd) {
-        BufStart = 1;
-        int32_t abort = 0;
-        CdRip().CR_RipChunk(FRipBuffer.data(), &BufEnd, &abort);
-        BufEnd = std::clamp<int32_t>(BufEnd, 0, kRipBufferBytes);
+    if (FShift) {
+        RefillShifted();
+        const size_t n = std::min(static_cast<size_t>(std::max(bufferSize, 0)), FShifted.size() - FShiftedTaken);
+        std::memcpy(buffer, FShifted.data() + FShiftedTaken, n);
+        FShiftedTaken += n;
+        FPosition += static_cast<int64_t>(n);
+        return static_cast<int>(n);
     }
+    if (BufStart > BufEnd) RipChunk();
     const int n = std::min(bufferSize, BufEnd - BufStart + 1);
     std::memcpy(buffer, FRipBuffer.data() + BufStart - 1, static_cast<size_t>(std::max(n, 0)));
     BufStart += n;
@@ -201,6 +251,7 @@ int TCDIn::ReadData(void* buffer, int bufferSize) {
 
 void TCDIn::CloseInput() {
     CdRip().CR_CloseRipper();
+    FShift.reset();
     ReleaseDrive();
     FBusy = false;
     FSize = 0;

@@ -2,11 +2,16 @@
 // TCDIn: audio CD source over libcdrip. Queries run on the main thread; OpenInput on the thread
 // that calls Run; ReadData and CloseInput on the sink's worker. TrackInfo may run during a rip.
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "audio/ACS_Classes.h"
+
+namespace rova {
+class TReadOffsetShift;
+}
 
 namespace rova {
 
@@ -53,6 +58,10 @@ public:
     // chose to go on after the data-track warning).
     bool ForceDataTracks() const { return FForceDataTracks; }
     void SetForceDataTracks(bool value) { FForceDataTracks = value; }
+    // The drive's read offset in samples (±kMaxReadOffset): a track is handed out as the samples
+    // that many later than the drive reports them, zeros beyond the disc's audio. Set between runs.
+    int ReadOffset() const { return FReadOffset; }
+    void SetReadOffset(int samples);
 
     int DriveCount();
     std::string DriveName();
@@ -76,6 +85,12 @@ private:
     void ReleaseDrive();
     // Start and end sector of the range; reads the table of contents. Caller uses the drive.
     void RangeSectors(int32_t& start, int32_t& end);
+    // The sector after the disc's audio that the range belongs to: the next data track or the lead-out.
+    int32_t AudioEndSector();
+    // The next chunk from the drive into FRipBuffer; BufEnd is its size.
+    void RipChunk();
+    // With a read offset: fills FShifted from the drive's chunks until it holds something or the range is over.
+    void RefillShifted();
 
     std::mutex FDriveLock;  // guards FOpenCount and the active-drive switch
     int FOpenCount = 0;
@@ -88,6 +103,11 @@ private:
     int32_t FRangeBytes = 0;
     std::vector<uint8_t> FRipBuffer = std::vector<uint8_t>(kRipBufferBytes);
     int32_t FRipBufferSize = kRipBufferBytes;
+    int FReadOffset = 0;
+    std::unique_ptr<TReadOffsetShift> FShift;  // during a run with a read offset
+    std::vector<uint8_t> FShifted;             // handed-out samples not yet taken
+    size_t FShiftedTaken = 0;
+    bool FShiftFinished = false;
 };
 
 }  // namespace rova

@@ -18,6 +18,7 @@ struct FormatRow {
     OutputFormat format;
     const char* extension;
     const char* optionWord;
+    const char* displayName;
     const char* playlistPrefix;
     bool encodes;  // the sink compresses: work that several sinks at once can share out
     TACSFileOut* (*createSink)(TComponent* owner);
@@ -30,11 +31,11 @@ TACSFileOut* Create(TComponent* owner) {
 
 // In the order of the values.
 constexpr std::array<FormatRow, 5> kFormats{{
-    {OutputFormat::Mp3, "mp3", "mp3", "MP3 ", true, Create<TMP3Out>},
-    {OutputFormat::OggVorbis, "ogg", "ogg", "OGG ", true, Create<TVorbisOut>},
-    {OutputFormat::Wav, "wav", "wav", "WAVE ", false, Create<TWaveOut>},
-    {OutputFormat::Flac, "flac", "flac", "FLAC ", true, Create<TFlacOut>},
-    {OutputFormat::Opus, "opus", "opus", "OPUS ", true, Create<TOpusOut>},
+    {OutputFormat::Mp3, "mp3", "mp3", "MP3", "MP3 ", true, Create<TMP3Out>},
+    {OutputFormat::OggVorbis, "ogg", "ogg", "Ogg Vorbis", "OGG ", true, Create<TVorbisOut>},
+    {OutputFormat::Wav, "wav", "wav", "WAV", "WAVE ", false, Create<TWaveOut>},
+    {OutputFormat::Flac, "flac", "flac", "FLAC", "FLAC ", true, Create<TFlacOut>},
+    {OutputFormat::Opus, "opus", "opus", "Opus", "OPUS ", true, Create<TOpusOut>},
 }};
 
 const FormatRow& Row(OutputFormat format) {
@@ -49,6 +50,10 @@ const char* FileExtension(OutputFormat format) {
 
 const char* OptionWord(OutputFormat format) {
     return Row(format).optionWord;
+}
+
+const char* DisplayName(OutputFormat format) {
+    return Row(format).displayName;
 }
 
 const char* PlaylistPrefix(OutputFormat format) {

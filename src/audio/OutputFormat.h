@@ -1,6 +1,6 @@
 #pragma once
 // The formats a recording or a rip is written in, with what belongs to each: the file extension,
-// the word `rova` takes for it, a rip's playlist name, and the file sink that writes it. The
+// the word `rova` takes for it, its name for people, a rip's playlist name, and the file sink that writes it. The
 // values are the positions of the window's format choices; formats added later follow them.
 #include <optional>
 #include <string>
@@ -13,6 +13,8 @@ enum class OutputFormat { Mp3 = 0, OggVorbis = 1, Wav = 2, Flac = 3, Opus = 4 };
 
 // "mp3", "ogg", "wav", "flac", "opus": without the dot.
 const char* FileExtension(OutputFormat format);
+// The format's name in a rip's log: "MP3", "Ogg Vorbis", "WAV", "FLAC", "Opus".
+const char* DisplayName(OutputFormat format);
 // The value of rova's --format.
 const char* OptionWord(OutputFormat format);
 // What a rip's playlist name begins with: "MP3 ", "OGG ", "WAVE ".

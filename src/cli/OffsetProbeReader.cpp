@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "audio/CdRangeRead.h"
+
 namespace rova::cli {
 
 using namespace verify;
@@ -10,19 +12,9 @@ namespace {
 
 // The bytes of the tracks toc.tracks[first..last] in one read.
 std::string ReadTracks(TCDIn& cd, const DiscToc& toc, size_t first, size_t last) {
-    cd.SetStartTrack(toc.tracks[first].number);
-    cd.SetEndTrack(toc.tracks[last].number);
-    cd.OpenInput();
     std::string bytes;
-    std::vector<char> block(TCDIn::kRipBufferBytes);
-    try {
-        for (int got; (got = cd.ReadData(block.data(), static_cast<int>(block.size()))) > 0;)
-            bytes.append(block.data(), static_cast<size_t>(got));
-    } catch (...) {
-        cd.CloseInput();
-        throw;
-    }
-    cd.CloseInput();
+    ReadCdTracks(cd, toc.tracks[first].number, toc.tracks[last].number,
+                 [&bytes](const char* pcm, int got) { bytes.append(pcm, static_cast<size_t>(got)); });
     return bytes;
 }
 
@@ -41,7 +33,7 @@ OffsetProbe ReadOffsetProbe(TCDIn& cd, const DiscToc& toc, size_t index, size_t 
 
     OffsetProbe probe;
     probe.position = toc.PositionOf(audioOrdinal);
-    probe.trackSamples = int64_t(toc.EndOf(index) - toc.tracks[index].start) * kSamplesPerSector;
+    probe.trackSamples = toc.SamplesOf(index);
     // Sample positions relative to the start of what was read.
     const int64_t readSamples = int64_t(read.size()) / kBytesPerSample;
     const int64_t from = int64_t(toc.tracks[index].start - toc.tracks[first].start) * kSamplesPerSector - kMaxReadOffset;

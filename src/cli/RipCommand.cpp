@@ -13,9 +13,9 @@
 #include "cli/Command.h"
 #include "cli/RipCddbLookup.h"
 #include "cli/RipOptions.h"
-#include "cli/RipVerification.h"
 #include "CdDriveList.h"
 #include "verify/DriveToc.h"
+#include "verify/RipVerifier.h"
 #include "platform/SignalWatch.h"
 
 namespace rova::cli {
@@ -35,6 +35,13 @@ std::string OneLine(const std::string& text) {
     std::string line;
     for (char c : text)
         if (c != '\r') line += c == '\n' ? ' ' : c;
+    return line;
+}
+
+// The track's line on stdout; after a test read it also holds the test read's CRC32.
+std::string ResultLine(const verify::RipTrackReport& track) {
+    std::string line = verify::TrackResultLine(track.number, track.copy, track.verdict);
+    if (track.testCrc32) line += " test-crc32 " + verify::Hex8(*track.testCrc32);
     return line;
 }
 
@@ -162,19 +169,38 @@ int Rip(const std::vector<std::string>& words) {
     if (std::string error = ResolveTrackList(options.trackList, trackCount, tracks); !error.empty())
         return Fail(error);
 
+    cd->SetReadOffset(options.readOffset);
     RipReport report(options);
     const RipSessionSettings settings = SessionSettings(options, tracks);
-    TRipVerification verification(options, verify::ReadDriveToc(cd::DriveLetter(options.drive)), settings.tracks,
-                                  std::string(1, cd::DriveLetter(options.drive)) + ": " + cd->DriveName());
+    verify::TRipVerifier verifier(settings, verify::ReadDriveToc(cd::DriveLetter(options.drive)),
+                                  std::string(1, cd::DriveLetter(options.drive)) + ": " + cd->DriveName(),
+                                  options.readOffset);
+    if (options.test) {
+        try {
+            verifier.ReadTestCopies(*cd);
+        } catch (const std::exception& e) {
+            return Fail(std::string("Testlesen: ") + e.what());
+        }
+    }
     RipSessionEvents events = report.Events();
-    verification.Watch(events);
+    verifier.Watch(events);
     RipSession session(*cd, settings, events);
     // Ctrl+C or SIGTERM stops the rip as the window's "Abbrechen" does.
     const SignalWatch interrupts({SIGINT, SIGTERM}, [&session] { session.Cancel(); });
     const RipSummary summary = session.Run();
-    const int exitCode = report.Close(summary);
+    int exitCode = report.Close(summary);
     if (summary.stopped) return exitCode;
-    if (std::string error = verification.Finish(); !error.empty()) return Fail(error);
+    const std::vector<verify::RipTrackReport> verified = verifier.Finish();
+    for (const verify::RipTrackReport& track : verified) std::cout << ResultLine(track) << '\n';
+    std::cout.flush();
+    for (const verify::RipTrackReport& track : verified)
+        if (track.TestDiffers()) {
+            std::cerr << "rova: Titel " << track.number
+                      << ": Test- und Kopie-CRC32 sind verschieden, das Laufwerk hat den Titel nicht zweimal gleich "
+                         "gelesen.\n";
+            exitCode = 1;
+        }
+    if (std::string error = verifier.WriteLogAndCue(); !error.empty()) return Fail(error);
     return exitCode;
 }
 

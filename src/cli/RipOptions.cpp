@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "audio/CdReadOffset.h"
 #include "audio/Mp3BitRates.h"
 #include "audio/OutputFormat.h"
 #include "cli/EncoderOptions.h"
@@ -96,6 +97,15 @@ const ValueOption kValueOptions[] = {
                     ? ""
                     : "--jobs erwartet eine Zahl von 1 bis " + std::to_string(kMaxRipJobs);
      }},
+    {"--offset",
+     [](RipOptions& o, const std::string& v) {
+         const std::string digits = v.starts_with('+') ? v.substr(1) : v;
+         return ParseInt(digits, o.readOffset) && o.readOffset >= -kMaxReadOffset && o.readOffset <= kMaxReadOffset
+                    ? ""
+                    : "--offset erwartet den Leseversatz des Laufwerks in Samples, eine Zahl von -" +
+                          std::to_string(kMaxReadOffset) + " bis +" + std::to_string(kMaxReadOffset) +
+                          " (rova offset findet ihn)";
+     }},
     {"--titles",
      [](RipOptions& o, const std::string& v) {
          o.titles = Split(v, '|');
@@ -106,6 +116,7 @@ const ValueOption kValueOptions[] = {
 const FlagOption kFlagOptions[] = {
     {"--playlist", &RipOptions::playlist},
     {"--force-data", &RipOptions::forceData},
+    {"--test", &RipOptions::test},
 };
 
 }  // namespace
@@ -118,11 +129,14 @@ const char* const kRipUsage =
     "rova rip [--drive N] --tracks LIST --out DIR [--format mp3|ogg|wav|flac|opus] [--bitrate KBPS]\n"
     "         [--quality 10..100] [--flac-level 0..8] [--opus-bitrate 6..510]\n"
     "         [--album A] [--artist B] [--year Y] [--titles \"T1|T2|...\"] [--playlist] [--force-data]\n"
-    "         [--jobs N]\n"
+    "         [--jobs N] [--offset N] [--test]\n"
     "  Rip tracks of the CD in drive N (default 0) into DIR as \"01 Titel.mp3\" ... ; LIST like 1,3-5 or "
     "all.\n"
     "  The disc is read once, in order; N tracks are encoded at once (default: one\n"
-    "  per processor core; --jobs 1 reads and encodes track after track, as WAV files are always written).";
+    "  per processor core; --jobs 1 reads and encodes track after track, as WAV files are always written).\n"
+    "  --offset N shifts the audio by the drive's read offset (samples, see rova offset); --test reads\n"
+    "  each track twice and compares the CRC32s. Prints one line per track with its checksums and\n"
+    "  AccurateRip verdict and writes a log and a cue sheet beside the files.";
 
 std::string ParseRipOptions(const std::vector<std::string>& args, RipOptions& options) {
     for (size_t i = 0; i < args.size(); ++i) {

@@ -26,6 +26,8 @@ struct RipOptions {
     std::vector<std::string> titles;  // titles[i] names track i + 1
     bool playlist = false;
     bool forceData = false;
+    int readOffset = 0;  // samples, ±kMaxReadOffset
+    bool test = false;   // read each track twice and compare the CRC32s
     int jobs = DefaultRipJobs();  // encoders at work at once; 1 rips track after track
 };
 

@@ -2,6 +2,7 @@
 // A disc's table of contents as the verification needs it: sector numbers without the 150-sector
 // lead-in, each track starting at its index 01.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ struct DiscToc {
     // audio track of an enhanced CD ends where its session does, kEnhancedCdSessionGap before the
     // data track that follows it.
     int32_t EndOf(size_t index) const;
+    // The place in `tracks` of the track with this number; none when the disc has no such track.
+    std::optional<size_t> IndexOf(int number) const;
+    // The place among the audio tracks of the audio track at tracks[index], from 0.
+    size_t AudioOrdinalOf(size_t index) const;
+    // The track's length in stereo samples, from its index 01 to its end.
+    int64_t SamplesOf(size_t index) const;
     // The audio tracks in disc order.
     std::vector<DiscTocTrack> AudioTracks() const;
     // Where the audio track with this ordinal (0-based among the audio tracks) sits for the edge skips.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "verify/DbarReply.h"
-#include "verify/ReadOffset.h"
+#include "audio/CdReadOffset.h"
 #include "verify/TrackChecksums.h"
 
 namespace rova::verify {

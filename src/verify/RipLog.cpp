@@ -59,22 +59,22 @@ std::string TrackSection(const RipTrackReport& track) {
     return text;
 }
 
-std::string SummaryLine(const std::vector<RipTrackReport>& tracks) {
+}  // namespace
+
+std::string RipResultText(const std::vector<RipTrackReport>& tracks) {
     std::vector<NumberedVerdict> verdicts;
     std::vector<int> unreadable;
     std::vector<int> unstable;
     for (const auto& track : tracks) {
         verdicts.push_back({track.number, track.verdict});
         if (track.unreadableSectors > 0) unreadable.push_back(track.number);
-        if (track.testCrc32 && *track.testCrc32 != track.copy.crc32) unstable.push_back(track.number);
+        if (track.TestDiffers()) unstable.push_back(track.number);
     }
-    std::string line = "Zusammenfassung: " + AccurateRipSummary(verdicts);
-    if (!unstable.empty()) line += " Test und Kopie verschieden: Titel " + GermanNumberList(unstable) + ".";
-    if (!unreadable.empty()) line += " Unlesbare Sektoren in Titel " + GermanNumberList(unreadable) + ".";
-    return line + "\n";
+    std::string text = AccurateRipSummary(verdicts);
+    if (!unstable.empty()) text += " Test und Kopie verschieden: Titel " + GermanNumberList(unstable) + ".";
+    if (!unreadable.empty()) text += " Unlesbare Sektoren in Titel " + GermanNumberList(unreadable) + ".";
+    return text;
 }
-
-}  // namespace
 
 std::string SignedNumber(int value) {
     char text[16];
@@ -96,7 +96,7 @@ std::string WriteRipLog(const RipLogInput& input) {
     text += TocSection(input.toc);
     text += "\n";
     for (const auto& track : input.tracks) text += TrackSection(track) + "\n";
-    return text + SummaryLine(input.tracks);
+    return text + "Zusammenfassung: " + RipResultText(input.tracks) + "\n";
 }
 
 }  // namespace rova::verify

@@ -16,6 +16,9 @@ struct RipTrackReport {
     std::optional<uint32_t> testCrc32;   // CRC32 of the first read when the track was read twice
     TrackVerdict verdict;
     int unreadableSectors = 0;
+
+    // The drive could not read the track the same way twice.
+    bool TestDiffers() const { return testCrc32 && *testCrc32 != copy.crc32; }
 };
 
 struct RipLogInput {
@@ -30,6 +33,10 @@ struct RipLogInput {
 };
 
 std::string WriteRipLog(const RipLogInput& input);
+
+// What the rip of `tracks` came to, in German: the AccurateRip summary, then the tracks whose test
+// and copy differ and those with unreadable sectors. The log's last line, the window's message.
+std::string RipResultText(const std::vector<RipTrackReport>& tracks);
 
 // "+6", "0", "-472"
 std::string SignedNumber(int value);

@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "audio/CdReadOffset.h"
+
 namespace rova::verify {
 
-constexpr int kSamplesPerSector = 588;  // stereo samples in one CD frame
-constexpr int kBytesPerSample = 4;
+constexpr int kSamplesPerSector = kCdSamplesPerSector;
+constexpr int kBytesPerSample = kCdBytesPerSample;
 // AccurateRip leaves out the samples with multipliers below this at the start of a disc's first
 // track (five sectors less one sample) and this many at the end of its last track: drives with
 // different read offsets cannot all read them.

@@ -46,7 +46,7 @@ std::vector<OffsetProbe> Probes(const std::vector<DiscTrack>& tracks, int offset
     for (size_t i = 0; i < tracks.size(); ++i) {
         OffsetProbe probe;
         probe.position = toc.PositionOf(i);
-        probe.trackSamples = int64_t(toc.EndOf(i) - toc.tracks[i].start) * kSamplesPerSector;
+        probe.trackSamples = toc.SamplesOf(i);
         const int64_t first = int64_t(toc.tracks[i].start) * kSamplesPerSector - kMaxReadOffset;
         probe.pcm = SamplesWithZeros(delivered, first, first + probe.trackSamples + 2 * kMaxReadOffset);
         for (const auto& block : blocks) probe.entries.push_back(block.tracks[i]);

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <functional>
 
-namespace rova::verify {
+namespace rova {
 
 constexpr int kMaxReadOffset = 2939;
+constexpr int kCdSamplesPerSector = 588;  // stereo samples in one CD sector
+constexpr int kCdBytesPerSample = 4;       // 16-bit stereo
 
 // What to read for one track with an offset, in samples and sectors from the start of the
 // disc's audio (sector 0 = sample 0).
@@ -45,4 +47,4 @@ private:
     int64_t FPassBytesLeft;
 };
 
-}  // namespace rova::verify
+}  // namespace rova

@@ -1,22 +1,21 @@
-#include "verify/ReadOffset.h"
+#include "audio/CdReadOffset.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "verify/TrackChecksums.h"
 
-namespace rova::verify {
+namespace rova {
 
 OffsetReadPlan PlanOffsetRead(int32_t trackStart, int32_t trackEnd, int32_t discEnd, int offset) {
-    const int64_t wantedStart = int64_t(trackStart) * kSamplesPerSector + offset;
-    const int64_t wantedEnd = int64_t(trackEnd) * kSamplesPerSector + offset;
-    const int64_t discSamples = int64_t(discEnd) * kSamplesPerSector;
+    const int64_t wantedStart = int64_t(trackStart) * kCdSamplesPerSector + offset;
+    const int64_t wantedEnd = int64_t(trackEnd) * kCdSamplesPerSector + offset;
+    const int64_t discSamples = int64_t(discEnd) * kCdSamplesPerSector;
     const int64_t readStart = std::clamp<int64_t>(wantedStart, 0, discSamples);
     const int64_t readEnd = std::clamp<int64_t>(wantedEnd, readStart, discSamples);
     OffsetReadPlan plan;
-    plan.firstSector = static_cast<int32_t>(readStart / kSamplesPerSector);
-    plan.endSector = static_cast<int32_t>((readEnd + kSamplesPerSector - 1) / kSamplesPerSector);
-    plan.skipSamples = readStart - int64_t(plan.firstSector) * kSamplesPerSector;
+    plan.firstSector = static_cast<int32_t>(readStart / kCdSamplesPerSector);
+    plan.endSector = static_cast<int32_t>((readEnd + kCdSamplesPerSector - 1) / kCdSamplesPerSector);
+    plan.skipSamples = readStart - int64_t(plan.firstSector) * kCdSamplesPerSector;
     plan.leadingZeros = std::min(readStart - wantedStart, wantedEnd - wantedStart);
     plan.readSamples = readEnd - readStart;
     plan.trailingZeros = wantedEnd - wantedStart - plan.leadingZeros - plan.readSamples;
@@ -26,12 +25,12 @@ OffsetReadPlan PlanOffsetRead(int32_t trackStart, int32_t trackEnd, int32_t disc
 TReadOffsetShift::TReadOffsetShift(const OffsetReadPlan& plan, Output output)
     : FPlan(plan),
       FOutput(std::move(output)),
-      FSkipBytesLeft(plan.skipSamples * kBytesPerSample),
-      FPassBytesLeft(plan.readSamples * kBytesPerSample) {}
+      FSkipBytesLeft(plan.skipSamples * kCdBytesPerSample),
+      FPassBytesLeft(plan.readSamples * kCdBytesPerSample) {}
 
 void TReadOffsetShift::EmitZeros(int64_t samples) {
-    static const std::vector<uint8_t> zeros(size_t(kSamplesPerSector) * kBytesPerSample);
-    for (int64_t left = samples * kBytesPerSample; left > 0;) {
+    static const std::vector<uint8_t> zeros(size_t(kCdSamplesPerSector) * kCdBytesPerSample);
+    for (int64_t left = samples * kCdBytesPerSample; left > 0;) {
         const size_t bytes = static_cast<size_t>(std::min<int64_t>(left, int64_t(zeros.size())));
         FOutput(zeros.data(), bytes);
         left -= int64_t(bytes);
@@ -57,8 +56,8 @@ void TReadOffsetShift::Finish() {
     StartOnce();
     // A read that came short is padded as well, so the track keeps its length; the reader
     // reports the sectors it missed.
-    EmitZeros(FPassBytesLeft / kBytesPerSample + FPlan.trailingZeros);
+    EmitZeros(FPassBytesLeft / kCdBytesPerSample + FPlan.trailingZeros);
     FPassBytesLeft = 0;
 }
 
-}  // namespace rova::verify
+}  // namespace rova
