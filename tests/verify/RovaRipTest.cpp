@@ -136,5 +136,32 @@ TEST_F(RovaRip, TheLogAndTheCueSheetLieBesideTheFilesAndNameTheTracks) {
         EXPECT_NE(cue.find(wanted), std::string::npos) << wanted << " in\n" << cue;
 }
 
+TEST_F(RovaRip, ATestReadsEachTrackTwiceAndNamesBothCrcs) {
+    ShiftedImage image(kDisc, 0);
+    ScopedEnvironment environment({{"ROVA_ACCURATERIP_URL", std::string("http://127.0.0.1:1/accuraterip")}});
+    const auto result = Rova({"rip", "--drive", image.Drive(), "--tracks", "2,3", "--out", out.Path(), "--format",
+                              "mp3", "--album", "Rauschen", "--test"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto lines = Lines(result.out);
+    ASSERT_EQ(lines.size(), 2u) << result.out;
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(lines[i], TrackResultLine(int(i) + 2, known[i + 1], {Kind::Unreachable}) + " test-crc32 " +
+                                Hex8(known[i + 1].crc32));
+    const std::string log = ReadFileBytes(out.File("Rauschen.log"));
+    for (const std::string& wanted : {"Test-CRC32: " + Hex8(known[2].crc32), std::string("Test und Kopie: gleich"),
+                                     std::string("Format: MP3, 128 kBit/s")})
+        EXPECT_NE(log.find(wanted), std::string::npos) << wanted << " in\n" << log;
+}
+
+TEST_F(RovaRip, AnOffsetBeyondWhatDrivesHaveIsRefused) {
+    for (const char* offset : {"2940", "-2940", "12a"}) {
+        SCOPED_TRACE(offset);
+        const auto result = Rova({"rip", "--tracks", "all", "--out", out.Path(), "--offset", offset});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "rova: --offset erwartet den Leseversatz des Laufwerks in Samples, eine Zahl von -2939 "
+                              "bis +2939 (rova offset findet ihn)\n");
+    }
+}
+
 }  // namespace
 }  // namespace rova::test
