@@ -61,6 +61,14 @@ int CdToc::TrackStartFrame(int track) const {
     return start;
 }
 
+int CdToc::TrackPregapFrames(int track) const {
+    CheckTrack(track);
+    const auto number = static_cast<track_t>(cdio_get_first_track_num(FDevice) + track - 1);
+    const lba_t pregap = cdio_get_track_pregap_lba(FDevice, number);
+    if (pregap == CDIO_INVALID_LBA) return 0;
+    return std::max(0, TrackStartFrame(track) - pregap);
+}
+
 int CdToc::LeadOutFrame() const {
     const lba_t leadOut = cdio_get_track_lba(FDevice, CDIO_CDROM_LEADOUT_TRACK);
     if (leadOut == CDIO_INVALID_LBA) Fail("Das Ende der CD ist nicht lesbar.");

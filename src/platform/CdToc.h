@@ -48,6 +48,9 @@ public:
     CdMsf TrackStart(int track) const;
     CdMsf TrackLength(int track) const;
     bool TrackIsAudio(int track) const;
+    // Frames from the track's index 00 to its index 01, as the disc reports them; 0 where it
+    // reports none (drives often keep them to themselves, disc images name them).
+    int TrackPregapFrames(int track) const;
     // The disc's CD-Text; all fields empty when it has none.
     CdTextFields Text() const;
 

@@ -28,14 +28,6 @@ bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-const DiscTocTrack* TocTrack(const DiscToc& toc, int number, size_t* index) {
-    for (size_t i = 0; i < toc.tracks.size(); ++i)
-        if (toc.tracks[i].number == number) {
-            *index = i;
-            return &toc.tracks[i];
-        }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -54,12 +46,12 @@ std::string WriteCueSheet(const CueSheetInput& input) {
     const CueTrackEntry* previous = nullptr;
     int32_t previousStart = 0;
     for (const auto& entry : input.tracks) {
-        size_t index = 0;
-        const DiscTocTrack* track = TocTrack(input.toc, entry.number, &index);
+        const std::optional<size_t> index = input.toc.IndexOf(entry.number);
+        const DiscTocTrack* track = index ? &input.toc.tracks[*index] : nullptr;
         const int32_t pregap = track ? track->pregap : 0;
         // The pregap is at the end of the previous file only when that file holds the track before.
-        const bool pregapInPreviousFile = previous && pregap > 0 && index > 0 &&
-                                          input.toc.tracks[index - 1].number == previous->number;
+        const bool pregapInPreviousFile = previous && pregap > 0 && *index > 0 &&
+                                          input.toc.tracks[*index - 1].number == previous->number;
         const std::string file = "FILE " + Quoted(entry.fileName) + " " + CueFileType(entry.fileName) + "\n";
         if (!pregapInPreviousFile) text += file;
         char number[8];

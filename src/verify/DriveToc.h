@@ -5,7 +5,7 @@
 namespace rova::verify {
 
 // driveLetter: 'A' for drive 0. Raises ECdTocError when there is no drive or no readable disc.
-// Pregaps are not read here: every track's pregap is 0.
+// Pregaps are those the disc reports (0 where it reports none).
 DiscToc ReadDriveToc(char driveLetter);
 
 }  // namespace rova::verify

@@ -128,6 +128,7 @@ std::string WriteDiscImage(const std::string& folder, const std::vector<DiscTrac
         std::snprintf(header, sizeof header, "  TRACK %02zu %s\n", i + 1,
                       tracks[i].data ? "MODE1/2352" : "AUDIO");
         cue += header;
+        if (tracks[i].pregapFrames > 0) cue += "    INDEX 00 " + Msf(start - tracks[i].pregapFrames) + "\n";
         cue += "    INDEX 01 " + Msf(start) + "\n";
         start += tracks[i].frames;
     }

@@ -17,6 +17,7 @@ struct DiscTrack {
     bool data = false;       // a MODE1/2352 data track instead of audio
     uint32_t noiseSeed = 0;  // not 0: white noise from this seed on both channels instead of tones
     int silentFrames = 0;    // the first frames of an audio track are silence
+    int pregapFrames = 0;    // the cue sheet's INDEX 00 lies this many frames before INDEX 01 (in the track before)
 
     static DiscTrack Seconds(double seconds, double leftHz = 440.0, double rightHz = 660.0);
     static DiscTrack Frames(int frames, double leftHz = 440.0, double rightHz = 660.0);

@@ -136,6 +136,22 @@ TEST_F(RovaRip, TheLogAndTheCueSheetLieBesideTheFilesAndNameTheTracks) {
         EXPECT_NE(cue.find(wanted), std::string::npos) << wanted << " in\n" << cue;
 }
 
+TEST(RovaRipCue, PregapsStandAsTheDiscReportsThem) {
+    std::vector<DiscTrack> disc{DiscTrack::Noise(300, 84), DiscTrack::Noise(300, 85), DiscTrack::Noise(300, 86)};
+    disc[2].pregapFrames = 152;  // 2 s 2 frames, at the end of track 2's file
+    ShiftedImage image(disc, 0);
+    TempDir out;
+    ScopedEnvironment environment({{"ROVA_ACCURATERIP_URL", std::string("http://127.0.0.1:1/accuraterip")}});
+    const auto result = Rova({"rip", "--drive", image.Drive(), "--tracks", "all", "--out", out.Path(), "--format",
+                              "wav", "--album", "Pausen"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string cue = ReadFileBytes(out.File("Pausen.cue"));
+    const std::string trackThree = "  TRACK 03 AUDIO\n    TITLE \"Titel\"\n    PERFORMER \"\"\n"
+                                   "    INDEX 00 00:01:73\nFILE \"03 Titel.wav\" WAVE\n    INDEX 01 00:00:00\n";
+    EXPECT_NE(cue.find(trackThree), std::string::npos) << cue;
+    EXPECT_EQ(cue.find("INDEX 00"), cue.rfind("INDEX 00")) << cue;  // the other tracks have none
+}
+
 TEST_F(RovaRip, ATestReadsEachTrackTwiceAndNamesBothCrcs) {
     ShiftedImage image(kDisc, 0);
     ScopedEnvironment environment({{"ROVA_ACCURATERIP_URL", std::string("http://127.0.0.1:1/accuraterip")}});

@@ -14,7 +14,7 @@ DiscToc ImageToc(const std::vector<DiscTrack>& tracks) {
     DiscToc toc;
     int32_t start = 0;
     for (size_t i = 0; i < tracks.size(); ++i) {
-        toc.tracks.push_back({static_cast<int>(i) + 1, start, !tracks[i].data, 0});
+        toc.tracks.push_back({static_cast<int>(i) + 1, start, !tracks[i].data, tracks[i].pregapFrames});
         start += tracks[i].frames;
     }
     toc.leadout = start;

@@ -15,7 +15,7 @@
 
 namespace rova::test {
 
-// The table of contents of an image WriteDiscImage makes from `tracks` (no pregaps).
+// The table of contents of an image WriteDiscImage makes from `tracks`.
 verify::DiscToc ImageToc(const std::vector<DiscTrack>& tracks);
 
 // Our checksums of one track's bytes, fed in one piece.
