@@ -171,7 +171,7 @@ TEST(BashCompletion, OffersCommandsOptionsAndValuesFromTheHelp) {
     };
     const Case cases[] = {
         {{"rova", "r"}, "record rip "},
-        {{"rova", "rip", "--t"}, "--titles --tracks "},
+        {{"rova", "rip", "--t"}, "--test --titles --tracks "},
         {{"rova", "rip", "--format", ""}, "flac mp3 ogg opus wav "},
         {{"rova", "record", "--kind", ""}, "ds wave "},
         {{"rova", "record", "--format", ""}, "flac mp3 ogg opus wav "},
