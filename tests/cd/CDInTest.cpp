@@ -201,6 +201,24 @@ TEST_F(CDIn, TheDiscIsClosedSoonAfterTheLastTrack) {
     cd->CloseInput();
 }
 
+// A caller that knows its rip is over closes the disc without waiting; a later rip reads again.
+TEST_F(CDIn, EndRipClosesTheDiscAtOnce) {
+    const std::string bin = std::filesystem::path(cue).replace_extension(".bin").string();
+    SelectRange(1, 1);
+    cd->OpenInput();
+    EXPECT_EQ(ReadAll(*cd), TrackBytes(tracks, 1));
+    cd->CloseInput();
+    cd->EndRip();
+    EXPECT_FALSE(FileOpenHere(bin));
+
+    SelectRange(3, 3);
+    cd->OpenInput();
+    EXPECT_EQ(ReadAll(*cd), TrackBytes(tracks, 3));
+    cd->CloseInput();
+    cd->EndRip();
+    EXPECT_FALSE(FileOpenHere(bin));
+}
+
 TEST_F(CDIn, ARangeToTheLeadOutAndAnEmptyEndRange) {
     SelectRange(3, 3);
     EXPECT_EQ(cd->RangeByteCount(), 150 * kBytesPerFrame);
