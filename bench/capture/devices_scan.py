@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """`rova devices` beside `arecord -L` and `cd-drive` (the CD part), in one run: the commands
 take turns for ROUNDS rounds; prints the median wall and CPU time of each and the ratio
-rova / (arecord -L + CD part) (goal: at most 1.5), plus the openat calls of one run of each.
+rova / (arecord -L + CD part) (goal: at most 1.2), plus the openat calls of one run of each.
+`rova --help` runs beside them: the start-up (libraries and Qt) every command pays before it
+does anything, and what is left of `rova devices` without it.
 
 Usage: bench/capture/devices_scan.py [BUILD_DIR]   (default: build)
 """
@@ -24,7 +26,7 @@ def openat_calls(command):
 def main():
     rova = os.path.join(measure.build_folder(sys.argv), "bin", "rova")
     commands = {"rova devices": [rova, "devices"], "arecord -L": ["arecord", "-L"],
-                "CD part (cd-drive -q)": ["cd-drive", "-q"]}
+                "CD part (cd-drive -q)": ["cd-drive", "-q"], "rova start-up (--help)": [rova, "--help"]}
     runs = {name: [] for name in commands}
     for _ in range(ROUNDS):
         for name, command in commands.items():
@@ -36,8 +38,9 @@ def main():
               f"{openat_calls(commands[name])} openat calls")
     for field in ("wall", "cpu"):
         reference = sum(measure.median(runs[name], field) for name in ("arecord -L", "CD part (cd-drive -q)"))
-        print(f"ratio {field}: rova devices / (arecord -L + CD part) = "
-              f"{measure.median(runs['rova devices'], field) / reference:.2f}")
+        ours = measure.median(runs["rova devices"], field)
+        print(f"ratio {field}: rova devices / (arecord -L + CD part) = {ours / reference:.2f}; without rova's "
+              f"start-up {(ours - measure.median(runs['rova start-up (--help)'], field)) / reference:.2f}")
 
 
 if __name__ == "__main__":

@@ -280,6 +280,15 @@ CR_EXPORT int32_t CR_OpenRipper(int32_t* bufferSize, int32_t startSector, int32_
     return ripper.reader.Open(device, startSector, endSector) ? CR_OK : CR_ERROR;
 }
 
+// The caller's rip is over: the parked reader closes at once instead of after the pause, and the
+// memory it held goes back to the system before the caller goes on to other work.
+CR_EXPORT int32_t CR_EndRip() {
+    LibraryState& state = State();
+    state.ripOver.Disarm();
+    CloseParkedReader(state.ripper);
+    return CR_OK;
+}
+
 // The reader stays parked: the next track of an album usually begins where this range ended.
 CR_EXPORT int32_t CR_CloseRipper() {
     LibraryState& state = State();

@@ -164,6 +164,10 @@ void TCDIn::RefreshDrives() {
     if (const auto refresh = CdRip().CR_RefreshDrives) refresh();
 }
 
+void TCDIn::EndRip() {
+    if (const auto end = CdRip().CR_EndRip) end();
+}
+
 int TCDIn::UnreadableSectors() const {
     const auto count = CdRip().CR_GetNumberOfUnreadableSectors;
     return count ? count() : 0;

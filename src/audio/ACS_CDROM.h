@@ -73,6 +73,10 @@ public:
     // Sectors of the current (or last) run that could not be read even after retries.
     int UnreadableSectors() const;
 
+    // After a rip's last track: the drive and the reading's memory are given back now rather than
+    // after the pause in which another track of the rip might follow.
+    void EndRip();
+
     // After a device change (a drive or a disc came or went): the drive list and the table of
     // contents, which are kept between queries, are read afresh at the next query.
     static void RefreshDrives();

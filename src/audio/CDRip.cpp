@@ -61,6 +61,7 @@ public:
         ROVA_BIND(CR_ScanForC2Errors);
         ROVA_BIND(CR_GetNumberOfUnreadableSectors);
         ROVA_BIND(CR_RefreshDrives);
+        ROVA_BIND(CR_EndRip);
 #undef ROVA_BIND
         FLoaded = e.CR_Init && e.CR_DeInit && e.CR_GetNumCDROM && e.CR_SetActiveCDROM &&
                   e.CR_GetCDROMParameters && e.CR_ReadToc && e.CR_GetNumTocEntries && e.CR_GetTocEntry &&

@@ -29,6 +29,8 @@ struct CdRipEntryPoints {
     IntProc CR_GetNumberOfUnreadableSectors = nullptr;
     // Optional: drops the library's kept drive list and table of contents.
     IntProc CR_RefreshDrives = nullptr;
+    // Optional: closes the reader parked after a rip's last track at once.
+    IntProc CR_EndRip = nullptr;
 
     // Bound for completeness; the CD source does not call them.
     IntProc CR_GetCDRipVersion = nullptr, CR_GetActiveCDROM = nullptr, CR_GetCDROMType = nullptr,

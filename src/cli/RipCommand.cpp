@@ -188,6 +188,8 @@ int Rip(const std::vector<std::string>& words) {
     // Ctrl+C or SIGTERM stops the rip as the window's "Abbrechen" does.
     const SignalWatch interrupts({SIGINT, SIGTERM}, [&session] { session.Cancel(); });
     const RipSummary summary = session.Run();
+    // The checksum lookup and the records that follow need none of the reading's memory.
+    cd->EndRip();
     int exitCode = report.Close(summary);
     if (summary.stopped) return exitCode;
     const std::vector<verify::RipTrackReport> verified = verifier.Finish();

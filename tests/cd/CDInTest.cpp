@@ -185,8 +185,8 @@ bool FileOpenHere(const std::string& path) {
 }
 
 // Between the tracks of a rip the disc stays open; once no track follows, the rip is over and
-// the disc is closed again.
-TEST_F(CDIn, TheDiscIsClosedSoonAfterTheLastTrack) {
+// the disc is closed again, or at once when the caller says the rip has ended.
+TEST_F(CDIn, TheDiscIsClosedSoonAfterTheLastTrackOrWhenTheRipEnds) {
     const std::string bin = std::filesystem::path(cue).replace_extension(".bin").string();
     SelectRange(1, 1);
     cd->OpenInput();
@@ -199,6 +199,9 @@ TEST_F(CDIn, TheDiscIsClosedSoonAfterTheLastTrack) {
     cd->OpenInput();
     EXPECT_EQ(ReadAll(*cd), TrackBytes(tracks, 3));
     cd->CloseInput();
+    EXPECT_TRUE(FileOpenHere(bin));
+    cd->EndRip();
+    EXPECT_FALSE(FileOpenHere(bin));
 }
 
 TEST_F(CDIn, ARangeToTheLeadOutAndAnEmptyEndRange) {
