@@ -41,7 +41,8 @@ public:
     void UntickAll();
     bool AnyTicked() const;
     bool AnyAudioTrack() const;
-    // The first row whose title cannot name a file; -1 when every title can.
+    // The first row whose title cannot name a file (the title check tells the user why); -1 when
+    // every title can.
     int FirstUnusableTitle() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;

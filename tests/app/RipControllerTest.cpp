@@ -87,7 +87,7 @@ TEST_F(RipControllerTest, EachCheckBeforeTheRipTellsTheUserInTurnAndNothingIsRip
     struct Case {
         std::function<void(TRipRequest&)> prepare;
         MessageKind kind;
-        QString text;  // empty: no message
+        QString text;  // how the message begins
         QString viewLine;
     };
     const Case cases[] = {
@@ -102,7 +102,8 @@ TEST_F(RipControllerTest, EachCheckBeforeTheRipTellsTheUserInTurnAndNothingIsRip
          },
          MessageKind::Warning, "Bitte stoppen Sie zuerst den CD Player!", ""},
         // The title check looks at unticked rows too; the row shows why.
-        {[this](TRipRequest&) { tracks.SetTitle(2, "Wer?"); }, MessageKind::Information, "", "row 2"},
+        {[this](TRipRequest&) { tracks.SetTitle(2, "Wer?"); }, MessageKind::Error,
+         "Ein Titel darf keines der folgenden Zeichen enthalten:", "row 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -111,13 +112,9 @@ TEST_F(RipControllerTest, EachCheckBeforeTheRipTellsTheUserInTurnAndNothingIsRip
         TRipRequest request = Request();
         c.prepare(request);
         controller->Rip(request);
-        if (c.text.isEmpty()) {
-            EXPECT_TRUE(messages.Shown().empty());
-        } else {
-            ASSERT_EQ(messages.Shown().size(), 1u);
-            EXPECT_EQ(messages.Last().kind, c.kind);
-            EXPECT_EQ(messages.Last().text, c.text);
-        }
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Last().kind, c.kind);
+        EXPECT_TRUE(messages.Last().text.startsWith(c.text)) << messages.Last().text.toStdString();
         EXPECT_EQ(lines, c.viewLine.isEmpty() ? QStringList{} : QStringList{c.viewLine});
     }
     EXPECT_EQ(Marks(), (std::vector<int>{tmNone, tmNone, tmBadTitle}));

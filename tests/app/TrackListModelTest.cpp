@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 
 #include "app/TrackListModel.h"
+#include "support/ScriptedMessageService.h"
 
 namespace rova {
 namespace {
@@ -77,11 +78,15 @@ TEST_F(TrackListModelTest, DataTracksAreLeftOutOfTickAllAndReadAsSuch) {
     EXPECT_TRUE(tracks.AnyAudioTrack());
 }
 
-TEST_F(TrackListModelTest, TheFirstTitleThatCannotNameAFileIsFound) {
+TEST_F(TrackListModelTest, TheFirstTitleThatCannotNameAFileIsFoundAndTheUserTold) {
+    test::ScriptedMessageService messages;
     EXPECT_EQ(tracks.FirstUnusableTitle(), -1);
+    EXPECT_TRUE(messages.Shown().empty());
     tracks.SetTitle(2, "Wer?");
     tracks.SetTitle(1, "a:b");
     EXPECT_EQ(tracks.FirstUnusableTitle(), 1);
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Last().kind, MessageKind::Error);
 }
 
 }  // namespace
