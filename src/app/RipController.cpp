@@ -165,7 +165,8 @@ void TRipController::MarkRipped(int track, int unreadableSectors) {
     if (track > FTracks.Rows()) return;
     if (unreadableSectors) {
         MarkStopped(track);
-        ShowMessage(MessageKind::Warning, QString::fromStdString(UnreadableSectorsText(track, unreadableSectors)));
+        ShowMessage(MessageKind::Warning,
+                    QString::fromStdString(UnreadableSectorsText(track, unreadableSectors)));
         return;
     }
     FTracks.SetMark(track - 1, tmRipped);

@@ -19,18 +19,17 @@ QString TrackNumber(int track) {
     return QString::asprintf(track <= 9 ? "0%d" : "%d", track);
 }
 
-QString ColumnText(const TrackListModel::Track& track, int column) {
-    switch (column) {
-        case TrackListModel::TitleColumn:
-            return track.title;
-        case TrackListModel::NumberColumn:
-            return TrackNumber(track.number);
-        case TrackListModel::TimeColumn:
-            return TrackTime(track.minutes, track.seconds);
-        default:
-            return {};
-    }
-}
+// Each column's heading and what it shows of a track, in the order of TrackListModel::Column.
+struct ColumnShape {
+    const char* heading;
+    QString (*text)(const TrackListModel::Track&);
+};
+constexpr ColumnShape kColumns[TrackListModel::ColumnCount] = {
+    {"Titel", [](const TrackListModel::Track& track) { return track.title; }},
+    {"Nr.", [](const TrackListModel::Track& track) { return TrackNumber(track.number); }},
+    {"Spieldauer",
+     [](const TrackListModel::Track& track) { return TrackTime(track.minutes, track.seconds); }},
+};
 
 // A data track's row reads as one, to the eye and to a screen reader.
 QVariant DataTrackData(int role) {
@@ -117,7 +116,7 @@ int TrackListModel::columnCount(const QModelIndex& parent) const {
 QVariant TrackListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
     const Track& track = FTracks[index.row()];
-    if (role == Qt::DisplayRole || role == Qt::EditRole) return ColumnText(track, index.column());
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return kColumns[index.column()].text(track);
     if (index.column() == TitleColumn && role == Qt::CheckStateRole)
         return track.ticked ? Qt::Checked : Qt::Unchecked;
     if (index.column() == TitleColumn && role == kTrackMarkRole) return static_cast<int>(track.mark);
@@ -149,17 +148,9 @@ Qt::ItemFlags TrackListModel::flags(const QModelIndex& index) const {
 }
 
 QVariant TrackListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    switch (section) {
-        case TitleColumn:
-            return QStringLiteral("Titel");
-        case NumberColumn:
-            return QStringLiteral("Nr.");
-        case TimeColumn:
-            return QStringLiteral("Spieldauer");
-        default:
-            return {};
-    }
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
+        return {};
+    return QString::fromUtf8(kColumns[section].heading);
 }
 
 }  // namespace rova

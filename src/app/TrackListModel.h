@@ -12,7 +12,8 @@ namespace rova {
 
 class TrackListModel : public QAbstractTableModel {
 public:
-    // The grid's columns, left to right. A new column goes here, in headerData and in data.
+    // The grid's columns, left to right. A new column is named here and shaped (heading, text) in
+    // the column table beside data().
     enum Column { TitleColumn, NumberColumn, TimeColumn, ColumnCount };
 
     struct Track {

@@ -47,7 +47,8 @@ void MarkRows(const TBassControls& Controls, int playing) {
     QAbstractItemModel* rows = grid->model();
     if (rows->rowCount() == 0) return;
     grid->setUpdatesEnabled(false);
-    for (int row = 0; row < rows->rowCount(); ++row) rows->setData(RowIndex(Controls, row), tmNone, kTrackMarkRole);
+    for (int row = 0; row < rows->rowCount(); ++row)
+        rows->setData(RowIndex(Controls, row), tmNone, kTrackMarkRole);
     if (playing >= 0 && playing < rows->rowCount())
         rows->setData(RowIndex(Controls, playing), tmPlaying, kTrackMarkRole);
     grid->setUpdatesEnabled(true);

@@ -30,7 +30,9 @@ protected:
         return form->CdTracks->index(row, column);
     }
     // The text the grid shows in the cell.
-    QString Text(int row, int column = TrackListModel::TitleColumn) const { return Cell(row, column).data().toString(); }
+    QString Text(int row, int column = TrackListModel::TitleColumn) const {
+        return Cell(row, column).data().toString();
+    }
     int Mark(int row) const { return form->CdTracks->At(row).mark; }
     bool Ticked(int row) const { return form->CdTracks->At(row).ticked; }
     void Tick(std::initializer_list<int> rows);

@@ -91,8 +91,8 @@ TEST_F(RipControllerTest, EachCheckBeforeTheRipTellsTheUserInTurnAndNothingIsRip
         QString viewLine;
     };
     const Case cases[] = {
-        {[](TRipRequest& r) { r.folder.clear(); }, MessageKind::Information, "Bitte das Zielverzeichnis angeben!",
-         "focus folder"},
+        {[](TRipRequest& r) { r.folder.clear(); }, MessageKind::Information,
+         "Bitte das Zielverzeichnis angeben!", "focus folder"},
         {[this](TRipRequest& r) { r.folder = QString::fromStdString(dir.File("gone/")); }, MessageKind::Error,
          QString::fromUtf8(kRipFolderMissingText), "focus folder"},
         {[](TRipRequest&) {}, MessageKind::Information, "Sie haben nichts ausgewählt!", "focus tracks"},

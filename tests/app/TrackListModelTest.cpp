@@ -28,11 +28,13 @@ protected:
 TEST_F(TrackListModelTest, ColumnsShowTitleNumberAndTime) {
     ASSERT_EQ(tracks.rowCount(), 3);
     ASSERT_EQ(tracks.columnCount(), TrackListModel::ColumnCount);
-    const QStringList expected[] = {{"Eins", "01", "0:59"}, {"Daten", "02", "4:07"}, {"Zwölf", "12", "10:05"}};
+    const QStringList expected[] = {
+        {"Eins", "01", "0:59"}, {"Daten", "02", "4:07"}, {"Zwölf", "12", "10:05"}};
     for (int row = 0; row < 3; ++row)
-        EXPECT_EQ((QStringList{Shown(row, TrackListModel::TitleColumn), Shown(row, TrackListModel::NumberColumn),
-                               Shown(row, TrackListModel::TimeColumn)}),
-                  expected[row]);
+        EXPECT_EQ(
+            (QStringList{Shown(row, TrackListModel::TitleColumn), Shown(row, TrackListModel::NumberColumn),
+                         Shown(row, TrackListModel::TimeColumn)}),
+            expected[row]);
     EXPECT_EQ(tracks.headerData(TrackListModel::TimeColumn, Qt::Horizontal).toString(), "Spieldauer");
     // Only the title is ticked and edited; number and time are read only.
     EXPECT_TRUE(tracks.flags(tracks.index(0, TrackListModel::TitleColumn)) & Qt::ItemIsEditable);
