@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     form.FormCreate({});
     rova::CreateForm2(&form);
     form.PageControl1->setCurrentWidget(form.CdPage);
-    if (form.CdTracksGrid->topLevelItemCount() != kTracks) qFatal("the image's tracks are not listed");
+    if (form.CdTracks->Rows() != kTracks) qFatal("the image's tracks are not listed");
 
     Idle(2);
     const long idleKib = ResidentKib();

@@ -20,7 +20,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -35,7 +35,7 @@
 #include "app/NeedleMeter.h"
 #include "app/NotificationPopup.h"
 #include "app/RadioGroup.h"
-#include "app/RipProgressText.h"
+#include "app/RipController.h"
 #include "app/RecordingController.h"
 #include "app/RemainingTimeLabel.h"
 #include "app/RollUpGroupBox.h"
@@ -44,6 +44,7 @@
 #include "app/RecordFormatSetting.h"
 #include "app/StoredPassword.h"
 #include "app/TimePanel.h"
+#include "app/TrackListModel.h"
 #include "app/TrayGauge.h"
 #include "app/UStopwatchLabel.h"
 #include "audio/ACS_Audio.h"
@@ -105,7 +106,6 @@ public:
 
     // ---- Run state shared by recording and ripping
     TACSOutput* ActiveOutput = nullptr;  // the sink of the current recording or test
-    int CurrentTrack = 0;       // row of the track being read by the rip
 
     // ---- Pages
     QTabWidget* PageControl1;
@@ -176,8 +176,9 @@ public:
     QGroupBox* PanelCdTracks;
     // Says why there are no tracks to rip (no drive, no audio CD); hidden otherwise.
     QLabel* lblCdStatus;
-    QTreeWidget* CdTracksGrid;
-    QList<QIcon> CdTrackGridImageList;
+    TrackListModel* CdTracks;  // the tracks of the disc, shown by CdTracksGrid
+    QTreeView* CdTracksGrid;
+    QList<QIcon> CdTrackGridImageList;  // the rows' marks as the grid paints them
     QMenu* PopUpCdGrid;
     QAction* checkAll;
     QAction* CheckAllClear;
@@ -323,19 +324,13 @@ public:
     // Adds the row of `track` (1-based) with its playing time; raises "Track out of range." for a
     // track the disc does not have.
     void AddTrackRow(const QString& title, int track);
-    // Shows mark `mark` (TrackMark) on row `row` of CdTracksGrid.
-    void MarkTrackRow(int row, int mark);
     void BindCdPageHandlers();
     // The shared progress step of the three sinks during a recording: the volume slider follows
     // the system's wave volume.
     void FollowWaveVolume();
-    // The rip of the ticked rows, once the checks before it are passed.
-    void RipTickedRows(const QString& folder, OutputFormat format);
-    // The session's events as row marks, messages and the dialog's progress told by `progressText`.
-    RipSessionEvents RowRipEvents(const TRipProgressText& progressText);
-    RipSession* ActiveRip = nullptr;      // the rip under way
-    bool RipLoopRunning = false;          // RipCheckedTracks is between its first and its last track
-    bool DeviceChangedDuringRip = false;  // the tracks are read again when the rip is over
+    // The rip of the ticked rows, its checks, marks and dialog; the handlers above forward to it.
+    std::unique_ptr<TRipController> Ripper;
+    void CreateRipper();
 
     // ---- FreeDB lookup (MainFreeDb.cpp)
     void SetupFreeDbConnection();

@@ -10,7 +10,6 @@ bass::TBassControls TForm1::BassControls() {
             .cbRecordTest = cbRecordTest,
             .cbShowCdDrives = cbShowCdDrives,
             .CdTracksGrid = CdTracksGrid,
-            .CdTrackGridImageList = &CdTrackGridImageList,
             .CdPlayerPanel = CdPlayerPanel,
             .btnCdBack = btnCdBack,
             .btnCdPlay = btnCdPlay,

@@ -13,6 +13,7 @@
 #include "app/Main.h"
 #include "app/ReflowLayout.h"
 #include "app/StepSpinBox.h"
+#include "app/TrackListModel.h"
 #include "app/TrackTitleDelegate.h"
 #include "bass/PaintedIcon.h"
 #include "bass/TrackMarkIcons.h"
@@ -130,23 +131,24 @@ QWidget* TForm1::BuildDriveAndTrackColumn() {
     PanelCdTracks = Named(new QGroupBox(QStringLiteral("CD Titel"), column), "PanelCdTracks");
     PanelCdTracks->setEnabled(false);
     CdTrackGridImageList = MakeTrackMarkIcons();
-    CdTracksGrid = Named(new QTreeWidget(PanelCdTracks), "CdTracksGrid");
+    CdTracks = new TrackListModel(this);
+    CdTracksGrid = Named(new QTreeView(PanelCdTracks), "CdTracksGrid");
     CdTracksGrid->setAccessibleName(PanelCdTracks->title());
-    CdTracksGrid->setColumnCount(3);
-    CdTracksGrid->setHeaderLabels({QStringLiteral("Titel"), QStringLiteral("Nr."), QStringLiteral("Spieldauer")});
-    CdTracksGrid->headerItem()->setIcon(0, CdTrackGridImageList[tmNone]);
+    CdTracksGrid->setModel(CdTracks);
     CdTracksGrid->header()->setSectionsClickable(false);
     CdTracksGrid->header()->setStretchLastSection(false);
-    CdTracksGrid->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    CdTracksGrid->header()->setSectionResizeMode(TrackListModel::TitleColumn, QHeaderView::Stretch);
     const QFontMetrics metrics = CdTracksGrid->fontMetrics();
-    CdTracksGrid->setColumnWidth(1, std::max(30, metrics.horizontalAdvance(QStringLiteral("Nr. 00")) + 8));
-    CdTracksGrid->setColumnWidth(2, std::max(70, metrics.horizontalAdvance(QStringLiteral("Spieldauer")) + 16));
+    CdTracksGrid->setColumnWidth(TrackListModel::NumberColumn,
+                                 std::max(30, metrics.horizontalAdvance(QStringLiteral("Nr. 00")) + 8));
+    CdTracksGrid->setColumnWidth(TrackListModel::TimeColumn,
+                                 std::max(70, metrics.horizontalAdvance(QStringLiteral("Spieldauer")) + 16));
     CdTracksGrid->setRootIsDecorated(false);
     CdTracksGrid->setUniformRowHeights(true);
     CdTracksGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     CdTracksGrid->setIconSize(QSize(16, 16));
     // A title is renamed by a slow second click or F2; a double click plays the track.
-    CdTracksGrid->setItemDelegate(new TrackTitleDelegate(CdTracksGrid));
+    CdTracksGrid->setItemDelegate(new TrackTitleDelegate(CdTrackGridImageList, CdTracksGrid));
     CdTracksGrid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     // Odd rows tinted.
     CdTracksGrid->setAlternatingRowColors(true);

@@ -34,10 +34,10 @@ void TForm1::FillFromCdText() {
     if (text.Empty()) return;
     txtCdAlbum->setText(FieldText(text.album));
     txtCdArtist->setText(FieldText(text.artist));
-    const int rows = std::min(CdTracksGrid->topLevelItemCount(), static_cast<int>(text.titles.size()));
+    const int rows = std::min(CdTracks->Rows(), static_cast<int>(text.titles.size()));
     for (int row = 0; row < rows; ++row)
         if (const QString title = TitleText(text.titles[static_cast<size_t>(row)]); !title.isEmpty())
-            CdTracksGrid->topLevelItem(row)->setText(0, title);
+            CdTracks->SetTitle(row, title);
 }
 
 }  // namespace rova

@@ -5,57 +5,25 @@
 #include "app/IsUserAdmin.h"
 #include "app/Main.h"
 #include "app/ModalUnit.h"
-#include "bass/TrackMarkIcons.h"
 #include "bass/bass_funktions.h"
 
 namespace rova {
 
 namespace {
 
-// "0:59", "4:07", "10:05".
-QString TrackTime(int minutes, int seconds) {
-    return QString::asprintf(seconds <= 9 ? "%d:0%d" : "%d:%d", minutes, seconds);
-}
-
-QString TrackNumber(int track) {
-    return QString::asprintf(track <= 9 ? "0%d" : "%d", track);
-}
-
 void SetEnabled(std::initializer_list<QWidget*> controls, bool enabled) {
     for (QWidget* control : controls) control->setEnabled(enabled);
-}
-
-// Whether a row is a data track (beside its mark, which lives in Qt::UserRole).
-constexpr int kDataTrackRole = Qt::UserRole + 1;
-
-// A data track's row reads as one, to the eye and to a screen reader.
-void ShowAsDataTrack(QTreeWidgetItem* row) {
-    static const QString hint = QStringLiteral("Datenspur: keine Audio-Spur");
-    row->setData(0, kDataTrackRole, true);
-    QFont italic = row->font(0);
-    italic.setItalic(true);
-    for (int column = 0; column < row->columnCount(); ++column) {
-        row->setFont(column, italic);
-        row->setForeground(column, row->treeWidget()->palette().brush(QPalette::Disabled, QPalette::Text));
-        row->setToolTip(column, hint);
-        row->setData(column, Qt::AccessibleDescriptionRole, hint);
-    }
-}
-
-bool IsDataTrackRow(const QTreeWidgetItem* row) {
-    return row->data(0, kDataTrackRole).toBool();
 }
 
 }  // namespace
 
 void TForm1::AddTrackRow(const QString& title, int track) {
     const TCDTrackInfo info = CDRippIn->TrackInfo(track);
-    auto* row =
-        new QTreeWidgetItem(CdTracksGrid, {title, TrackNumber(track), TrackTime(info.Minutes, info.Seconds)});
-    row->setFlags(row->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
-    row->setCheckState(0, Qt::Unchecked);
-    SetTrackMark(row, CdTrackGridImageList, tmNone);
-    if (info.IsData) ShowAsDataTrack(row);
+    CdTracks->AddTrack({.number = track,
+                        .title = title,
+                        .minutes = info.Minutes,
+                        .seconds = info.Seconds,
+                        .dataTrack = info.IsData != 0});
 }
 
 void TForm1::BindCdPageHandlers() {
@@ -78,9 +46,10 @@ void TForm1::BindCdPageHandlers() {
     WaveOut1->OnProgress = [this](TComponent* sender) { WaveOut1Progress(sender); };
     // Closing the window ends a rip as "Abbrechen" does; the close then finishes the track's file.
     new EventWatch(this, QEvent::Close, [this] {
-        if (RipLoopRunning) Form2->btnCencelModalClick();
+        if (Ripper->Running()) Form2->btnCencelModalClick();
     });
     BindFreeDbHandlers();
+    CreateRipper();
 }
 
 void TForm1::CdPageShow() {
@@ -112,7 +81,7 @@ void TForm1::CdPageShow() {
 
 void TForm1::FillCdTrackGrid() {
     if (bass::CdPlaying) bass::CdPlayerStop(BassControls());
-    CdTracksGrid->clear();
+    CdTracks->Clear();
     txtCdAlbum->clear();
     txtCdArtist->clear();
     txtCdYear->clear();
@@ -175,9 +144,7 @@ void TForm1::txtCdAusgabeOrdnerButtonClick() {
 }
 
 void TForm1::ShowCdStatus() {
-    bool audio = false;
-    for (int row = 0; row < CdTracksGrid->topLevelItemCount(); ++row)
-        audio = audio || !IsDataTrackRow(CdTracksGrid->topLevelItem(row));
+    const bool audio = CdTracks->AnyAudioTrack();
     if (cbShowCdDrives->count() == 0)
         lblCdStatus->setText(QStringLiteral("Kein CD-Laufwerk gefunden"));
     else if (!audio)
@@ -187,15 +154,11 @@ void TForm1::ShowCdStatus() {
 
 // Data tracks are ticked one by one, and then asked about before the rip.
 void TForm1::checkAllClick() {
-    for (int row = 0; row < CdTracksGrid->topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = CdTracksGrid->topLevelItem(row);
-        if (!IsDataTrackRow(item)) item->setCheckState(0, Qt::Checked);
-    }
+    CdTracks->TickAllAudio();
 }
 
 void TForm1::CheckAllClearClick() {
-    for (int row = 0; row < CdTracksGrid->topLevelItemCount(); ++row)
-        CdTracksGrid->topLevelItem(row)->setCheckState(0, Qt::Unchecked);
+    CdTracks->UntickAll();
 }
 
 void TForm1::DisableRipControls() {
@@ -215,14 +178,7 @@ void TForm1::EnableRipControls() {
 }
 
 bool TForm1::AnyTrackChecked() {
-    for (int row = 0; row < CdTracksGrid->topLevelItemCount(); ++row)
-        if (CdTracksGrid->topLevelItem(row)->checkState(0) == Qt::Checked) return true;
-    return false;
-}
-
-void TForm1::MarkTrackRow(int row, int mark) {
-    if (QTreeWidgetItem* item = CdTracksGrid->topLevelItem(row))
-        SetTrackMark(item, CdTrackGridImageList, mark);
+    return CdTracks->AnyTicked();
 }
 
 }  // namespace rova

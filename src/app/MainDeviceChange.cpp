@@ -12,11 +12,7 @@ void TForm1::WatchDevices() {
 void TForm1::WMDeviceChange() {
     // A rip reads the drive and works down the rows and their titles: reading the tracks afresh
     // would end it. What came or went meanwhile is looked at when the rip is over.
-    if (RipLoopRunning) {
-        DeviceChangedDuringRip = true;
-        return;
-    }
-    DeviceChangedDuringRip = false;
+    if (Ripper->PutOffDeviceChange()) return;
     // The drive list and the discs' contents are kept between queries; this is when they change.
     TCDIn::RefreshDrives();
     FillCdTrackGrid();

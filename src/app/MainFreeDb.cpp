@@ -115,14 +115,14 @@ void TForm1::SetupFreeDbConnection() {
 
 int TForm1::PlayingTrackRow() {
     if (!bass::CdPlaying) return -1;
-    QTreeWidgetItem* current = CdTracksGrid->currentItem();
-    return current ? CdTracksGrid->indexOfTopLevelItem(current) : -1;
+    const QModelIndex current = CdTracksGrid->currentIndex();
+    return current.isValid() ? current.row() : -1;
 }
 
 void TForm1::RemarkPlayingRow(int row) {
-    if (row < 0 || row >= CdTracksGrid->topLevelItemCount()) return;
-    MarkTrackRow(row, tmPlaying);
-    CdTracksGrid->setCurrentItem(CdTracksGrid->topLevelItem(row));
+    if (row < 0 || row >= CdTracks->Rows()) return;
+    CdTracks->SetMark(row, tmPlaying);
+    CdTracksGrid->setCurrentIndex(CdTracks->index(row, TrackListModel::TitleColumn));
 }
 
 void TForm1::AddTitleRows(const std::vector<std::string>& titles, bool dropQuotesAndQuestionMarks) {
@@ -147,7 +147,7 @@ void TForm1::ShowFreeDbEntry(TFreeDbLookup::Entry entry) {
     const int playingRow = PlayingTrackRow();
     const bool queried = entry == TFreeDbLookup::Entry::OfQuery;
     if (queried) ShowFreeDbProgressBar();
-    CdTracksGrid->clear();
+    CdTracks->Clear();
     QApplication::processEvents();
     txtCdAlbum->setText(QString::fromStdString(CDDBConnect->GetAlbum()));
     txtCdArtist->setText(QString::fromStdString(CDDBConnect->GetArtist()));

@@ -64,7 +64,7 @@ bool TForm1::ChooseMusicBrainzRelease() {
 
 void TForm1::FillFromMusicBrainzRelease(const TMusicBrainzRelease& release, int playingRow) {
     ShowFreeDbProgressBar();
-    CdTracksGrid->clear();
+    CdTracks->Clear();
     QApplication::processEvents();
     txtCdAlbum->setText(QString::fromStdString(release.title));
     txtCdArtist->setText(QString::fromStdString(release.artist));

@@ -3,8 +3,21 @@
 #include <QLineEdit>
 
 #include "app/FileNameChars.h"
+#include "bass/TrackMarkIcons.h"
 
 namespace rova {
+
+TrackTitleDelegate::TrackTitleDelegate(QList<QIcon> markIcons, QObject* parent)
+    : QStyledItemDelegate(parent), FMarkIcons(std::move(markIcons)) {}
+
+void TrackTitleDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    // Every title keeps the icon's room, so titles stay aligned whatever their marks.
+    const QVariant mark = index.data(kTrackMarkRole);
+    if (!mark.isValid()) return;
+    option->icon = FMarkIcons.value(mark.toInt());
+    option->features |= QStyleOptionViewItem::HasDecoration;
+}
 
 QWidget* TrackTitleDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                           const QModelIndex& index) const {

@@ -4,11 +4,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QIcon>
-#include <QList>
 #include <QSlider>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWidget>
 
 namespace rova::bass {
@@ -24,8 +22,7 @@ struct TBassControls {
 
     // ---- CD drives, track list and player
     QComboBox* cbShowCdDrives;
-    QTreeWidget* CdTracksGrid;
-    const QList<QIcon>* CdTrackGridImageList;  // indexed by TrackMark
+    QTreeView* CdTracksGrid;  // its model's rows carry their mark in kTrackMarkRole
     QGroupBox* CdPlayerPanel;
     QToolButton* btnCdBack;
     QToolButton* btnCdPlay;

@@ -1,6 +1,6 @@
 // The CD player of the "CD Ripper" page (a track of the selected drive played through BASS CD),
 // the drive letter for the FreeDB request, and unloading the libraries again.
-#include <QTreeWidgetItem>
+#include <QItemSelectionModel>
 
 #include "bass/BassControls.h"
 #include "bass/BassWMA_Dynamic.h"
@@ -24,8 +24,8 @@ constexpr DWORD kRate = 44100;
 constexpr DWORD kCdStreamFlags = 0x10000;
 
 int SelectedRow(const TBassControls& Controls) {
-    const auto selected = Controls.CdTracksGrid->selectedItems();
-    return selected.isEmpty() ? -1 : Controls.CdTracksGrid->indexOfTopLevelItem(selected.first());
+    const QModelIndexList selected = Controls.CdTracksGrid->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 bool HasStreamEntry(int drive) {
@@ -37,19 +37,20 @@ HSTREAM StreamOf(int drive) {
     return HasStreamEntry(drive) ? CdStreams[static_cast<size_t>(drive)] : 0;
 }
 
-void SetMark(const TBassControls& Controls, QTreeWidgetItem* row, int mark) {
-    SetTrackMark(row, *Controls.CdTrackGridImageList, mark);
+QModelIndex RowIndex(const TBassControls& Controls, int row) {
+    return Controls.CdTracksGrid->model()->index(row, 0);
 }
 
 // Clears every row's mark and, when `playing` names a row, marks it as playing; one repaint.
 void MarkRows(const TBassControls& Controls, int playing) {
-    QTreeWidget* grid = Controls.CdTracksGrid;
-    if (grid->topLevelItemCount() == 0) return;
+    QTreeView* grid = Controls.CdTracksGrid;
+    QAbstractItemModel* rows = grid->model();
+    if (rows->rowCount() == 0) return;
     grid->setUpdatesEnabled(false);
-    for (int row = 0; row < grid->topLevelItemCount(); ++row)
-        SetMark(Controls, grid->topLevelItem(row), tmNone);
-    if (playing >= 0 && playing < grid->topLevelItemCount())
-        SetMark(Controls, grid->topLevelItem(playing), tmPlaying);
+    for (int row = 0; row < rows->rowCount(); ++row)
+        rows->setData(RowIndex(Controls, row), tmNone, kTrackMarkRole);
+    if (playing >= 0 && playing < rows->rowCount())
+        rows->setData(RowIndex(Controls, playing), tmPlaying, kTrackMarkRole);
     grid->setUpdatesEnabled(true);
 }
 
@@ -59,10 +60,10 @@ bool LoadCdLibraries() {
 
 // Selects `row`, scrolls it into view and plays it.
 void PlayRow(const TBassControls& Controls, int row) {
-    QTreeWidget* grid = Controls.CdTracksGrid;
+    QTreeView* grid = Controls.CdTracksGrid;
     grid->setUpdatesEnabled(false);
-    grid->setCurrentItem(grid->topLevelItem(row));
-    grid->scrollToItem(grid->topLevelItem(row));
+    grid->setCurrentIndex(RowIndex(Controls, row));
+    grid->scrollTo(RowIndex(Controls, row));
     grid->setUpdatesEnabled(true);
     CdPlayerPlay(Controls);
 }
@@ -91,7 +92,7 @@ void CdPlayerPlay(const TBassControls& Controls) {
         CdStreams[static_cast<size_t>(drive)] = BASS_CD_StreamCreate(BassInstance)(
             static_cast<DWORD>(drive), static_cast<DWORD>(track), kCdStreamFlags);
         Controls.CdPlayerPanel->setTitle(QString::number(track + 1) + QLatin1Char(' ') +
-                                         Controls.CdTracksGrid->topLevelItem(track)->text(0));
+                                         RowIndex(Controls, track).data().toString());
         CdPlaying = true;
     });
     if (!BASS_StreamPlay(BassInstance)(StreamOf(drive), 0, 0)) {
@@ -120,7 +121,7 @@ void CdPlayerStop(const TBassControls& Controls) {
 void CdPlayerNext(const TBassControls& Controls) {
     GuardedStep("Error: CdPlayerNext!", [&] {
         const int next = SelectedRow(Controls) + 1;
-        if (next <= Controls.CdTracksGrid->topLevelItemCount() - 1) PlayRow(Controls, next);
+        if (next <= Controls.CdTracksGrid->model()->rowCount() - 1) PlayRow(Controls, next);
     });
 }
 
@@ -172,11 +173,13 @@ void BindCdPlayerHandlers(const TBassControls& Controls) {
                      rova::Guarded(Controls.btnCdForward, [Controls] { CdPlayerNext(Controls); }));
     QObject::connect(Controls.btnCdBack, &QToolButton::clicked, Controls.window,
                      rova::Guarded(Controls.btnCdBack, [Controls] { CdPlayerBack(Controls); }));
-    QObject::connect(Controls.CdTracksGrid, &QTreeWidget::itemDoubleClicked, Controls.window,
+    QObject::connect(Controls.CdTracksGrid, &QTreeView::doubleClicked, Controls.window,
                      rova::Guarded(Controls.CdTracksGrid, [Controls] { CdPlayerPlay(Controls); }));
-    QObject::connect(Controls.CdTracksGrid, &QTreeWidget::itemSelectionChanged, Controls.window, [Controls] {
-        Controls.CdPlayerPanel->setEnabled(!Controls.CdTracksGrid->selectedItems().isEmpty());
-    });
+    QObject::connect(Controls.CdTracksGrid->selectionModel(), &QItemSelectionModel::selectionChanged,
+                     Controls.window, [Controls] {
+                         Controls.CdPlayerPanel->setEnabled(
+                             Controls.CdTracksGrid->selectionModel()->hasSelection());
+                     });
 }
 
 }  // namespace rova::bass

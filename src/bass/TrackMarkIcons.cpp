@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QTreeWidgetItem>
 #include <functional>
 
 #include "bass/PaintedIcon.h"
@@ -61,18 +60,6 @@ QList<QIcon> MakeTrackMarkIcons() {
             QIcon::fromTheme(QStringLiteral("process-stop"), Cross()),
             QIcon::fromTheme(QStringLiteral("dialog-warning"), Warning()),
             QIcon::fromTheme(QStringLiteral("media-playback-start"), Play())};
-}
-
-void SetTrackMark(QTreeWidgetItem* row, const QList<QIcon>& icons, int mark) {
-    row->setIcon(0, icons.value(mark));
-    row->setData(0, Qt::UserRole, mark);
-}
-
-int TrackMarkOf(const QTreeWidgetItem* row, const QList<QIcon>& icons) {
-    const qint64 shown = row->icon(0).cacheKey();
-    for (int mark = 0; mark < icons.size(); ++mark)
-        if (icons[mark].cacheKey() == shown) return mark;
-    return tmNone;
 }
 
 }  // namespace rova

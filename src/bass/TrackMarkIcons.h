@@ -4,18 +4,14 @@
 #include <QIcon>
 #include <QList>
 
-class QTreeWidgetItem;
-
 namespace rova {
 
 enum TrackMark { tmNone = 0, tmRipped = 1, tmStopped = 2, tmBadTitle = 3, tmPlaying = 4 };
 
-// The desktop theme's icons where it has them, small painted ones otherwise.
-QList<QIcon> MakeTrackMarkIcons();
+// The data role of a track row's title that holds its mark (an int of TrackMark).
+constexpr int kTrackMarkRole = Qt::UserRole;
 
-// Shows `mark` of `icons` on the row and keeps the mark's index with it (data role Qt::UserRole).
-void SetTrackMark(QTreeWidgetItem* row, const QList<QIcon>& icons, int mark);
-// The mark the row shows (the index of its icon in `icons`); tmNone when it shows none of them.
-int TrackMarkOf(const QTreeWidgetItem* row, const QList<QIcon>& icons);
+// The desktop theme's icons where it has them, small painted ones otherwise; indexed by TrackMark.
+QList<QIcon> MakeTrackMarkIcons();
 
 }  // namespace rova

@@ -29,7 +29,7 @@ void CdPageTest::Close() {
 }
 
 void CdPageTest::Tick(std::initializer_list<int> rows) {
-    for (int row : rows) Row(row)->setCheckState(0, Qt::Checked);
+    for (int row : rows) form->CdTracks->setData(Cell(row), Qt::Checked, Qt::CheckStateRole);
 }
 
 void CdPageTest::ChooseFolder(const std::string& folder) {

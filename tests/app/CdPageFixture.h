@@ -25,9 +25,16 @@ protected:
     // Writes the image (with CD-Text when `text` has any), makes it the drive list and shows the CD page.
     void Open(const std::vector<DiscTrack>& disc, const DiscText& text = {});
 
-    QTreeWidgetItem* Row(int row) const { return form->CdTracksGrid->topLevelItem(row); }
-    int Mark(int row) const { return TrackMarkOf(Row(row), form->CdTrackGridImageList); }
-    bool Ticked(int row) const { return Row(row)->checkState(0) == Qt::Checked; }
+    int Rows() const { return form->CdTracks->Rows(); }
+    QModelIndex Cell(int row, int column = TrackListModel::TitleColumn) const {
+        return form->CdTracks->index(row, column);
+    }
+    // The text the grid shows in the cell.
+    QString Text(int row, int column = TrackListModel::TitleColumn) const {
+        return Cell(row, column).data().toString();
+    }
+    int Mark(int row) const { return form->CdTracks->At(row).mark; }
+    bool Ticked(int row) const { return form->CdTracks->At(row).ticked; }
     void Tick(std::initializer_list<int> rows);
     std::string Out(const std::string& name) const { return out + "/" + name; }
     // Sets the folder as the folder button does (with its trailing "/").

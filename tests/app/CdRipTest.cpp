@@ -34,11 +34,11 @@ TEST_F(CdRipTest, ThePageListsTheDriveAndTheTracksWithTheirTimes) {
     ASSERT_GE(form->cbShowCdDrives->count(), 1);
     EXPECT_EQ(form->cbShowCdDrives->itemText(form->cbShowCdDrives->count() - 1).toStdString(), cue);
     EXPECT_EQ(form->cbShowCdDrives->currentIndex(), 0);
-    ASSERT_EQ(form->CdTracksGrid->topLevelItemCount(), 3);
+    ASSERT_EQ(Rows(), 3);
     const QStringList expected[] = {
         {"Titel", "01", "0:59"}, {"Titel", "02", "10:05"}, {"Titel", "03", "4:07"}};
     for (int row = 0; row < 3; ++row) {
-        EXPECT_EQ((QStringList{Row(row)->text(0), Row(row)->text(1), Row(row)->text(2)}), expected[row]);
+        EXPECT_EQ((QStringList{Text(row), Text(row, 1), Text(row, 2)}), expected[row]);
         EXPECT_FALSE(Ticked(row));
         EXPECT_EQ(Mark(row), tmNone);
     }
@@ -71,7 +71,7 @@ TEST_F(CdRipTest, WithoutADiscThePageIsLocked) {
     std::filesystem::resize_file(dir.File("image/disc.bin"), 10 * kBytesPerFrame);
     WriteFileBytes(cue, ReadFileBytes(cue) + "REM another disc\n");
     form->FillCdTrackGrid();
-    EXPECT_EQ(form->CdTracksGrid->topLevelItemCount(), 0);
+    EXPECT_EQ(Rows(), 0);
     for (QWidget* control :
          {static_cast<QWidget*>(form->btnStartRip), static_cast<QWidget*>(form->btnStopRip),
           static_cast<QWidget*>(form->txtCdAlbum), static_cast<QWidget*>(form->FreeDbPanel),
@@ -83,9 +83,9 @@ TEST_F(CdRipTest, WithoutADiscThePageIsLocked) {
 TEST_F(CdRipTest, ThePageSaysWhyNothingCanBeRippedAndMarksDataTracks) {
     Open({DiscTrack::Frames(80), DiscTrack::Data(120), DiscTrack::Frames(90)});
     EXPECT_FALSE(form->lblCdStatus->isVisibleTo(form.get()));
-    EXPECT_TRUE(Row(1)->font(0).italic());
-    EXPECT_EQ(Row(1)->data(0, Qt::AccessibleDescriptionRole).toString(), "Datenspur: keine Audio-Spur");
-    EXPECT_FALSE(Row(0)->font(0).italic());
+    EXPECT_TRUE(Cell(1).data(Qt::FontRole).value<QFont>().italic());
+    EXPECT_EQ(Cell(1).data(Qt::AccessibleDescriptionRole).toString(), "Datenspur: keine Audio-Spur");
+    EXPECT_FALSE(Cell(0).data(Qt::FontRole).value<QFont>().italic());
     form->checkAll->trigger();
     EXPECT_EQ((std::vector<bool>{Ticked(0), Ticked(1), Ticked(2)}), (std::vector<bool>{true, false, true}));
 
@@ -108,7 +108,7 @@ TEST_F(CdRipTest, ThePageSaysWhyNothingCanBeRippedAndMarksDataTracks) {
 TEST_F(CdRipTest, TitlesAreRenamedInPlaceAndTheRipUsesTheNewTitle) {
     OpenShortDisc();
     form->show();
-    QTreeWidget* grid = form->CdTracksGrid;
+    QTreeView* grid = form->CdTracksGrid;
     // The open editor; a closed one lingers until it is deleted later.
     const auto editor = [grid]() -> QLineEdit* {
         for (QLineEdit* edit : grid->viewport()->findChildren<QLineEdit*>())
@@ -123,24 +123,24 @@ TEST_F(CdRipTest, TitlesAreRenamedInPlaceAndTheRipUsesTheNewTitle) {
         ASSERT_TRUE(PumpUntilNotified([&] { return editor() == nullptr; }, 5000));
     };
     grid->setFocus();
-    grid->setCurrentItem(Row(1), 0);
+    grid->setCurrentIndex(Cell(1));
     edit("Neuer Titel", Qt::Key_Return);
-    EXPECT_EQ(Row(1)->text(0), "Neuer Titel");
+    EXPECT_EQ(Text(1), "Neuer Titel");
     edit("Verworfen", Qt::Key_Escape);
-    EXPECT_EQ(Row(1)->text(0), "Neuer Titel");
+    EXPECT_EQ(Text(1), "Neuer Titel");
     // A title that cannot name a file is refused with the title check's message.
     edit("a:b", Qt::Key_Return);
-    EXPECT_EQ(Row(1)->text(0), "Neuer Titel");
+    EXPECT_EQ(Text(1), "Neuer Titel");
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_TRUE(messages.Last().text.startsWith("Ein Titel darf keines der folgenden Zeichen enthalten:"));
 
     // A second, slow click on the selected row opens the editor too; the number column never does.
-    const QPoint title = grid->visualItemRect(Row(2)).center();
+    const QPoint title = grid->visualRect(Cell(2)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, title);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, title);
     ASSERT_TRUE(PumpUntilNotified([&] { return editor() != nullptr; }, 5000));
     QTest::keyClick(editor(), Qt::Key_Escape);
-    grid->setCurrentItem(Row(2), 1);
+    grid->setCurrentIndex(Cell(2, TrackListModel::NumberColumn));
     QTest::keyClick(grid, Qt::Key_F2);
     EXPECT_EQ(editor(), nullptr);
 
@@ -193,7 +193,7 @@ TEST_F(CdRipTest, TheChecksComeInOrderAndRipNothing) {
         // The title check looks at unticked rows too.
         {[this] {
              bass::CdPlaying = false;
-             Row(2)->setText(0, QStringLiteral("Wer?"));
+             form->CdTracks->SetTitle(2, QStringLiteral("Wer?"));
          },
          MessageKind::Error, ""},
     };
@@ -221,7 +221,7 @@ TEST_F(CdRipTest, TickedRowsBecomeTaggedMp3FilesAndAPlaylist) {
     form->txtCdYear->setText(QStringLiteral("1999"));
     form->CdRipMp3BitRate->setCurrentText(QStringLiteral("192"));
     form->cbTempStringList->setChecked(true);
-    Row(2)->setText(0, QStringLiteral("Dritter"));
+    form->CdTracks->SetTitle(2, QStringLiteral("Dritter"));
     Tick({0, 2});
     QStringList labels;
     QStringList details;
@@ -324,7 +324,7 @@ TEST_F(CdRipTest, AbbrechenDuringTheSecondRowStopsItAtOnceAndSkipsTheRest) {
     While([this] { StartRip(); },
           [&] {
               if (sinceCancel.isValid()) return true;
-              if (form->CurrentTrack != 1 || !form->Form2->isVisible()) return false;
+              if (form->Ripper->CurrentRow() != 1 || !form->Form2->isVisible()) return false;
               // The gauge moves while the window's loop runs.
               progressSeen = form->Form2->CdRippProgress->value();
               if (progressSeen < 3) return false;
@@ -366,7 +366,7 @@ TEST_F(CdRipTest, ThePageStaysLockedBetweenTracksUntilTheRipIsOver) {
               const bool shown = form->Form2->isVisible();
               if (shown && !dialogWasShown) ++dialogsShown;
               dialogWasShown = shown;
-              if (shown || dialogsShown == 0 || !form->RipLoopRunning) return false;
+              if (shown || dialogsShown == 0 || !form->Ripper->Running()) return false;
               ++pausesSeen;
               EXPECT_FALSE(form->btnStartRip->isEnabled());
               EXPECT_TRUE(form->btnStopRip->isEnabled());
@@ -388,7 +388,7 @@ TEST_F(CdRipTest, ClosingTheWindowDuringARipEndsItAndLeavesNoHalfFile) {
     form->checkAll->trigger();
     While([this] { StartRip(); },
           [this] {
-              if (form->CurrentTrack != 1 || !form->Form2->isVisible() ||
+              if (form->Ripper->CurrentRow() != 1 || !form->Form2->isVisible() ||
                   form->Form2->CdRippProgress->value() < 3)
                   return false;
               form->close();
@@ -411,15 +411,15 @@ TEST_F(CdRipTest, ADeviceArrivingDuringARipIsHandledWhenTheRipIsOver) {
     form->RipFormatGroup->Button(2)->click();
     form->cbTempStringList->setChecked(true);
     form->txtCdAlbum->setText(QStringLiteral("Album"));
-    Row(2)->setText(0, QStringLiteral("Dritter"));
+    form->CdTracks->SetTitle(2, QStringLiteral("Dritter"));
     form->checkAll->trigger();
     bool arrived = false;
     While([this] { StartRip(); },
           [&] {
-              if (form->CurrentTrack != 1 || !form->Form2->isVisible()) return false;
+              if (form->Ripper->CurrentRow() != 1 || !form->Form2->isVisible()) return false;
               form->WMDeviceChange();
               arrived = true;
-              EXPECT_EQ(form->CdTracksGrid->topLevelItemCount(), 3);
+              EXPECT_EQ(Rows(), 3);
               EXPECT_EQ(form->txtCdAlbum->text(), QStringLiteral("Album"));
               return true;
           });
@@ -430,7 +430,7 @@ TEST_F(CdRipTest, ADeviceArrivingDuringARipIsHandledWhenTheRipIsOver) {
     EXPECT_EQ(ReadFileBytes(Out("WAVE Playlist Album .m3u")),
               "01 Titel.wav\r\n02 Titel.wav\r\n03 Dritter.wav\r\n");
     // Read again afterwards: fresh rows.
-    EXPECT_EQ(Row(2)->text(0), QStringLiteral("Titel"));
+    EXPECT_EQ(Text(2), QStringLiteral("Titel"));
     EXPECT_TRUE(form->txtCdAlbum->text().isEmpty());
     EXPECT_TRUE(form->btnStartRip->isEnabled());
 }

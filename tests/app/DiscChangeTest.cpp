@@ -32,7 +32,7 @@ protected:
         if (bass::CdPlaying) bass::CdPlayerStop(form.BassControls());
     }
 
-    int Rows() const { return form.CdTracksGrid->topLevelItemCount(); }
+    int Rows() const { return form.CdTracks->Rows(); }
     void FillAlbumFields() {
         form.txtCdAlbum->setText(QStringLiteral("Müllers Lieder"));
         form.txtCdArtist->setText(QStringLiteral("Jürgen Größ"));
@@ -58,7 +58,7 @@ protected:
 TEST_F(DiscChangeTest, ReplacedImageStopsThePlayerAndReReadsTheTracksOnce) {
     ASSERT_EQ(form.cbShowCdDrives->count(), 1);
     ASSERT_EQ(Rows(), 2);
-    form.CdTracksGrid->setCurrentItem(form.CdTracksGrid->topLevelItem(1));
+    form.CdTracksGrid->setCurrentIndex(form.CdTracks->index(1, TrackListModel::TitleColumn));
     form.btnCdPlay->click();
     ASSERT_TRUE(bass::CdPlaying) << (messages.Shown().empty() ? "" : qPrintable(messages.Last().text));
     FillAlbumFields();
@@ -91,12 +91,12 @@ TEST_F(DiscChangeTest, DiscTakenOutAndPutBack) {
 // The page reads the disc afresh, past the kept table of contents.
 TEST_F(DiscChangeTest, ReplacedDataFileReadsTheDiscAfresh) {
     ASSERT_EQ(Rows(), 2);
-    ASSERT_EQ(form.CdTracksGrid->topLevelItem(1)->text(2), "0:20");
+    ASSERT_EQ(form.CdTracks->index(1, TrackListModel::TimeColumn).data().toString(), "0:20");
     test::WriteDiscImage(folder.Path(), {DiscTrack::Seconds(20), DiscTrack::Seconds(35)}, "longer");
     ASSERT_EQ(std::rename(folder.File("longer.bin").c_str(), folder.File("disc.bin").c_str()), 0);
     EXPECT_TRUE(PumpUntilNotified(
         [this] {
-            return Rows() == 2 && form.CdTracksGrid->topLevelItem(1)->text(2) == QStringLiteral("0:35");
+            return Rows() == 2 && form.CdTracks->index(1, TrackListModel::TimeColumn).data().toString() == QStringLiteral("0:35");
         },
         10000));
 }
@@ -135,7 +135,7 @@ TEST(DiscChangeWithoutDrives, MemoryStickLeavesThePageQuiet) {
     for (const DeviceEvent& event : test::ReadUdevMonitorLog(test::kMemoryStick))
         form.DeviceWatch->Feed(event);
     ASSERT_TRUE(PumpUntilNotified([&] { return rereads > 0; }, 10000));
-    EXPECT_EQ(form.CdTracksGrid->topLevelItemCount(), 0);
+    EXPECT_EQ(form.CdTracks->Rows(), 0);
     EXPECT_TRUE(messages.Shown().empty()) << qPrintable(messages.Last().text);
 }
 

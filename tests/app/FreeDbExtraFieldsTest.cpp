@@ -54,9 +54,9 @@ TEST_F(FreeDbExtraFieldsTest, TheTypedServerAndAddressAreUsedAndALevelSixEntryFi
     }
     EXPECT_EQ(form->txtCdArtist->text(), QString::fromUtf8("\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC"));
     EXPECT_EQ(form->txtCdAlbum->text(), QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"));
-    ASSERT_EQ(form->CdTracksGrid->topLevelItemCount(), 3);
-    EXPECT_EQ(Row(0)->text(0), QString::fromUtf8("\xCE\xA9\xCE\xB4\xCE\xAE"));
-    EXPECT_EQ(Row(1)->text(0), QString::fromUtf8("\xE6\x9D\xB1\xE4\xBA\xAC"));
+    ASSERT_EQ(Rows(), 3);
+    EXPECT_EQ(Text(0), QString::fromUtf8("\xCE\xA9\xCE\xB4\xCE\xAE"));
+    EXPECT_EQ(Text(1), QString::fromUtf8("\xE6\x9D\xB1\xE4\xBA\xAC"));
 
     // Kept in the extra settings, back in the next window; RecConfig.xml knows nothing of them.
     Close();

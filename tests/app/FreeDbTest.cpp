@@ -77,8 +77,8 @@ protected:
     void Go() { form->btnFreeDBRequest->click(); }
     QStringList RowTexts(int column) const {
         QStringList texts;
-        for (int row = 0; row < form->CdTracksGrid->topLevelItemCount(); ++row)
-            texts << Row(row)->text(column);
+        for (int row = 0; row < Rows(); ++row)
+            texts << Text(row, column);
         return texts;
     }
     QStringList ListLines() const {
@@ -105,13 +105,13 @@ protected:
 TEST_F(FreeDbTest, AnExactMatchFillsTwelveRowsWithTheDiscsTimesAndTheFields) {
     OpenWithGateway("200 rock 0a000c0c Die Band / Das Album\r\n", Entry(Titles(13)));
     // While track 5 plays, the refilled grid marks row 5 again.
-    form->CdTracksGrid->setCurrentItem(Row(4));
+    form->CdTracksGrid->setCurrentIndex(Cell(4));
     bass::CdPlaying = true;
     Go();
     bass::CdPlaying = false;
     EXPECT_TRUE(messages.Shown().empty()) << messages.Texts().join('|').toStdString();
     // The thirteenth title has no track: dropped without a word.
-    ASSERT_EQ(form->CdTracksGrid->topLevelItemCount(), 12);
+    ASSERT_EQ(Rows(), 12);
     QStringList numbers, times;
     for (int track = 1; track <= 12; ++track) {
         numbers << QString::asprintf("%02d", track);
@@ -124,7 +124,7 @@ TEST_F(FreeDbTest, AnExactMatchFillsTwelveRowsWithTheDiscsTimesAndTheFields) {
     EXPECT_EQ(form->txtCdArtist->text(), "Die Band");
     EXPECT_EQ(form->txtCdYear->text(), "1987");
     EXPECT_EQ(Mark(4), tmPlaying);
-    EXPECT_EQ(form->CdTracksGrid->currentItem(), Row(4));
+    EXPECT_EQ(form->CdTracksGrid->currentIndex(), Cell(4));
 
     // The exact request: the disc's query with the user's login and machine in the hello.
     const auto targets = server->Targets();
@@ -204,7 +204,7 @@ TEST_F(FreeDbTest, SeveralMatchesAreListedAndAChosenOneFillsTheGrid) {
         EXPECT_EQ(messages.Last().kind, MessageKind::Error);
         EXPECT_TRUE(messages.Last().text.contains("Track out of range."))
             << messages.Last().text.toStdString();
-        ASSERT_EQ(form->CdTracksGrid->topLevelItemCount(), 12);
+        ASSERT_EQ(Rows(), 12);
         EXPECT_EQ(RowTexts(0).mid(0, 3), (QStringList{"Lied 1", "Who-What?", "\"Zitat\""}));
         EXPECT_EQ(form->txtCdAlbum->text(), "Das Album");
         EXPECT_EQ(form->Form2->lbFreeDbAlbum->count(), 0);

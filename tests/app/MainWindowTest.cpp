@@ -94,9 +94,12 @@ TEST_F(MainWindowTest, CdPageDesignValues) {
     EXPECT_TRUE(form.FreeDbPanel->isChecked());
     EXPECT_FALSE(form.btnStartRip->isEnabled());
     EXPECT_FALSE(form.btnStopRip->isEnabled());
-    EXPECT_EQ(form.CdTracksGrid->headerItem()->text(0), "Titel");
-    EXPECT_EQ(form.CdTracksGrid->headerItem()->text(1), "Nr.");
-    EXPECT_EQ(form.CdTracksGrid->headerItem()->text(2), "Spieldauer");
+    const auto header = [this](int column) {
+        return form.CdTracksGrid->model()->headerData(column, Qt::Horizontal).toString();
+    };
+    EXPECT_EQ(header(TrackListModel::TitleColumn), "Titel");
+    EXPECT_EQ(header(TrackListModel::NumberColumn), "Nr.");
+    EXPECT_EQ(header(TrackListModel::TimeColumn), "Spieldauer");
     EXPECT_EQ(form.CdTrackGridImageList.size(), 5);
     ASSERT_EQ(form.cbFreeDbServer->count(), 11);
     EXPECT_TRUE(form.cbFreeDbServer->itemText(0).endsWith(" (Random freedb Server)"));

@@ -31,7 +31,7 @@ protected:
     }
     QStringList Titles() const {
         QStringList titles;
-        for (int row = 0; row < form->CdTracksGrid->topLevelItemCount(); ++row) titles << Row(row)->text(0);
+        for (int row = 0; row < Rows(); ++row) titles << Text(row);
         return titles;
     }
 

@@ -20,21 +20,18 @@ protected:
         const QSignalBlocker quiet(Form1.cbShowCdDrives);
         Form1.cbShowCdDrives->addItems({QStringLiteral("Laufwerk A"), QStringLiteral("Laufwerk B")});
         Form1.cbShowCdDrives->setCurrentIndex(1);
-        for (const char* title : {"Eins", "Zwei", "Titel", "Vier"}) {
-            auto* row = new QTreeWidgetItem(Form1.CdTracksGrid, {QString::fromUtf8(title), "", "3:00"});
-            row->setData(0, Qt::UserRole, tmRipped);
-        }
+        for (const char* title : {"Eins", "Zwei", "Titel", "Vier"})
+            Form1.CdTracks->AddTrack({.title = QString::fromUtf8(title), .minutes = 3, .mark = tmRipped});
     }
     ~CdPlayerTest() override {
         CdPlaying = false;
         CdStreams = {};
     }
 
-    void Select(int row) { Form1.CdTracksGrid->setCurrentItem(Form1.CdTracksGrid->topLevelItem(row)); }
+    void Select(int row) { Form1.CdTracksGrid->setCurrentIndex(Form1.CdTracks->index(row, 0)); }
     std::vector<int> Marks() const {
         std::vector<int> marks;
-        for (int row = 0; row < Form1.CdTracksGrid->topLevelItemCount(); ++row)
-            marks.push_back(Form1.CdTracksGrid->topLevelItem(row)->data(0, Qt::UserRole).toInt());
+        for (int row = 0; row < Form1.CdTracks->Rows(); ++row) marks.push_back(Form1.CdTracks->At(row).mark);
         return marks;
     }
     QString Caption() const { return Form1.CdPlayerPanel->title(); }
@@ -48,7 +45,7 @@ TEST_F(CdPlayerTest, PlayWithoutSelectedRowDoesNothing) {
 }
 
 TEST_F(CdPlayerTest, PlayLoadsTheAddOnAndMarksThePlayingRow) {
-    Form1.CdTracksGrid->topLevelItem(3)->setData(0, Qt::UserRole, tmBadTitle);
+    Form1.CdTracks->SetMark(3, tmBadTitle);
     Select(2);
     CdPlayerPlay(controls);
 
@@ -73,7 +70,7 @@ TEST_F(CdPlayerTest, NextAndBackPlayTheNeighbourWithoutStoppingOrSettingUpAgain)
     CdPlayerBack(controls);
     EXPECT_EQ(Caption(), "1 Eins");
     EXPECT_EQ(Marks(), (std::vector<int>{tmPlaying, tmNone, tmNone, tmNone}));
-    EXPECT_EQ(Form1.CdTracksGrid->currentItem(), Form1.CdTracksGrid->topLevelItem(0));
+    EXPECT_EQ(Form1.CdTracksGrid->currentIndex(), Form1.CdTracks->index(0, 0));
 }
 
 TEST_F(CdPlayerTest, NextOnLastRowAndBackOnFirstRowDoNothing) {

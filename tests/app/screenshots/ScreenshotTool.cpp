@@ -28,9 +28,13 @@ void AddSampleTracks(rova::TForm1& form) {
     const QStringList times = {"4:07", "3:59", "12:45", "0:59", "5:10"};
     const int marks[] = {rova::tmRipped, rova::tmStopped, rova::tmBadTitle, rova::tmPlaying, rova::tmNone};
     for (int i = 0; i < titles.size(); ++i) {
-        auto* row = new QTreeWidgetItem(form.CdTracksGrid, {titles[i], QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')), times[i]});
-        row->setCheckState(0, i % 2 ? Qt::Unchecked : Qt::Checked);
-        row->setIcon(0, form.CdTrackGridImageList[marks[i]]);
+        const QStringList time = times[i].split(QLatin1Char(':'));
+        form.CdTracks->AddTrack({.number = i + 1,
+                                 .title = titles[i],
+                                 .minutes = time[0].toInt(),
+                                 .seconds = time[1].toInt(),
+                                 .ticked = i % 2 == 0,
+                                 .mark = static_cast<rova::TrackMark>(marks[i])});
     }
     for (auto* control : std::initializer_list<QWidget*>{form.PanelCdTracks, form.FreeDbPanel, form.RipFormatGroup,
                                                           form.txtCdAlbum, form.txtCdArtist, form.txtCdYear,

@@ -1,0 +1,156 @@
+#include "app/TrackListModel.h"
+
+#include <QFont>
+#include <QPalette>
+#include <algorithm>
+
+#include "app/FileNameChars.h"
+
+namespace rova {
+
+namespace {
+
+// "0:59", "4:07", "10:05".
+QString TrackTime(int minutes, int seconds) {
+    return QString::asprintf(seconds <= 9 ? "%d:0%d" : "%d:%d", minutes, seconds);
+}
+
+QString TrackNumber(int track) {
+    return QString::asprintf(track <= 9 ? "0%d" : "%d", track);
+}
+
+// Each column's heading and what it shows of a track, in the order of TrackListModel::Column.
+struct ColumnShape {
+    const char* heading;
+    QString (*text)(const TrackListModel::Track&);
+};
+constexpr ColumnShape kColumns[TrackListModel::ColumnCount] = {
+    {"Titel", [](const TrackListModel::Track& track) { return track.title; }},
+    {"Nr.", [](const TrackListModel::Track& track) { return TrackNumber(track.number); }},
+    {"Spieldauer",
+     [](const TrackListModel::Track& track) { return TrackTime(track.minutes, track.seconds); }},
+};
+
+// A data track's row reads as one, to the eye and to a screen reader.
+QVariant DataTrackData(int role) {
+    switch (role) {
+        case Qt::FontRole: {
+            QFont italic;
+            italic.setItalic(true);
+            return italic;
+        }
+        case Qt::ToolTipRole:
+        case Qt::AccessibleDescriptionRole:
+            return QStringLiteral("Datenspur: keine Audio-Spur");
+        case Qt::ForegroundRole:
+            return QPalette().brush(QPalette::Disabled, QPalette::Text);
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+void TrackListModel::Clear() {
+    beginResetModel();
+    FTracks.clear();
+    endResetModel();
+}
+
+void TrackListModel::AddTrack(const Track& track) {
+    beginInsertRows({}, Rows(), Rows());
+    FTracks.push_back(track);
+    endInsertRows();
+}
+
+void TrackListModel::RowChanged(int row, Column column) {
+    emit dataChanged(index(row, column), index(row, column));
+}
+
+void TrackListModel::SetTitle(int row, const QString& title) {
+    FTracks[row].title = title;
+    RowChanged(row, TitleColumn);
+}
+
+void TrackListModel::SetTicked(int row, bool ticked) {
+    FTracks[row].ticked = ticked;
+    RowChanged(row, TitleColumn);
+}
+
+void TrackListModel::SetMark(int row, TrackMark mark) {
+    FTracks[row].mark = mark;
+    RowChanged(row, TitleColumn);
+}
+
+void TrackListModel::TickAllAudio() {
+    for (int row = 0; row < Rows(); ++row)
+        if (!FTracks[row].dataTrack) SetTicked(row, true);
+}
+
+void TrackListModel::UntickAll() {
+    for (int row = 0; row < Rows(); ++row) SetTicked(row, false);
+}
+
+bool TrackListModel::AnyTicked() const {
+    return std::any_of(FTracks.begin(), FTracks.end(), [](const Track& track) { return track.ticked; });
+}
+
+bool TrackListModel::AnyAudioTrack() const {
+    return std::any_of(FTracks.begin(), FTracks.end(), [](const Track& track) { return !track.dataTrack; });
+}
+
+int TrackListModel::FirstUnusableTitle() const {
+    for (int row = 0; row < Rows(); ++row)
+        if (!TitleCharsValid(FTracks[row].title)) return row;
+    return -1;
+}
+
+int TrackListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : Rows();
+}
+
+int TrackListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TrackListModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+    const Track& track = FTracks[index.row()];
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return kColumns[index.column()].text(track);
+    if (index.column() == TitleColumn && role == Qt::CheckStateRole)
+        return track.ticked ? Qt::Checked : Qt::Unchecked;
+    if (index.column() == TitleColumn && role == kTrackMarkRole) return static_cast<int>(track.mark);
+    if (track.dataTrack) return DataTrackData(role);
+    return {};
+}
+
+bool TrackListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || index.column() != TitleColumn) return false;
+    switch (role) {
+        case Qt::EditRole:
+            SetTitle(index.row(), value.toString());
+            return true;
+        case Qt::CheckStateRole:
+            SetTicked(index.row(), value.toInt() == Qt::Checked);
+            return true;
+        case kTrackMarkRole:
+            SetMark(index.row(), static_cast<TrackMark>(value.toInt()));
+            return true;
+        default:
+            return false;
+    }
+}
+
+Qt::ItemFlags TrackListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    const Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    return index.column() == TitleColumn ? flags | Qt::ItemIsUserCheckable | Qt::ItemIsEditable : flags;
+}
+
+QVariant TrackListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
+        return {};
+    return QString::fromUtf8(kColumns[section].heading);
+}
+
+}  // namespace rova
