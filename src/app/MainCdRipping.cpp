@@ -150,7 +150,8 @@ void TForm1::RipTickedRows(const QString& folder, OutputFormat format) {
     settings.format = format;
     settings.tags = {txtCdAlbum->text().toStdString(), txtCdArtist->text().toStdString(),
                      txtCdYear->text().toStdString(), CdRipMp3BitRate->currentText().toInt(),
-                     CdRipOggBitRate->value()};
+                     CdRipOggBitRate->value(),        CdRipFlacLevel->value(),
+                     CdRipOpusBitRate->currentText().toInt()};
     std::vector<RipTrackLength> lengths;
     for (const RipSessionTrack& track : settings.tracks) {
         const TCDTrackInfo info = CDRippIn->TrackInfo(track.number);

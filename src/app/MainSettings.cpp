@@ -10,7 +10,9 @@ void TForm1::CreateSettingsStorage() {
     ProxyPassword = std::make_unique<TStoredPassword>(XmlStore->FileName());
     MasterStore = std::make_unique<TFormStorage>(this, *XmlStore, "RovaRecorder\\");
     MasterStore->setObjectName(QStringLiteral("MasterStore"));
-    RecordFormatSetting = std::make_unique<TRecordFormatSetting>(rgFormat, FlacLevel, cbOpusBitRate);
+    RecordFormatSetting = std::make_unique<TFormatSetting>(rgFormat, FlacLevel, cbOpusBitRate, kRecordFormatKeys);
+    RipFormatSetting =
+        std::make_unique<TFormatSetting>(RipFormatGroup, CdRipFlacLevel, CdRipOpusBitRate, kRipFormatKeys);
     // In this order: restoring a later one may rely on an earlier one's handler having run.
     // clang-format off
     MasterStore->StoredProps = {
@@ -19,7 +21,7 @@ void TForm1::CreateSettingsStorage() {
         StoredValue(OggCompression),
         StoredText(txtSaveFile),
         StoredText(txtCdAusgabeOrdner),
-        StoredItemIndex(RipFormatGroup),
+        RipFormatSetting->ClassicIndex(),
         StoredItemIndex(cbRecordSource),
         RecordFormatSetting->ClassicIndex(),
         StoredItemIndex(CdRipMp3BitRate),
@@ -42,11 +44,13 @@ void TForm1::CreateSettingsStorage() {
         if (txtCdAusgabeOrdner->text().isEmpty()) txtCdAusgabeOrdner->setText(DefaultRipFolder());
         ProxyPassword->Restore(document, MasterStore->AppStoragePath());
         RecordFormatSetting->RestoreExtras();
+        RipFormatSetting->RestoreExtras();
     };
     MasterStore->OnSaved = [this](TXmlSettingsDocument& document) {
         ProxyPassword->Save(document, MasterStore->AppStoragePath());
         SaveWindowSize();
         RecordFormatSetting->SaveExtras();
+        RipFormatSetting->SaveExtras();
     };
     // Every edit by the user (keys, paste, cut), not key releases alone: a password pasted with the
     // mouse is kept too.

@@ -1,6 +1,7 @@
 // The CD Ripper page on the real window: drives and rows from generated disc images, the checks
 // before a rip, ripping through the real sinks (files read back by ffprobe, vorbiscomment,
 // ogginfo and compared with cd-paranoia), the rip dialog, stopping and the playlist.
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
@@ -9,6 +10,7 @@
 #include "CdPageFixture.h"
 #include "bass/bass_funktions.h"
 #include "platform/MainThread.h"
+#include "support/FlacOpusChecks.h"
 #include "support/Probe.h"
 #include "support/UnwritableFolder.h"
 
@@ -153,21 +155,67 @@ TEST_F(CdRipTest, TitlesAreRenamedInPlaceAndTheRipUsesTheNewTitle) {
 
 TEST_F(CdRipTest, TheFormatChoiceShowsItsQualityControl) {
     OpenShortDisc();
+    EXPECT_EQ(form->RipFormatGroup->Items(), (QStringList{"MP3", "OGG", "WAVE", "FLAC", "OPUS"}));
     struct Case {
         int item;
-        bool mp3Shown, oggShown;
+        QWidget* shown;  // the one quality control in sight, or none
         QString caption, hint;
     };
-    for (const Case& c : {Case{1, false, true, "Ripp- Format: OGG", ""},
-                          Case{2, false, false, "16 Bit - 44100Hz - Stereo",
+    for (const Case& c : {Case{1, form->CdRipOggBitRate, "Ripp- Format: OGG", ""},
+                          Case{2, nullptr, "16 Bit - 44100Hz - Stereo",
                                "WAVE Aufnahme in:\r\n16 Bit - 44100hz - Stereo"},
-                          Case{0, true, false, "Ripp- Format: MP3", ""}}) {
+                          Case{3, form->CdRipFlacLevel, "Ripp- Format: FLAC", ""},
+                          Case{4, form->CdRipOpusBitRate, "Ripp- Format: OPUS", ""},
+                          Case{0, form->CdRipMp3BitRate, "Ripp- Format: MP3", ""}}) {
         form->RipFormatGroup->Button(c.item)->click();
-        EXPECT_EQ(form->CdRipMp3BitRate->isVisibleTo(form->RipFormatGroup), c.mp3Shown) << c.item;
-        EXPECT_EQ(form->CdRipOggBitRate->isVisibleTo(form->RipFormatGroup), c.oggShown) << c.item;
+        for (QWidget* quality : form->RipQualityControls())
+            EXPECT_EQ(quality->isVisibleTo(form->RipFormatGroup), quality == c.shown)
+                << c.item << " " << quality->objectName().toStdString();
         EXPECT_EQ(form->RipFormatGroup->title(), c.caption);
         EXPECT_EQ(form->RipFormatGroup->toolTip(), c.hint);
     }
+    // The new controls speak their name and their hint.
+    EXPECT_EQ(form->CdRipFlacLevel->accessibleName(), "FLAC Kompression");
+    EXPECT_EQ(form->CdRipOpusBitRate->accessibleName(), "Opus Bitrate (kbit/s)");
+    EXPECT_FALSE(form->CdRipFlacLevel->toolTip().isEmpty());
+    EXPECT_FALSE(form->CdRipOpusBitRate->toolTip().isEmpty());
+}
+
+// A FLAC row holds exactly the disc's samples with their MD5 and the track's comments; an Opus row
+// decodes to the track's length at 48 kHz; each at the quality the page's control chose.
+TEST_F(CdRipTest, FlacAndOpusRowsKeepTheSamplesOrTheLengthAtTheChosenQuality) {
+    OpenShortDisc();
+    ChooseFolder(out);
+    form->txtCdArtist->setText(QStringLiteral("Künstler"));
+    Row(1)->setText(0, QStringLiteral("Zwei"));
+
+    form->RipFormatGroup->Button(3)->click();
+    form->CdRipFlacLevel->setValue(0);
+    Tick({1});
+    StartRip();
+    const std::string samples = TrackBytes(tracks, 2);
+    EXPECT_TRUE(FlacDecoded(Out("02 Zwei.flac")) == samples);
+    const QByteArray md5 = QCryptographicHash::hash(QByteArray::fromStdString(samples), QCryptographicHash::Md5);
+    EXPECT_EQ(Metaflac(Out("02 Zwei.flac"), "--show-md5sum"), md5.toHex().toStdString() + "\n");
+    EXPECT_EQ(Metaflac(Out("02 Zwei.flac"), "--export-tags-to=-"),
+              "ARTIST=Künstler\nTITLE=Zwei\nALBUM=\nTRACKNUMBER=02 \nDESCRIPTION=Ripped with Rova Recorder\nDATE=\n");
+    const auto fastSize = std::filesystem::file_size(Out("02 Zwei.flac"));
+    form->CdRipFlacLevel->setValue(8);
+    Tick({1});
+    StartRip();
+    EXPECT_LT(std::filesystem::file_size(Out("02 Zwei.flac")), fastSize);
+
+    form->RipFormatGroup->Button(4)->click();
+    form->CdRipOpusBitRate->setCurrentText(QStringLiteral("24"));
+    Tick({0});
+    StartRip();
+    ExpectValidOpus(Out("01 Titel.opus"));
+    EXPECT_EQ(OpusDecodedFrames(Out("01 Titel.opus"), 2), 2u * 48000);
+    EXPECT_EQ(ProbeEntry(Out("01 Titel.opus"), "stream_tags=artist"), "Künstler");
+    // 24 kbit/s for two seconds, with the headers: far below what the default 128 would give.
+    EXPECT_LT(std::filesystem::file_size(Out("01 Titel.opus")), 12000u);
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Texts().join('|').toStdString();
+    EXPECT_EQ((std::vector<int>{Mark(0), Mark(1)}), (std::vector<int>{tmRipped, tmRipped}));
 }
 
 TEST_F(CdRipTest, TheChecksComeInOrderAndRipNothing) {
