@@ -209,6 +209,7 @@ public:
     QSpinBox* CdRipFlacLevel;
     QComboBox* CdRipOpusBitRate;
     QCheckBox* cbTempStringList;
+    QCheckBox* cbReplayGain;
     TButtonEdit* txtCdAusgabeOrdner;
     QPushButton* btnStartRip;
     QPushButton* btnStopRip;

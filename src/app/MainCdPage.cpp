@@ -311,10 +311,20 @@ QWidget* TForm1::BuildRipFormatGroup() {
     cbTempStringList = Named(new QCheckBox(QStringLiteral("Playlist"), row), "cbTempStringList");
     cbTempStringList->setToolTip(QStringLiteral("Nach dem Ripp-Vorgang\r\nPlayliste erstellen."));
 
+    cbReplayGain = Named(new QCheckBox(QStringLiteral("ReplayGain-Werte schreiben"), row), "cbReplayGain");
+    cbReplayGain->setToolTip(QStringLiteral(
+        "Die Lautheit jedes Titels und der ganzen CD beim Lesen messen\r\nund als ReplayGain-Werte in die Dateien "
+        "schreiben (nicht bei WAVE)."));
+    cbReplayGain->setChecked(true);
+
+    auto* choices = new QVBoxLayout;
+    choices->addStretch();
+    choices->addWidget(cbTempStringList);
+    choices->addWidget(cbReplayGain);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(RipFormatGroup, 1);
-    layout->addWidget(cbTempStringList, 0, Qt::AlignBottom);
+    layout->addLayout(choices);
     return row;
 }
 

@@ -15,6 +15,7 @@
 #include "bass/bass_funktions.h"
 #include "platform/MessageService.h"
 #include "platform/SystemMixer.h"
+#include "tags/RipReplayGain.h"
 
 namespace rova {
 
@@ -167,7 +168,10 @@ void TForm1::RipTickedRows(const QString& folder, OutputFormat format) {
     // Locked from the first track on, the pauses between tracks included, until the loop ends.
     DisableRipControls();
     {
-        RipSession rip(*CDRippIn, std::move(settings), RowRipEvents(progressText));
+        tags::TRipReplayGain replayGain(settings);
+        RipSessionEvents events = RowRipEvents(progressText);
+        if (cbReplayGain->isChecked()) replayGain.Watch(events);
+        RipSession rip(*CDRippIn, std::move(settings), std::move(events));
         ActiveRip = &rip;
         const auto unlock = qScopeGuard([this] {
             ActiveRip = nullptr;
@@ -175,6 +179,8 @@ void TForm1::RipTickedRows(const QString& folder, OutputFormat format) {
             EnableRipControls();
         });
         const RipSummary summary = rip.Run();
+        for (const std::string& error : replayGain.WriteTags())
+            ShowMessage(MessageKind::Warning, QString::fromStdString(error));
         if (!summary.playlistError.empty())
             ShowMessage(MessageKind::Error, QString::fromStdString(summary.playlistError));
     }

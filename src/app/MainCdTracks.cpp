@@ -125,7 +125,8 @@ void TForm1::FillCdTrackGrid() {
     if (tracks > 0) {
         FillFromCdText();
         if (!cbRecordTest->isChecked()) btnStartRip->setEnabled(true);
-        SetEnabled({txtCdAlbum, txtCdArtist, txtCdYear, txtCdAusgabeOrdner, cbTempStringList, FreeDbPanel},
+        SetEnabled({txtCdAlbum, txtCdArtist, txtCdYear, txtCdAusgabeOrdner, cbTempStringList, cbReplayGain,
+                    FreeDbPanel},
                    true);
         if (!cbUseProxy->isChecked())
             SetEnabled({txtProxyServer, txtProxyUserName, txtProxyPort, txtProxyPasswort}, false);
@@ -134,7 +135,7 @@ void TForm1::FillCdTrackGrid() {
     } else {
         SetEnabled(
             {btnStartRip, btnStopRip, CdPlayerPanel, txtCdAlbum, txtCdArtist, txtCdYear, txtCdAusgabeOrdner,
-             cbTempStringList, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate, CdRipOggBitRate, CdRipFlacLevel,
+             cbTempStringList, cbReplayGain, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate, CdRipOggBitRate, CdRipFlacLevel,
              CdRipOpusBitRate, PanelCdTracks},
             false);
     }

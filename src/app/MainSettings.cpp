@@ -1,9 +1,16 @@
 // The settings file: which controls it keeps, and the proxy password beside it.
 #include "app/DefaultFolders.h"
+#include "app/ExtraSettings.h"
 #include "app/Main.h"
 #include "platform/AppFiles.h"
 
 namespace rova {
+
+namespace {
+
+const QString kReplayGainKey = QStringLiteral("Rip/ReplayGain");
+
+}  // namespace
 
 void TForm1::CreateSettingsStorage() {
     XmlStore = std::make_unique<TXmlFileStorage>(AppFilePath("RecConfig.xml"));
@@ -45,12 +52,14 @@ void TForm1::CreateSettingsStorage() {
         ProxyPassword->Restore(document, MasterStore->AppStoragePath());
         RecordFormatSetting->RestoreExtras();
         RipFormatSetting->RestoreExtras();
+        cbReplayGain->setChecked(OpenExtraSettings()->value(kReplayGainKey, true).toBool());
     };
     MasterStore->OnSaved = [this](TXmlSettingsDocument& document) {
         ProxyPassword->Save(document, MasterStore->AppStoragePath());
         SaveWindowSize();
         RecordFormatSetting->SaveExtras();
         RipFormatSetting->SaveExtras();
+        OpenExtraSettings()->setValue(kReplayGainKey, cbReplayGain->isChecked());
     };
     // Every edit by the user (keys, paste, cut), not key releases alone: a password pasted with the
     // mouse is kept too.

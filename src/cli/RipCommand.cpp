@@ -17,6 +17,7 @@
 #include "CdDriveList.h"
 #include "verify/DriveToc.h"
 #include "platform/SignalWatch.h"
+#include "tags/RipReplayGain.h"
 
 namespace rova::cli {
 
@@ -168,11 +169,17 @@ int Rip(const std::vector<std::string>& words) {
                                   std::string(1, cd::DriveLetter(options.drive)) + ": " + cd->DriveName());
     RipSessionEvents events = report.Events();
     verification.Watch(events);
+    tags::TRipReplayGain replayGain(settings);
+    if (!options.noReplayGain) replayGain.Watch(events);
     RipSession session(*cd, settings, events);
     // Ctrl+C or SIGTERM stops the rip as the window's "Abbrechen" does.
     const SignalWatch interrupts({SIGINT, SIGTERM}, [&session] { session.Cancel(); });
     const RipSummary summary = session.Run();
-    const int exitCode = report.Close(summary);
+    int exitCode = report.Close(summary);
+    for (const std::string& error : replayGain.WriteTags()) {
+        std::cerr << "rova: " << error << '\n';
+        exitCode = 1;
+    }
     if (summary.stopped) return exitCode;
     if (std::string error = verification.Finish(); !error.empty()) return Fail(error);
     return exitCode;

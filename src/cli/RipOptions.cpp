@@ -106,6 +106,7 @@ const ValueOption kValueOptions[] = {
 const FlagOption kFlagOptions[] = {
     {"--playlist", &RipOptions::playlist},
     {"--force-data", &RipOptions::forceData},
+    {"--no-replaygain", &RipOptions::noReplayGain},
 };
 
 }  // namespace
@@ -118,11 +119,13 @@ const char* const kRipUsage =
     "rova rip [--drive N] --tracks LIST --out DIR [--format mp3|ogg|wav|flac|opus] [--bitrate KBPS]\n"
     "         [--quality 10..100] [--flac-level 0..8] [--opus-bitrate 6..510]\n"
     "         [--album A] [--artist B] [--year Y] [--titles \"T1|T2|...\"] [--playlist] [--force-data]\n"
-    "         [--jobs N]\n"
+    "         [--jobs N] [--no-replaygain]\n"
     "  Rip tracks of the CD in drive N (default 0) into DIR as \"01 Titel.mp3\" ... ; LIST like 1,3-5 or "
     "all.\n"
     "  The disc is read once, in order; N tracks are encoded at once (default: one\n"
-    "  per processor core; --jobs 1 reads and encodes track after track, as WAV files are always written).";
+    "  per processor core; --jobs 1 reads and encodes track after track, as WAV files are always written).\n"
+    "  MP3, Ogg, FLAC and Opus files get ReplayGain values of the track and the album (Opus: R128 gains),\n"
+    "  measured as the disc is read; --no-replaygain leaves them out.";
 
 std::string ParseRipOptions(const std::vector<std::string>& args, RipOptions& options) {
     for (size_t i = 0; i < args.size(); ++i) {

@@ -26,6 +26,7 @@ struct RipOptions {
     std::vector<std::string> titles;  // titles[i] names track i + 1
     bool playlist = false;
     bool forceData = false;
+    bool noReplayGain = false;  // the files get no ReplayGain values
     int jobs = DefaultRipJobs();  // encoders at work at once; 1 rips track after track
 };
 
