@@ -232,6 +232,22 @@ TEST_F(SettingsFile, NewFormatsAndTheirQualityLiveBesideTheClassicFile) {
     }
 }
 
+// The ReplayGain choice is on until the user clears it, and kept in RovaExtras.ini only.
+TEST_F(SettingsFile, TheReplayGainChoiceLivesBesideTheClassicFile) {
+    test::SettingsRun run;
+    auto form = run.Start();
+    EXPECT_TRUE(form->cbReplayGain->isChecked());
+    form->cbReplayGain->setChecked(false);
+    test::SettingsRun::Exit(std::move(form));
+    const QSettings extras(QString::fromStdString(run.AppFiles.Folder().File("RovaExtras.ini")), QSettings::IniFormat);
+    EXPECT_FALSE(extras.value("Rip/ReplayGain", true).toBool());
+    EXPECT_EQ(run.Settings().find("ReplayGain"), std::string::npos);
+
+    form = run.Start();
+    EXPECT_FALSE(form->cbReplayGain->isChecked());
+    test::SettingsRun::Exit(std::move(form));
+}
+
 TEST_F(SettingsFile, PositionByResolutionAndPixelsPerInch) {
     struct Case {
         const char* name;
