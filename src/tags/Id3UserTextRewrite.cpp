@@ -1,12 +1,11 @@
 #include "tags/Id3UserTextRewrite.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/Exception.h"
 #include "platform/FileReplace.h"
+#include "tags/TagFileAccess.h"
 
 namespace rova::tags {
 
@@ -14,10 +13,6 @@ namespace {
 
 constexpr qsizetype kHeaderSize = 10;
 constexpr uint8_t kUnsynchronised = 0x80, kExtendedHeader = 0x40, kFooter = 0x10;
-
-[[noreturn]] void Refuse(const std::string& path, const std::string& reason) {
-    throw Exception("Die Tags von " + path + " können nicht geschrieben werden: " + reason);
-}
 
 uint32_t BigEndian(const QByteArray& bytes, qsizetype at, int bitsPerByte) {
     uint32_t value = 0;
@@ -76,13 +71,13 @@ Tag ReadTag(const std::string& path, const QByteArray& file, const TagFields& fi
     tag.version = static_cast<uint8_t>(file[3]);
     tag.flags = static_cast<uint8_t>(file[5]);
     if (tag.version < 3 || tag.version > 4 || (tag.flags & (kUnsynchronised | kExtendedHeader | kFooter)))
-        Refuse(path, "die Form seines ID3v2-Tags wird nicht unterstützt.");
+        RefuseTagWrite(path, "die Form seines ID3v2-Tags wird nicht unterstützt.");
     tag.totalSize = kHeaderSize + BigEndian(file, 6, 7);
-    if (tag.totalSize > file.size()) Refuse(path, "sein ID3v2-Tag ist länger als die Datei.");
+    if (tag.totalSize > file.size()) RefuseTagWrite(path, "sein ID3v2-Tag ist länger als die Datei.");
     qsizetype at = kHeaderSize;
     while (at + kHeaderSize <= tag.totalSize && file[at] != '\0') {
         const qsizetype size = BigEndian(file, at + 4, FrameSizeBits(tag.version));
-        if (at + kHeaderSize + size > tag.totalSize) Refuse(path, "sein ID3v2-Tag ist beschädigt.");
+        if (at + kHeaderSize + size > tag.totalSize) RefuseTagWrite(path, "sein ID3v2-Tag ist beschädigt.");
         const QByteArray frame = file.mid(at, kHeaderSize + size);
         at += frame.size();
         if (frame.startsWith("TXXX") && NamesField(fields, UserTextDescription(frame.mid(kHeaderSize))))
@@ -95,10 +90,7 @@ Tag ReadTag(const std::string& path, const QByteArray& file, const TagFields& fi
 }  // namespace
 
 void WriteId3UserTexts(const std::string& path, const TagFields& fields) {
-    QFile in(QString::fromStdString(path));
-    if (!in.open(QIODevice::ReadOnly)) Refuse(path, in.errorString().toStdString());
-    const QByteArray file = in.readAll();
-    in.close();
+    const QByteArray file = ReadFileToRetag(path);
 
     const Tag old = ReadTag(path, file, fields);
     QByteArray frames = old.frames;

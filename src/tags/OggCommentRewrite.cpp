@@ -1,12 +1,11 @@
 #include "tags/OggCommentRewrite.h"
 
-#include <QFile>
 #include <algorithm>
 
-#include "platform/Exception.h"
 #include "platform/FileReplace.h"
 #include "tags/OggCommentPacket.h"
 #include "tags/OggPage.h"
+#include "tags/TagFileAccess.h"
 
 namespace rova::tags {
 
@@ -25,10 +24,6 @@ const Codec kCodecs[] = {
     {QByteArray("\x01vorbis", 7), QByteArray("\x03vorbis", 7), 3},
 };
 
-[[noreturn]] void Refuse(const std::string& path, const std::string& reason) {
-    throw Exception("Die Tags von " + path + " können nicht geschrieben werden: " + reason);
-}
-
 // The header packets after the identification header, and where the audio begins.
 struct Headers {
     std::vector<QByteArray> packets;
@@ -42,11 +37,11 @@ Headers ReadHeaders(const std::string& path, const QByteArray& file, const OggPa
     qsizetype at = first.size;
     while (headers.packets.size() < packets) {
         std::optional<OggPage> page = ReadOggPage(file, at);
-        if (!page || page->serial != first.serial) Refuse(path, "die Kopfseiten des Ogg-Stroms sind unvollständig.");
+        if (!page || page->serial != first.serial) RefuseTagWrite(path, "die Kopfseiten des Ogg-Stroms sind unvollständig.");
         qsizetype offset = 0;
         for (size_t i = 0; i < page->lacing.size(); ++i) {
             if (headers.packets.size() == packets)
-                Refuse(path, "die Audiodaten beginnen auf einer Kopfseite.");
+                RefuseTagWrite(path, "die Audiodaten beginnen auf einer Kopfseite.");
             pending.append(page->body.mid(offset, page->lacing[i]));
             offset += page->lacing[i];
             if (page->lacing[i] < 255) headers.packets.push_back(std::exchange(pending, QByteArray()));
@@ -110,7 +105,7 @@ QByteArray Renumbered(const std::string& path, const QByteArray& file, qsizetype
     while (at < file.size()) {
         std::optional<OggPage> page = ReadOggPage(file, at);
         if (!page || page->serial != first.serial)
-            Refuse(path, "die Datei enthält mehr als einen Ogg-Strom oder beschädigte Seiten.");
+            RefuseTagWrite(path, "die Datei enthält mehr als einen Ogg-Strom oder beschädigte Seiten.");
         at += page->size;
         page->sequence = static_cast<uint32_t>(page->sequence + shift);
         rest.append(OggPageBytes(*page));
@@ -121,21 +116,18 @@ QByteArray Renumbered(const std::string& path, const QByteArray& file, qsizetype
 }  // namespace
 
 void WriteOggComments(const std::string& path, const TagFields& fields) {
-    QFile in(QString::fromStdString(path));
-    if (!in.open(QIODevice::ReadOnly)) Refuse(path, in.errorString().toStdString());
-    const QByteArray file = in.readAll();
-    in.close();
+    const QByteArray file = ReadFileToRetag(path);
 
     const std::optional<OggPage> first = ReadOggPage(file, 0);
     if (!first || !(first->flags & kOggFirstPage) || first->lacing.empty() || first->lacing.back() == 255)
-        Refuse(path, "keine Ogg-Datei.");
+        RefuseTagWrite(path, "keine Ogg-Datei.");
     const auto codec = std::find_if(std::begin(kCodecs), std::end(kCodecs),
                                     [&](const Codec& c) { return first->body.startsWith(c.idMagic); });
-    if (codec == std::end(kCodecs)) Refuse(path, "weder Ogg Vorbis noch Opus.");
+    if (codec == std::end(kCodecs)) RefuseTagWrite(path, "weder Ogg Vorbis noch Opus.");
 
     Headers headers = ReadHeaders(path, file, *first, codec->headerPackets - 1);
     std::optional<OggComments> comments = ParseOggComments(headers.packets.front(), codec->commentMagic);
-    if (!comments) Refuse(path, "der Kommentarblock ist beschädigt.");
+    if (!comments) RefuseTagWrite(path, "der Kommentarblock ist beschädigt.");
     ReplaceOggComments(*comments, fields);
     headers.packets.front() = OggCommentsPacket(*comments);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "TagReaders.h"
 #include "support/DiscImage.h"
@@ -53,6 +54,28 @@ protected:
 
     FfmpegLoudness Reference(const Pcm& pcm) { return MeasureWithFfmpeg(pcm, kCdRate, dir.File("signal.raw")); }
     Pcm Track(int number) const { return PcmOf(TrackBytes(tracks, number)); }
+
+    // The ReplayGain values of the tracks 1 to `count` of a rip into `out`, their blocks fed as the
+    // session sends them while it reads (several sectors at a time), then finished with the
+    // unreadable sectors given for each (a track not listed is not finished).
+    std::vector<std::string> WriteValues(rova::OutputFormat format, const std::string& out, int count,
+                                         const std::map<int, int>& finished) {
+        rova::RipSessionSettings settings;
+        settings.format = format;
+        settings.folder = out;
+        for (int track = 1; track <= count; ++track) settings.tracks.push_back({track, "Titel"});
+        rova::tags::TRipReplayGain replayGain(settings);
+        rova::RipSessionEvents events;
+        replayGain.Watch(events);
+        constexpr size_t kBlock = 2352 * 13;
+        for (int track = 1; track <= count; ++track) {
+            const std::string bytes = TrackBytes(tracks, track);
+            for (size_t at = 0; at < bytes.size(); at += kBlock)
+                events.blockRead(track, bytes.data() + at, static_cast<int>(std::min(kBlock, bytes.size() - at)));
+        }
+        for (const auto& [track, unreadable] : finished) events.trackFinished(track, unreadable);
+        return replayGain.WriteTags();
+    }
 
     std::string Rip(const std::string& format, std::vector<std::string> extra = {}) {
         const std::string out = dir.File(format);
@@ -112,21 +135,7 @@ TEST_F(ReplayGainRip, NoReplayGainAndWaveLeaveTheFilesWithoutValues) {
 TEST_F(ReplayGainRip, OnlyTracksReadWholeMakeTheAlbumValue) {
     const std::string out = Rip("flac", {"--no-replaygain"});
     std::filesystem::remove(out + "/" + UntitledTrackFile(3, "flac"));
-    rova::RipSessionSettings settings;
-    settings.format = rova::OutputFormat::Flac;
-    settings.folder = out;
-    for (int track = 1; track <= 3; ++track) settings.tracks.push_back({track, "Titel"});
-    rova::tags::TRipReplayGain replayGain(settings);
-    rova::RipSessionEvents events;
-    replayGain.Watch(events);
-    for (int track = 1; track <= 3; ++track) {
-        const std::string bytes = TrackBytes(tracks, track);
-        for (size_t at = 0; at < bytes.size(); at += 2352 * 13)
-            events.blockRead(track, bytes.data() + at, static_cast<int>(std::min<size_t>(2352 * 13, bytes.size() - at)));
-    }
-    events.trackFinished(1, 0);
-    events.trackFinished(2, 75);
-    EXPECT_TRUE(replayGain.WriteTags().empty());
+    EXPECT_TRUE(WriteValues(rova::OutputFormat::Flac, out, 3, {{1, 0}, {2, 75}}).empty());
 
     const FfmpegLoudness albumOfOne = Reference(Track(1));
     for (int track = 1; track <= 2; ++track) {
@@ -143,19 +152,7 @@ TEST_F(ReplayGainRip, OnlyTracksReadWholeMakeTheAlbumValue) {
 TEST_F(ReplayGainRip, AFileThatCannotBeTaggedIsToldAndTheOthersAreTagged) {
     const std::string out = Rip("ogg", {"--no-replaygain"});
     WriteFileBytes(out + "/" + UntitledTrackFile(2, "ogg"), "kaputt");
-    rova::RipSessionSettings settings;
-    settings.format = rova::OutputFormat::OggVorbis;
-    settings.folder = out;
-    for (int track = 1; track <= 2; ++track) settings.tracks.push_back({track, "Titel"});
-    rova::tags::TRipReplayGain replayGain(settings);
-    rova::RipSessionEvents events;
-    replayGain.Watch(events);
-    for (int track = 1; track <= 2; ++track) {
-        const std::string bytes = TrackBytes(tracks, track);
-        events.blockRead(track, bytes.data(), static_cast<int>(bytes.size()));
-        events.trackFinished(track, 0);
-    }
-    const std::vector<std::string> errors = replayGain.WriteTags();
+    const std::vector<std::string> errors = WriteValues(rova::OutputFormat::OggVorbis, out, 2, {{1, 0}, {2, 0}});
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(UntitledTrackFile(2, "ogg")), std::string::npos) << errors[0];
     EXPECT_EQ(ReadFileBytes(out + "/" + UntitledTrackFile(2, "ogg")), "kaputt");
