@@ -317,14 +317,14 @@ QWidget* TForm1::BuildRipFormatGroup() {
         "schreiben (nicht bei WAVE)."));
     cbReplayGain->setChecked(true);
 
-    auto* choices = new QVBoxLayout;
-    choices->addStretch();
-    choices->addWidget(cbTempStringList);
-    choices->addWidget(cbReplayGain);
-    auto* layout = new QHBoxLayout(row);
+    // The playlist box beside the formats as it always stood, the ReplayGain box under them: the
+    // column keeps its width.
+    auto* layout = new QGridLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(RipFormatGroup, 1);
-    layout->addLayout(choices);
+    layout->addWidget(RipFormatGroup, 0, 0);
+    layout->addWidget(cbTempStringList, 0, 1, Qt::AlignBottom);
+    layout->addWidget(cbReplayGain, 1, 0, 1, 2);
+    layout->setColumnStretch(0, 1);
     return row;
 }
 
