@@ -41,7 +41,7 @@
 #include "app/RollUpGroupBox.h"
 #include "app/ScrollingLabel.h"
 #include "app/SevenSegmentDisplay.h"
-#include "app/RecordFormatSetting.h"
+#include "app/FormatSetting.h"
 #include "app/StoredPassword.h"
 #include "app/TimePanel.h"
 #include "app/TrackListModel.h"
@@ -207,7 +207,10 @@ public:
     TRadioGroup* RipFormatGroup;
     QComboBox* CdRipMp3BitRate;
     QSpinBox* CdRipOggBitRate;
+    QSpinBox* CdRipFlacLevel;
+    QComboBox* CdRipOpusBitRate;
     QCheckBox* cbTempStringList;
+    QCheckBox* cbReplayGain;
     TButtonEdit* txtCdAusgabeOrdner;
     QPushButton* btnStartRip;
     QPushButton* btnStopRip;
@@ -309,6 +312,8 @@ public:
     void ShowCdStatus();
     void cbShowCdDrivesChange();
     void RipFormatGroupClick();
+    // The CD page's quality controls of MP3, Ogg Vorbis, FLAC and Opus, in this order.
+    std::vector<QWidget*> RipQualityControls() const;
     void txtCdAusgabeOrdnerButtonClick();
     void checkAllClick();
     void CheckAllClearClick();
@@ -390,7 +395,8 @@ public:
     std::unique_ptr<TXmlFileStorage> XmlStore;
     std::unique_ptr<TStoredPassword> ProxyPassword;  // the stored value "kljuc"
     // Before MasterStore, which uses it up to its own end.
-    std::unique_ptr<TRecordFormatSetting> RecordFormatSetting;
+    std::unique_ptr<TFormatSetting> RecordFormatSetting;
+    std::unique_ptr<TFormatSetting> RipFormatSetting;
     std::unique_ptr<TFormStorage> MasterStore;
     // Puts the restored proxy password into its field.
     void MasterStoreStoredValues0Restore(const QString& value);

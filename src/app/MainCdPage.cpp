@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/EncoderQualityControls.h"
 #include "app/FreeDbExtraFields.h"
 #include "app/FreeDbServers.h"
 #include "app/Main.h"
@@ -285,7 +286,8 @@ QWidget* TForm1::BuildAlbumFields() {
 
 QWidget* TForm1::BuildRipFormatGroup() {
     auto* row = new QWidget;
-    RipFormatGroup = Named(new TRadioGroup(QStringLiteral("Ripp- Format"), {"MP3", "OGG", "WAVE"}, 3), "RipFormatGroup");
+    RipFormatGroup = Named(new TRadioGroup(QStringLiteral("Ripp- Format"), {"MP3", "OGG", "WAVE", "FLAC", "OPUS"}, 5),
+                           "RipFormatGroup");
     RipFormatGroup->SetItemIndex(0);
     RipFormatGroup->setEnabled(false);
     CdRipMp3BitRate = Named(new QComboBox(RipFormatGroup), "CdRipMp3BitRate");
@@ -298,17 +300,33 @@ QWidget* TForm1::BuildRipFormatGroup() {
     CdRipOggBitRate->setVisible(false);
     CdRipOggBitRate->setToolTip(
         QStringLiteral("OGG Kompression. Je höher um so \r\nbesser die Qualität und größer die Datei."));
+    CdRipFlacLevel = Named(NewFlacLevelControl(RipFormatGroup), "CdRipFlacLevel");
+    CdRipFlacLevel->setAccessibleName(QStringLiteral("FLAC Kompression"));
+    CdRipFlacLevel->setVisible(false);
+    CdRipOpusBitRate = Named(NewOpusBitRateControl(RipFormatGroup), "CdRipOpusBitRate");
+    CdRipOpusBitRate->setAccessibleName(QStringLiteral("Opus Bitrate (kbit/s)"));
+    CdRipOpusBitRate->setVisible(false);
+    // Below the one row of format choices, one over the other: only the chosen format's control shows.
     auto* grid = static_cast<QGridLayout*>(RipFormatGroup->layout());
-    grid->addWidget(CdRipMp3BitRate, 1, 0, 1, 2);
-    grid->addWidget(CdRipOggBitRate, 1, 0, 1, 2);
+    for (QWidget* quality : RipQualityControls()) grid->addWidget(quality, 1, 0, 1, 2);
 
     cbTempStringList = Named(new QCheckBox(QStringLiteral("Playlist"), row), "cbTempStringList");
     cbTempStringList->setToolTip(QStringLiteral("Nach dem Ripp-Vorgang\r\nPlayliste erstellen."));
 
-    auto* layout = new QHBoxLayout(row);
+    cbReplayGain = Named(new QCheckBox(QStringLiteral("ReplayGain-Werte schreiben"), row), "cbReplayGain");
+    cbReplayGain->setToolTip(QStringLiteral(
+        "Die Lautheit jedes Titels und der ganzen CD beim Lesen messen\r\nund als ReplayGain-Werte in die Dateien "
+        "schreiben (nicht bei WAVE)."));
+    cbReplayGain->setChecked(true);
+
+    // The playlist box beside the formats as it always stood, the ReplayGain box under them: the
+    // column keeps its width.
+    auto* layout = new QGridLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(RipFormatGroup, 1);
-    layout->addWidget(cbTempStringList, 0, Qt::AlignBottom);
+    layout->addWidget(RipFormatGroup, 0, 0);
+    layout->addWidget(cbTempStringList, 0, 1, Qt::AlignBottom);
+    layout->addWidget(cbReplayGain, 1, 0, 1, 2);
+    layout->setColumnStretch(0, 1);
     return row;
 }
 

@@ -57,9 +57,11 @@ void TForm1::RipCheckedTracks() {
                  .format = FormatOfWindowIndex(RipFormatGroup->ItemIndex()),
                  .tags = {txtCdAlbum->text().toStdString(), txtCdArtist->text().toStdString(),
                           txtCdYear->text().toStdString(), CdRipMp3BitRate->currentText().toInt(),
-                          CdRipOggBitRate->value()},
+                          CdRipOggBitRate->value(), CdRipFlacLevel->value(),
+                          CdRipOpusBitRate->currentText().toInt()},
                  .playlist = cbTempStringList->isChecked(),
-                 .playerRunning = bass::CdPlaying});
+                 .playerRunning = bass::CdPlaying,
+                 .replayGain = cbReplayGain->isChecked()});
 }
 
 void TForm1::FollowWaveVolume() {

@@ -94,15 +94,18 @@ void TForm1::FillCdTrackGrid() {
     if (tracks > 0) {
         FillFromCdText();
         if (!cbRecordTest->isChecked()) btnStartRip->setEnabled(true);
-        SetEnabled({txtCdAlbum, txtCdArtist, txtCdYear, txtCdAusgabeOrdner, cbTempStringList, FreeDbPanel},
+        SetEnabled({txtCdAlbum, txtCdArtist, txtCdYear, txtCdAusgabeOrdner, cbTempStringList, cbReplayGain,
+                    FreeDbPanel},
                    true);
         if (!cbUseProxy->isChecked())
             SetEnabled({txtProxyServer, txtProxyUserName, txtProxyPort, txtProxyPasswort}, false);
-        SetEnabled({RipFormatGroup, CdRipMp3BitRate, CdRipOggBitRate, PanelCdTracks}, true);
+        SetEnabled({RipFormatGroup, CdRipMp3BitRate, CdRipOggBitRate, CdRipFlacLevel, CdRipOpusBitRate, PanelCdTracks},
+                   true);
     } else {
         SetEnabled(
             {btnStartRip, btnStopRip, CdPlayerPanel, txtCdAlbum, txtCdArtist, txtCdYear, txtCdAusgabeOrdner,
-             cbTempStringList, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate, CdRipOggBitRate, PanelCdTracks},
+             cbTempStringList, cbReplayGain, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate, CdRipOggBitRate, CdRipFlacLevel,
+             CdRipOpusBitRate, PanelCdTracks},
             false);
     }
 }
@@ -113,28 +116,24 @@ void TForm1::cbShowCdDrivesChange() {
     FillCdTrackGrid();
 }
 
+std::vector<QWidget*> TForm1::RipQualityControls() const {
+    return {CdRipMp3BitRate, CdRipOggBitRate, CdRipFlacLevel, CdRipOpusBitRate};
+}
+
 void TForm1::RipFormatGroupClick() {
-    switch (RipFormatGroup->ItemIndex()) {
-        case 0:
-            CdRipMp3BitRate->setVisible(true);
-            CdRipOggBitRate->setVisible(false);
-            RipFormatGroup->setTitle(QStringLiteral("Ripp- Format: MP3"));
-            RipFormatGroup->setToolTip(QString());
-            break;
-        case 1:
-            CdRipMp3BitRate->setVisible(false);
-            CdRipOggBitRate->setVisible(true);
-            RipFormatGroup->setTitle(QStringLiteral("Ripp- Format: OGG"));
-            RipFormatGroup->setToolTip(QString());
-            break;
-        case 2:
-            CdRipMp3BitRate->setVisible(false);
-            CdRipOggBitRate->setVisible(false);
-            RipFormatGroup->setTitle(QStringLiteral("16 Bit - 44100Hz - Stereo"));
-            RipFormatGroup->setToolTip(QStringLiteral("WAVE Aufnahme in:\r\n16 Bit - 44100hz - Stereo"));
-            break;
-        default:
-            break;
+    const std::optional<OutputFormat> format = FormatOfWindowIndex(RipFormatGroup->ItemIndex());
+    if (!format) return;
+    // Each format shows its own quality control (in the order of the formats), or none.
+    const std::vector<QWidget*> qualities = RipQualityControls();
+    const OutputFormat owners[] = {OutputFormat::Mp3, OutputFormat::OggVorbis, OutputFormat::Flac,
+                                   OutputFormat::Opus};
+    for (size_t i = 0; i < qualities.size(); ++i) qualities[i]->setVisible(owners[i] == *format);
+    if (*format == OutputFormat::Wav) {
+        RipFormatGroup->setTitle(QStringLiteral("16 Bit - 44100Hz - Stereo"));
+        RipFormatGroup->setToolTip(QStringLiteral("WAVE Aufnahme in:\r\n16 Bit - 44100hz - Stereo"));
+    } else {
+        RipFormatGroup->setTitle(QStringLiteral("Ripp- Format: ") + RipFormatGroup->Items().at(WindowIndex(*format)));
+        RipFormatGroup->setToolTip(QString());
     }
 }
 
@@ -165,7 +164,7 @@ void TForm1::DisableRipControls() {
     btnStartRip->setEnabled(false);
     btnStopRip->setEnabled(true);
     SetEnabled({CdPlayerPanel, txtCdAlbum, txtCdArtist, txtCdYear, FreeDbPanel, RipFormatGroup,
-                CdRipMp3BitRate, CdRipOggBitRate, cbShowCdDrives, txtCdAusgabeOrdner},
+                CdRipMp3BitRate, CdRipOggBitRate, CdRipFlacLevel, CdRipOpusBitRate, cbShowCdDrives, txtCdAusgabeOrdner},
                false);
 }
 
@@ -173,7 +172,7 @@ void TForm1::EnableRipControls() {
     btnStartRip->setEnabled(true);
     btnStopRip->setEnabled(false);
     SetEnabled({txtCdAlbum, txtCdArtist, txtCdYear, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate,
-                CdRipOggBitRate, cbShowCdDrives, txtCdAusgabeOrdner},
+                CdRipOggBitRate, CdRipFlacLevel, CdRipOpusBitRate, cbShowCdDrives, txtCdAusgabeOrdner},
                true);
 }
 

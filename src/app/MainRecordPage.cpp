@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/EncoderQualityControls.h"
 #include "app/Main.h"
 #include "app/PageScrollArea.h"
 #include "app/ReflowLayout.h"
@@ -31,13 +32,6 @@ QSlider* VolumeSlider(QWidget* parent, int maximum, int step) {
     slider->setSingleStep(step);
     slider->setPageStep(step);
     return slider;
-}
-
-// The Opus bit rates offered, in kbit/s: from speech up to music at its best.
-QStringList OpusBitRateItems() {
-    return {QStringLiteral("24"),  QStringLiteral("32"),  QStringLiteral("48"),  QStringLiteral("64"),
-            QStringLiteral("96"),  QStringLiteral("128"), QStringLiteral("160"), QStringLiteral("192"),
-            QStringLiteral("256"), QStringLiteral("320")};
 }
 
 }  // namespace
@@ -180,13 +174,9 @@ QWidget* TForm1::BuildFormatGroup() {
     lblOggQuality = Named(new QLabel(QStringLiteral("Qualität (%)"), rgFormat), "lblOggQuality");
     lblBitRate->setBuddy(cbBitRate);
     lblOggQuality->setBuddy(OggCompression);
-    FlacLevel = Named(new TStepSpinBox(0, 8, 1, TFlacOut::kDefaultLevel, rgFormat), "FlacLevel");
-    FlacLevel->setToolTip(QStringLiteral("FLAC ist immer verlustfrei: 0 packt am schnellsten,\r\n8 gibt die kleinste Datei."));
+    FlacLevel = Named(NewFlacLevelControl(rgFormat), "FlacLevel");
     lblFlacLevel = Named(new QLabel(QStringLiteral("Kompression"), rgFormat), "lblFlacLevel");
-    cbOpusBitRate = Named(new QComboBox(rgFormat), "cbOpusBitRate");
-    cbOpusBitRate->addItems(OpusBitRateItems());
-    cbOpusBitRate->setCurrentText(QString::number(TOpusOut::kDefaultBitRate / 1000));
-    cbOpusBitRate->setToolTip(QStringLiteral("Opus-Dateien haben immer 48000 Hz.\r\nFür Sprache genügen 32 kbit/s."));
+    cbOpusBitRate = Named(NewOpusBitRateControl(rgFormat), "cbOpusBitRate");
     lblOpusBitRate = Named(new QLabel(QStringLiteral("Opus-Bitrate (kbit/s)"), rgFormat), "lblOpusBitRate");
     lblFlacLevel->setBuddy(FlacLevel);
     lblOpusBitRate->setBuddy(cbOpusBitRate);

@@ -1,16 +1,25 @@
 // The settings file: which controls it keeps, and the proxy password beside it.
 #include "app/DefaultFolders.h"
+#include "app/ExtraSettings.h"
 #include "app/Main.h"
 #include "platform/AppFiles.h"
 
 namespace rova {
+
+namespace {
+
+const QString kReplayGainKey = QStringLiteral("Rip/ReplayGain");
+
+}  // namespace
 
 void TForm1::CreateSettingsStorage() {
     XmlStore = std::make_unique<TXmlFileStorage>(AppFilePath("RecConfig.xml"));
     ProxyPassword = std::make_unique<TStoredPassword>(XmlStore->FileName());
     MasterStore = std::make_unique<TFormStorage>(this, *XmlStore, "RovaRecorder\\");
     MasterStore->setObjectName(QStringLiteral("MasterStore"));
-    RecordFormatSetting = std::make_unique<TRecordFormatSetting>(rgFormat, FlacLevel, cbOpusBitRate);
+    RecordFormatSetting = std::make_unique<TFormatSetting>(rgFormat, FlacLevel, cbOpusBitRate, kRecordFormatKeys);
+    RipFormatSetting =
+        std::make_unique<TFormatSetting>(RipFormatGroup, CdRipFlacLevel, CdRipOpusBitRate, kRipFormatKeys);
     // In this order: restoring a later one may rely on an earlier one's handler having run.
     // clang-format off
     MasterStore->StoredProps = {
@@ -19,7 +28,7 @@ void TForm1::CreateSettingsStorage() {
         StoredValue(OggCompression),
         StoredText(txtSaveFile),
         StoredText(txtCdAusgabeOrdner),
-        StoredItemIndex(RipFormatGroup),
+        RipFormatSetting->ClassicIndex(),
         StoredItemIndex(cbRecordSource),
         RecordFormatSetting->ClassicIndex(),
         StoredItemIndex(CdRipMp3BitRate),
@@ -42,11 +51,15 @@ void TForm1::CreateSettingsStorage() {
         if (txtCdAusgabeOrdner->text().isEmpty()) txtCdAusgabeOrdner->setText(DefaultRipFolder());
         ProxyPassword->Restore(document, MasterStore->AppStoragePath());
         RecordFormatSetting->RestoreExtras();
+        RipFormatSetting->RestoreExtras();
+        cbReplayGain->setChecked(OpenExtraSettings()->value(kReplayGainKey, true).toBool());
     };
     MasterStore->OnSaved = [this](TXmlSettingsDocument& document) {
         ProxyPassword->Save(document, MasterStore->AppStoragePath());
         SaveWindowSize();
         RecordFormatSetting->SaveExtras();
+        RipFormatSetting->SaveExtras();
+        OpenExtraSettings()->setValue(kReplayGainKey, cbReplayGain->isChecked());
     };
     // Every edit by the user (keys, paste, cut), not key releases alone: a password pasted with the
     // mouse is kept too.

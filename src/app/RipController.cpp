@@ -14,6 +14,7 @@
 #include "audio/ACS_CDROM.h"
 #include "audio/RipMessages.h"
 #include "platform/MessageService.h"
+#include "tags/RipReplayGain.h"
 
 namespace rova {
 
@@ -100,7 +101,10 @@ void TRipController::RipTickedRows(const TRipRequest& request, OutputFormat form
     const ScopedFlag running(FRunning);
     FView->LockRipControls();
     {
-        RipSession rip(FCd, std::move(settings), Events(progressText));
+        tags::TRipReplayGain replayGain(settings);
+        RipSessionEvents events = Events(progressText);
+        if (request.replayGain) replayGain.Watch(events);
+        RipSession rip(FCd, std::move(settings), std::move(events));
         FSession = &rip;
         const auto unlock = qScopeGuard([this] {
             FSession = nullptr;
@@ -108,6 +112,8 @@ void TRipController::RipTickedRows(const TRipRequest& request, OutputFormat form
             FView->UnlockRipControls();
         });
         const RipSummary summary = rip.Run();
+        for (const std::string& error : replayGain.WriteTags())
+            ShowMessage(MessageKind::Warning, QString::fromStdString(error));
         if (!summary.playlistError.empty())
             ShowMessage(MessageKind::Error, QString::fromStdString(summary.playlistError));
     }

@@ -43,6 +43,7 @@ struct TRipRequest {
     RipTags tags;
     bool playlist = false;
     bool playerRunning = false;  // the CD player plays: nothing is ripped
+    bool replayGain = false;     // the files get ReplayGain values
 };
 
 class TRipController {

@@ -11,7 +11,8 @@ namespace {
 bool ParseInRange(const std::string& text, int low, int high, int& value) {
     int parsed = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || parsed < low || parsed > high)
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || parsed < low ||
+        parsed > high)
         return false;
     value = parsed;
     return true;

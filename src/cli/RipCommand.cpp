@@ -17,6 +17,7 @@
 #include "verify/DriveToc.h"
 #include "verify/RipVerifier.h"
 #include "platform/SignalWatch.h"
+#include "tags/RipReplayGain.h"
 
 namespace rova::cli {
 
@@ -184,6 +185,8 @@ int Rip(const std::vector<std::string>& words) {
     }
     RipSessionEvents events = report.Events();
     verifier.Watch(events);
+    tags::TRipReplayGain replayGain(settings);
+    if (!options.noReplayGain) replayGain.Watch(events);
     RipSession session(*cd, settings, events);
     // Ctrl+C or SIGTERM stops the rip as the window's "Abbrechen" does.
     const SignalWatch interrupts({SIGINT, SIGTERM}, [&session] { session.Cancel(); });
@@ -191,6 +194,10 @@ int Rip(const std::vector<std::string>& words) {
     // The checksum lookup and the records that follow need none of the reading's memory.
     cd->EndRip();
     int exitCode = report.Close(summary);
+    for (const std::string& error : replayGain.WriteTags()) {
+        std::cerr << "rova: " << error << '\n';
+        exitCode = 1;
+    }
     if (summary.stopped) return exitCode;
     const std::vector<verify::RipTrackReport> verified = verifier.Finish();
     for (const verify::RipTrackReport& track : verified) std::cout << ResultLine(track) << '\n';

@@ -117,6 +117,7 @@ const FlagOption kFlagOptions[] = {
     {"--playlist", &RipOptions::playlist},
     {"--force-data", &RipOptions::forceData},
     {"--test", &RipOptions::test},
+    {"--no-replaygain", &RipOptions::noReplayGain},
 };
 
 }  // namespace
@@ -129,14 +130,16 @@ const char* const kRipUsage =
     "rova rip [--drive N] --tracks LIST --out DIR [--format mp3|ogg|wav|flac|opus] [--bitrate KBPS]\n"
     "         [--quality 10..100] [--flac-level 0..8] [--opus-bitrate 6..510]\n"
     "         [--album A] [--artist B] [--year Y] [--titles \"T1|T2|...\"] [--playlist] [--force-data]\n"
-    "         [--jobs N] [--offset N] [--test]\n"
+    "         [--jobs N] [--offset N] [--test] [--no-replaygain]\n"
     "  Rip tracks of the CD in drive N (default 0) into DIR as \"01 Titel.mp3\" ... ; LIST like 1,3-5 or "
     "all.\n"
     "  The disc is read once, in order; N tracks are encoded at once (default: one\n"
     "  per processor core; --jobs 1 reads and encodes track after track, as WAV files are always written).\n"
     "  --offset N shifts the audio by the drive's read offset (samples, see rova offset); --test reads\n"
     "  each track twice and compares the CRC32s. Prints one line per track with its checksums and\n"
-    "  AccurateRip verdict and writes a log and a cue sheet beside the files.";
+    "  AccurateRip verdict and writes a log and a cue sheet beside the files.\n"
+    "  MP3, Ogg, FLAC and Opus files get ReplayGain values of the track and the album (Opus: R128 gains),\n"
+    "  measured as the disc is read; --no-replaygain leaves them out.";
 
 std::string ParseRipOptions(const std::vector<std::string>& args, RipOptions& options) {
     for (size_t i = 0; i < args.size(); ++i) {

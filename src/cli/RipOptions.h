@@ -16,10 +16,10 @@ struct RipOptions {
     std::string trackList;  // "1,3-5" or "all"
     std::string outDir;
     OutputFormat format = OutputFormat::Mp3;
-    int bitrate = 128;           // kbit/s, MP3
-    int quality = 40;            // 10 … 100, Ogg Vorbis
-    int flacLevel = 5;           // 0 … 8
-    int opusKbps = 128;          // 6 … 510
+    int bitrate = 128;   // kbit/s, MP3
+    int quality = 40;    // 10 … 100, Ogg Vorbis
+    int flacLevel = 5;   // 0 … 8
+    int opusKbps = 128;  // 6 … 510
     std::string album;
     std::string artist;
     std::string year;
@@ -28,6 +28,7 @@ struct RipOptions {
     bool forceData = false;
     int readOffset = 0;  // samples, ±kMaxReadOffset
     bool test = false;   // read each track twice and compare the CRC32s
+    bool noReplayGain = false;  // the files get no ReplayGain values
     int jobs = DefaultRipJobs();  // encoders at work at once; 1 rips track after track
 };
 

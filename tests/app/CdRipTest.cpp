@@ -1,14 +1,21 @@
 // The CD Ripper page on the real window: drives and rows from generated disc images, the checks
 // before a rip, ripping through the real sinks (files read back by ffprobe, vorbiscomment,
 // ogginfo and compared with cd-paranoia), the rip dialog, stopping and the playlist.
+#include <gmock/gmock.h>
+
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "CdPageFixture.h"
 #include "bass/bass_funktions.h"
 #include "platform/MainThread.h"
+#include "support/FlacOpusChecks.h"
+#include "support/LoudnessSignals.h"
 #include "support/Probe.h"
 #include "support/UnwritableFolder.h"
 
@@ -45,7 +52,8 @@ TEST_F(CdRipTest, ThePageListsTheDriveAndTheTracksWithTheirTimes) {
     for (QWidget* enabled :
          {static_cast<QWidget*>(form->btnStartRip), static_cast<QWidget*>(form->txtCdAlbum),
           static_cast<QWidget*>(form->FreeDbPanel), static_cast<QWidget*>(form->RipFormatGroup),
-          static_cast<QWidget*>(form->PanelCdTracks), static_cast<QWidget*>(form->cbTempStringList)})
+          static_cast<QWidget*>(form->PanelCdTracks), static_cast<QWidget*>(form->cbTempStringList),
+          static_cast<QWidget*>(form->cbReplayGain)})
         EXPECT_TRUE(enabled->isEnabled()) << enabled->objectName().toStdString();
     EXPECT_FALSE(form->btnStopRip->isEnabled());
     // The proxy fields follow their check box even though the panel is enabled.
@@ -76,7 +84,8 @@ TEST_F(CdRipTest, WithoutADiscThePageIsLocked) {
          {static_cast<QWidget*>(form->btnStartRip), static_cast<QWidget*>(form->btnStopRip),
           static_cast<QWidget*>(form->txtCdAlbum), static_cast<QWidget*>(form->FreeDbPanel),
           static_cast<QWidget*>(form->RipFormatGroup), static_cast<QWidget*>(form->PanelCdTracks),
-          static_cast<QWidget*>(form->txtCdAusgabeOrdner), static_cast<QWidget*>(form->cbTempStringList)})
+          static_cast<QWidget*>(form->txtCdAusgabeOrdner), static_cast<QWidget*>(form->cbTempStringList),
+          static_cast<QWidget*>(form->cbReplayGain)})
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
 }
 
@@ -153,21 +162,107 @@ TEST_F(CdRipTest, TitlesAreRenamedInPlaceAndTheRipUsesTheNewTitle) {
 
 TEST_F(CdRipTest, TheFormatChoiceShowsItsQualityControl) {
     OpenShortDisc();
+    EXPECT_EQ(form->RipFormatGroup->Items(), (QStringList{"MP3", "OGG", "WAVE", "FLAC", "OPUS"}));
     struct Case {
         int item;
-        bool mp3Shown, oggShown;
+        QWidget* shown;  // the one quality control in sight, or none
         QString caption, hint;
     };
-    for (const Case& c : {Case{1, false, true, "Ripp- Format: OGG", ""},
-                          Case{2, false, false, "16 Bit - 44100Hz - Stereo",
+    for (const Case& c : {Case{1, form->CdRipOggBitRate, "Ripp- Format: OGG", ""},
+                          Case{2, nullptr, "16 Bit - 44100Hz - Stereo",
                                "WAVE Aufnahme in:\r\n16 Bit - 44100hz - Stereo"},
-                          Case{0, true, false, "Ripp- Format: MP3", ""}}) {
+                          Case{3, form->CdRipFlacLevel, "Ripp- Format: FLAC", ""},
+                          Case{4, form->CdRipOpusBitRate, "Ripp- Format: OPUS", ""},
+                          Case{0, form->CdRipMp3BitRate, "Ripp- Format: MP3", ""}}) {
         form->RipFormatGroup->Button(c.item)->click();
-        EXPECT_EQ(form->CdRipMp3BitRate->isVisibleTo(form->RipFormatGroup), c.mp3Shown) << c.item;
-        EXPECT_EQ(form->CdRipOggBitRate->isVisibleTo(form->RipFormatGroup), c.oggShown) << c.item;
+        for (QWidget* quality : form->RipQualityControls())
+            EXPECT_EQ(quality->isVisibleTo(form->RipFormatGroup), quality == c.shown)
+                << c.item << " " << quality->objectName().toStdString();
         EXPECT_EQ(form->RipFormatGroup->title(), c.caption);
         EXPECT_EQ(form->RipFormatGroup->toolTip(), c.hint);
     }
+    // The new controls speak their name and their hint.
+    EXPECT_EQ(form->CdRipFlacLevel->accessibleName(), "FLAC Kompression");
+    EXPECT_EQ(form->CdRipOpusBitRate->accessibleName(), "Opus Bitrate (kbit/s)");
+    EXPECT_FALSE(form->CdRipFlacLevel->toolTip().isEmpty());
+    EXPECT_FALSE(form->CdRipOpusBitRate->toolTip().isEmpty());
+}
+
+// A FLAC row holds exactly the disc's samples with their MD5 and the track's comments; an Opus row
+// decodes to the track's length at 48 kHz; each at the quality the page's control chose.
+TEST_F(CdRipTest, FlacAndOpusRowsKeepTheSamplesOrTheLengthAtTheChosenQuality) {
+    OpenShortDisc();
+    ChooseFolder(out);
+    form->txtCdArtist->setText(QStringLiteral("Künstler"));
+    Row(1)->setText(0, QStringLiteral("Zwei"));
+
+    form->RipFormatGroup->Button(3)->click();
+    form->CdRipFlacLevel->setValue(0);
+    Tick({1});
+    StartRip();
+    const std::string samples = TrackBytes(tracks, 2);
+    EXPECT_TRUE(FlacDecoded(Out("02 Zwei.flac")) == samples);
+    const QByteArray md5 = QCryptographicHash::hash(QByteArray::fromStdString(samples), QCryptographicHash::Md5);
+    EXPECT_EQ(Metaflac(Out("02 Zwei.flac"), "--show-md5sum"), md5.toHex().toStdString() + "\n");
+    // The track's comments, then its ReplayGain values.
+    EXPECT_THAT(Metaflac(Out("02 Zwei.flac"), "--export-tags-to=-"),
+                ::testing::StartsWith("ARTIST=Künstler\nTITLE=Zwei\nALBUM=\nTRACKNUMBER=02 \n"
+                                      "DESCRIPTION=Ripped with Rova Recorder\nDATE=\nREPLAYGAIN_TRACK_GAIN="));
+    const auto fastSize = std::filesystem::file_size(Out("02 Zwei.flac"));
+    form->CdRipFlacLevel->setValue(8);
+    Tick({1});
+    StartRip();
+    EXPECT_LT(std::filesystem::file_size(Out("02 Zwei.flac")), fastSize);
+
+    form->RipFormatGroup->Button(4)->click();
+    form->CdRipOpusBitRate->setCurrentText(QStringLiteral("24"));
+    Tick({0});
+    StartRip();
+    ExpectValidOpus(Out("01 Titel.opus"));
+    EXPECT_EQ(OpusDecodedFrames(Out("01 Titel.opus"), 2), 2u * 48000);
+    EXPECT_EQ(ProbeEntry(Out("01 Titel.opus"), "stream_tags=artist"), "Künstler");
+    // 24 kbit/s for two seconds, with the headers: far below what the default 128 would give.
+    EXPECT_LT(std::filesystem::file_size(Out("01 Titel.opus")), 12000u);
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Texts().join('|').toStdString();
+    EXPECT_EQ((std::vector<int>{Mark(0), Mark(1)}), (std::vector<int>{tmRipped, tmRipped}));
+}
+
+// The rip measures the rows as it reads them: each file gets its track's gain and peak and the
+// album's, which ffmpeg's ebur128 confirms; with the box cleared the files get none.
+TEST_F(CdRipTest, RippedRowsGetReplayGainValuesUnlessTheBoxIsCleared) {
+    const std::vector<DiscTrack> disc{DiscTrack::Seconds(3, 1000, 1000), DiscTrack::Noise(3 * 75, 7)};
+    Open(disc);
+    ChooseFolder(out);
+    EXPECT_EQ(form->cbReplayGain->text(), "ReplayGain-Werte schreiben");
+    EXPECT_FALSE(form->cbReplayGain->toolTip().isEmpty());
+    ASSERT_TRUE(form->cbReplayGain->isChecked());
+    form->RipFormatGroup->Button(3)->click();
+    Tick({0, 1});
+    StartRip();
+    const auto lufs = [&](int track) {
+        const std::string bytes = TrackBytes(disc, track);
+        Pcm pcm(bytes.size() / 2);
+        std::memcpy(pcm.data(), bytes.data(), bytes.size());
+        return MeasureWithFfmpeg(pcm, 44100, dir.File("signal.raw")).integratedLufs;
+    };
+    for (int track = 1; track <= 2; ++track) {
+        SCOPED_TRACE(track);
+        const std::string tags = Metaflac(Out(UntitledTrackFile(track, "flac")), "--export-tags-to=-");
+        const auto value = [&](const std::string& name) {
+            const size_t at = tags.find(name + "=");
+            return at == std::string::npos ? std::nan("") : std::stod(tags.substr(at + name.size() + 1));
+        };
+        EXPECT_NEAR(value("REPLAYGAIN_TRACK_GAIN"), -18.0 - lufs(track), 0.1);
+        EXPECT_GT(value("REPLAYGAIN_TRACK_PEAK"), 0.0);
+        EXPECT_FALSE(std::isnan(value("REPLAYGAIN_ALBUM_GAIN")));
+        EXPECT_FALSE(std::isnan(value("REPLAYGAIN_ALBUM_PEAK")));
+    }
+
+    form->cbReplayGain->setChecked(false);
+    Tick({0});
+    StartRip();
+    EXPECT_EQ(Metaflac(Out("01 Titel.flac"), "--export-tags-to=-").find("REPLAYGAIN"), std::string::npos);
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Texts().join('|').toStdString();
 }
 
 TEST_F(CdRipTest, TheChecksComeInOrderAndRipNothing) {
@@ -268,9 +363,9 @@ TEST_F(CdRipTest, OggCarriesTheTrackNumberWithItsBlankAndQualityHundredIsNinety)
         Tick({1});
         StartRip();
         const auto comments = RunCommand({"vorbiscomment", "-l", Out("02 Titel.ogg")});
-        EXPECT_EQ(
-            comments.out,
-            "ARTIST=\nTITLE=Titel\nALBUM=\nTRACKNUMBER=02 \nDESCRIPTION=Ripped with Rova Recorder\nDATE=\n");
+        EXPECT_THAT(comments.out, ::testing::StartsWith("ARTIST=\nTITLE=Titel\nALBUM=\nTRACKNUMBER=02 \n"
+                                                        "DESCRIPTION=Ripped with Rova Recorder\nDATE=\n"
+                                                        "REPLAYGAIN_TRACK_GAIN="));
         // libvorbis announces quality 0.9 as 320 kbit/s (1.0 would be 500).
         const auto info = RunCommand({"ogginfo", Out("02 Titel.ogg")});
         EXPECT_NE(info.out.find("Nominal bitrate: 320.0"), std::string::npos) << info.out;

@@ -31,7 +31,8 @@ TEST_F(MainWindowTest, EveryControlCarriesItsName) {
         "btnCdStop", "btnCdForward", "FreeDbPanel", "Image1", "cbFreeDbServer", "cbUseProxy", "txtProxyServer",
         "txtProxyPort", "txtProxyUserName", "txtProxyPasswort", "btnFreeDBRequest", "FreeDbProgressDialog",
         "TimerFreeDb", "txtCdAlbum", "txtCdArtist", "txtCdYear", "RipFormatGroup", "CdRipMp3BitRate",
-        "CdRipOggBitRate", "cbTempStringList", "txtCdAusgabeOrdner", "btnStartRip", "btnStopRip", "PopupMenu1",
+        "CdRipOggBitRate", "CdRipFlacLevel", "CdRipOpusBitRate", "cbTempStringList", "cbReplayGain", "txtCdAusgabeOrdner",
+        "btnStartRip", "btnStopRip", "PopupMenu1",
         "PopMinToTray", "StayonTop1", "NoHintShow", "xBtnTrayRecord", "xBtnTrayStop", "xBtnTrayPause",
         "FullDuplexCheck", "About1", "TrayPeak", "PopupInfo"};
     for (const char* name : names) EXPECT_NE(form.findChild<QObject*>(name), nullptr) << name;
@@ -111,6 +112,9 @@ TEST_F(MainWindowTest, CdPageDesignValues) {
     EXPECT_EQ(form.txtCdYear->maxLength(), 4);
     EXPECT_EQ(form.CdRipMp3BitRate->currentIndex(), 11);
     EXPECT_TRUE(form.CdRipOggBitRate->isHidden());
+    EXPECT_EQ(form.RipFormatGroup->Items(), QStringList({"MP3", "OGG", "WAVE", "FLAC", "OPUS"}));
+    EXPECT_EQ(form.CdRipFlacLevel->value(), 5);
+    EXPECT_EQ(form.CdRipOpusBitRate->currentText(), "128");
     EXPECT_EQ(form.btnStartRip->text(), "Start &Rip.");
     EXPECT_EQ(form.btnStopRip->text(), "&Stop Rip.");
     EXPECT_FALSE(form.FreeDbProgressDialog->isVisible());

@@ -168,50 +168,83 @@ TEST_F(SettingsFile, EveryStoredValueAndThePositionComeBack) {
 }
 
 // FLAC and Opus are choices older copies of the program do not know: RecConfig.xml keeps the
-// classic format chosen last, and the new choice and the qualities live in RovaExtras.ini.
+// classic format chosen last, and the new choice and the qualities live in RovaExtras.ini, for the
+// Record page and the CD page each under their own keys.
 TEST_F(SettingsFile, NewFormatsAndTheirQualityLiveBesideTheClassicFile) {
+    struct Page {
+        TRadioGroup* TForm1::*formats;
+        QSpinBox* TForm1::*flacLevel;
+        QComboBox* TForm1::*opusBitRate;
+        std::string storedTag;
+        QString formatKey, flacLevelKey, opusBitRateKey;
+    };
+    const Page pages[] = {
+        {&TForm1::rgFormat, &TForm1::FlacLevel, &TForm1::cbOpusBitRate, "<rgFormat_ItemIndex>", "Record/Format",
+         "Flac/Level", "Opus/BitRate"},
+        {&TForm1::RipFormatGroup, &TForm1::CdRipFlacLevel, &TForm1::CdRipOpusBitRate, "<RipFormatGroup_ItemIndex>",
+         "Rip/Format", "Rip/FlacLevel", "Rip/OpusBitRate"},
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.storedTag);
+        test::SettingsRun run;
+        const auto storedIndex = [&] {
+            const std::string text = run.Settings();
+            const auto at = text.find(page.storedTag);
+            return at == std::string::npos ? std::string() : text.substr(at + page.storedTag.size(), 1);
+        };
+        const auto extras = [&] {
+            return QSettings(QString::fromStdString(run.AppFiles.Folder().File("RovaExtras.ini")),
+                             QSettings::IniFormat);
+        };
+        auto form = run.Start();
+        ((*form).*page.formats)->SetItemIndex(1);
+        test::SettingsRun::Exit(std::move(form));
+
+        form = run.Start();
+        ((*form).*page.formats)->SetItemIndex(3);
+        ((*form).*page.flacLevel)->setValue(8);
+        ((*form).*page.opusBitRate)->setCurrentText("64");
+        test::SettingsRun::Exit(std::move(form));
+        EXPECT_EQ(storedIndex(), "1");
+        EXPECT_EQ(extras().value(page.formatKey).toString(), "flac");
+        EXPECT_EQ(extras().value(page.flacLevelKey).toInt(), 8);
+        EXPECT_EQ(extras().value(page.opusBitRateKey).toInt(), 64);
+
+        form = run.Start();
+        EXPECT_EQ(((*form).*page.formats)->ItemIndex(), 3);
+        EXPECT_FALSE(((*form).*page.flacLevel)->isHidden());
+        EXPECT_EQ(((*form).*page.flacLevel)->value(), 8);
+        EXPECT_EQ(((*form).*page.opusBitRate)->currentText(), "64");
+        ((*form).*page.formats)->SetItemIndex(4);
+        test::SettingsRun::Exit(std::move(form));
+        EXPECT_EQ(storedIndex(), "1");
+        EXPECT_EQ(extras().value(page.formatKey).toString(), "opus");
+
+        form = run.Start();
+        EXPECT_EQ(((*form).*page.formats)->ItemIndex(), 4);
+        ((*form).*page.formats)->SetItemIndex(2);
+        test::SettingsRun::Exit(std::move(form));
+        EXPECT_EQ(storedIndex(), "2");
+        EXPECT_FALSE(extras().contains(page.formatKey));
+        form = run.Start();
+        EXPECT_EQ(((*form).*page.formats)->ItemIndex(), 2);
+        test::SettingsRun::Exit(std::move(form));
+    }
+}
+
+// The ReplayGain choice is on until the user clears it, and kept in RovaExtras.ini only.
+TEST_F(SettingsFile, TheReplayGainChoiceLivesBesideTheClassicFile) {
     test::SettingsRun run;
-    const auto storedIndex = [&] {
-        const std::string text = run.Settings();
-        const std::string tag = "<rgFormat_ItemIndex>";
-        const auto at = text.find(tag);
-        return at == std::string::npos ? std::string() : text.substr(at + tag.size(), 1);
-    };
-    const auto extras = [&] {
-        return QSettings(QString::fromStdString(run.AppFiles.Folder().File("RovaExtras.ini")), QSettings::IniFormat);
-    };
     auto form = run.Start();
-    form->rgFormat->SetItemIndex(1);
+    EXPECT_TRUE(form->cbReplayGain->isChecked());
+    form->cbReplayGain->setChecked(false);
     test::SettingsRun::Exit(std::move(form));
+    const QSettings extras(QString::fromStdString(run.AppFiles.Folder().File("RovaExtras.ini")), QSettings::IniFormat);
+    EXPECT_FALSE(extras.value("Rip/ReplayGain", true).toBool());
+    EXPECT_EQ(run.Settings().find("ReplayGain"), std::string::npos);
 
     form = run.Start();
-    form->rgFormat->SetItemIndex(3);
-    form->FlacLevel->setValue(8);
-    form->cbOpusBitRate->setCurrentText("64");
-    test::SettingsRun::Exit(std::move(form));
-    EXPECT_EQ(storedIndex(), "1");
-    EXPECT_EQ(extras().value("Record/Format").toString(), "flac");
-    EXPECT_EQ(extras().value("Flac/Level").toInt(), 8);
-    EXPECT_EQ(extras().value("Opus/BitRate").toInt(), 64);
-
-    form = run.Start();
-    EXPECT_EQ(form->rgFormat->ItemIndex(), 3);
-    EXPECT_FALSE(form->FlacLevel->isHidden());
-    EXPECT_EQ(form->FlacLevel->value(), 8);
-    EXPECT_EQ(form->cbOpusBitRate->currentText(), "64");
-    form->rgFormat->SetItemIndex(4);
-    test::SettingsRun::Exit(std::move(form));
-    EXPECT_EQ(storedIndex(), "1");
-    EXPECT_EQ(extras().value("Record/Format").toString(), "opus");
-
-    form = run.Start();
-    EXPECT_EQ(form->rgFormat->ItemIndex(), 4);
-    form->rgFormat->SetItemIndex(2);
-    test::SettingsRun::Exit(std::move(form));
-    EXPECT_EQ(storedIndex(), "2");
-    EXPECT_FALSE(extras().contains("Record/Format"));
-    form = run.Start();
-    EXPECT_EQ(form->rgFormat->ItemIndex(), 2);
+    EXPECT_FALSE(form->cbReplayGain->isChecked());
     test::SettingsRun::Exit(std::move(form));
 }
 

@@ -1,5 +1,6 @@
 // `rova rip` and the CD lines of `rova devices` on generated disc images; what they write is read
 // back with cd-paranoia, ffprobe and vorbiscomment.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -73,9 +74,9 @@ TEST_F(RipCommand, EncodedRipsHaveTheirLengthNamesTagsAndPlaylist) {
                   "01 Erster." + format + "\r\n03 Dritter." + format + "\r\n");
         if (format == "ogg") {
             const auto comments = RunCommand({"vorbiscomment", "-l", third});
-            EXPECT_EQ(comments.out,
-                      "ARTIST=A:B\nTITLE=Dritter\nALBUM=Live/Best\nTRACKNUMBER=03 \n"
-                      "DESCRIPTION=Ripped with Rova Recorder\nDATE=1999\n");
+            EXPECT_THAT(comments.out, ::testing::StartsWith("ARTIST=A:B\nTITLE=Dritter\nALBUM=Live/Best\nTRACKNUMBER=03 \n"
+                                                            "DESCRIPTION=Ripped with Rova Recorder\nDATE=1999\n"
+                                                            "REPLAYGAIN_TRACK_GAIN="));
             // Quality 100 is encoded as 0.9, which libvorbis announces as 320 kbit/s (1.0 would be 500).
             const auto info = RunCommand({"ogginfo", third});
             EXPECT_NE(info.out.find("Nominal bitrate: 320.0"), std::string::npos) << info.out;
@@ -104,9 +105,9 @@ TEST_F(RipCommand, FlacAndOpusRipsKeepTheSamplesOrTheLengthAndCarryTheTags) {
         const QByteArray md5 = QCryptographicHash::hash(QByteArray::fromStdString(samples), QCryptographicHash::Md5);
         EXPECT_EQ(Metaflac(file, "--show-md5sum"), md5.toHex().toStdString() + "\n");
     }
-    EXPECT_EQ(Metaflac(Out("03 Drei.flac"), "--export-tags-to=-"),
-              "ARTIST=Künstler\nTITLE=Drei\nALBUM=Grüße\nTRACKNUMBER=03 \n"
-              "DESCRIPTION=Ripped with Rova Recorder\nDATE=2026\n");
+    EXPECT_THAT(Metaflac(Out("03 Drei.flac"), "--export-tags-to=-"),
+                ::testing::StartsWith("ARTIST=Künstler\nTITLE=Drei\nALBUM=Grüße\nTRACKNUMBER=03 \n"
+                                      "DESCRIPTION=Ripped with Rova Recorder\nDATE=2026\nREPLAYGAIN_TRACK_GAIN="));
 
     const auto sized = [&](const std::string& kbps) {
         const std::string folder = dir.File("opus" + kbps);

@@ -7,7 +7,7 @@
 
 #include "loudness/KWeighting.h"
 #include "loudness/LoudnessMeter.h"
-#include "loudness/LoudnessSignals.h"
+#include "support/LoudnessSignals.h"
 #include "loudness/ReplayGainTags.h"
 #include "support/TestTools.h"
 

@@ -10,8 +10,8 @@ std::string FlacDecoded(const std::string& file) {
     const CommandResult test = RunCommand({"flac", "-t", "-s", file});
     EXPECT_EQ(test.exitCode, 0) << test.err;
     EXPECT_EQ(test.err, "");
-    const CommandResult decoded =
-        RunCommand({"flac", "-d", "-s", "-c", "--force-raw-format", "--endian=little", "--sign=signed", file});
+    const CommandResult decoded = RunCommand(
+        {"flac", "-d", "-s", "-c", "--force-raw-format", "--endian=little", "--sign=signed", file});
     EXPECT_EQ(decoded.exitCode, 0) << decoded.err;
     return decoded.out;
 }
@@ -23,7 +23,8 @@ std::string Metaflac(const std::string& file, const std::string& option) {
 }
 
 size_t OpusDecodedFrames(const std::string& file, int channels) {
-    const CommandResult decoded = RunCommand({"opusdec", "--quiet", "--rate", "48000", "--force-wav", file, "-"});
+    const CommandResult decoded =
+        RunCommand({"opusdec", "--quiet", "--rate", "48000", "--force-wav", file, "-"});
     EXPECT_EQ(decoded.exitCode, 0) << decoded.err;
     return decoded.out.size() > 44 ? (decoded.out.size() - 44) / (2 * static_cast<size_t>(channels)) : 0;
 }

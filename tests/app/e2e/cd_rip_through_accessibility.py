@@ -3,7 +3,7 @@
 Xvfb, on a private D-Bus session bus with the accessibility bus. Two tracks ripped in one go must
 leave the page locked until the rip ends (Start Rip refused while the second is written); during a
 long track the dialog tells the track of how many, the whole rip's progress, the times and the read
-speed, and "Abbrechen" then must leave no half-written file of it.
+speed, and "Abbrechen" then must leave no file of it.
 
 Usage: cd_rip_through_accessibility.py PROGRAM
 """
@@ -55,24 +55,38 @@ def toggle_row(session, grid, row):
     wait_for(lambda: cell.getState().contains(pyatspi.STATE_CHECKED) != was_checked, "the row's check box")
 
 
+def prepare_cd_rips(session, program, seconds):
+    """A private copy of the program, a disc image with tracks of `seconds` as its drive, and a rip
+    folder the settings name as an earlier run kept it (the folder field takes no typing, only its
+    dialog); returns (program, rip folder)."""
+    program = session.private_copy(os.path.abspath(program))
+    os.environ.update({k: session.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
+    session.env["ROVA_CD_IMAGES"] = write_disc(session.make("disc"), seconds)
+    target = session.make("rips")
+    with open(os.path.join(os.path.dirname(program), "RecConfig.xml"), "w", encoding="iso-8859-1",
+              newline="\r\n") as settings:
+        settings.write('<?xml version="1.0" encoding="iso-8859-1"?>\n<Configuration>\n  <RovaRecorder>\n'
+                       "    <txtCdAusgabeOrdner_Text>%s/</txtCdAusgabeOrdner_Text>\n"
+                       "  </RovaRecorder>\n</Configuration>\n" % target)
+    return program, target
+
+
+def open_cd_page(session, program, target):
+    """Starts the program and opens its CD Ripper page; returns (process, application, track list,
+    Start Rip button, log) once Start Rip is available."""
+    process, app, _, log = run_program(session, program, target)
+    press(wait_for(lambda: find(app, "page tab", " CD Ripper"), "the CD Ripper page"))
+    grid = wait_for(lambda: find(app, "tree", "CD Titel"), "the track list")
+    start = find(app, "push button", "Start Rip.")
+    wait_for(lambda: sensitive(start), "Start Rip to become available")
+    return process, app, grid, start, log
+
+
 def main():
     session = Session()
     try:
-        program = session.private_copy(os.path.abspath(sys.argv[1]))
-        os.environ.update({k: session.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
-        session.env["ROVA_CD_IMAGES"] = write_disc(session.make("disc"), [1, 20, 60])
-        target = session.make("rips")
-        # The rip folder as an earlier run kept it (the folder field takes no typing, only its dialog).
-        with open(os.path.join(os.path.dirname(program), "RecConfig.xml"), "w", encoding="iso-8859-1",
-                  newline="\r\n") as settings:
-            settings.write('<?xml version="1.0" encoding="iso-8859-1"?>\n<Configuration>\n  <RovaRecorder>\n'
-                           "    <txtCdAusgabeOrdner_Text>%s/</txtCdAusgabeOrdner_Text>\n"
-                           "  </RovaRecorder>\n</Configuration>\n" % target)
-        process, app, _, log = run_program(session, program, target)
-        press(wait_for(lambda: find(app, "page tab", " CD Ripper"), "the CD Ripper page"))
-        grid = wait_for(lambda: find(app, "tree", "CD Titel"), "the track list")
-        start = find(app, "push button", "Start Rip.")
-        wait_for(lambda: sensitive(start), "Start Rip to become available")
+        program, target = prepare_cd_rips(session, sys.argv[1], [1, 20, 300])
+        process, app, grid, start, log = open_cd_page(session, program, target)
         first, second, third = (os.path.join(target, "%02d Titel.mp3" % n) for n in (1, 2, 3))
 
         # Between the first and the second track the page stays locked: Start Rip is refused until
@@ -99,7 +113,8 @@ def main():
                                               "· noch etwa " in node.name and node.name.endswith("×")),
                            "the rip's progress with the time left and the read speed")
         print("rip dialog:", details.name.replace("\n", " | "))
-        wait_for(lambda: os.path.exists(third), "the third track's file", folders=[target])
+        # The track is read whole before its file is written (its ReplayGain values are measured
+        # from the blocks as they are read): "Abbrechen" while it is read leaves no file of it.
         press(find(dialog, "push button", "Abbrechen"))
         wait_for(lambda: sensitive(start), "the rip to end after Abbrechen")
         if os.path.exists(third):

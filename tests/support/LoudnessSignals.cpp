@@ -1,4 +1,4 @@
-#include "loudness/LoudnessSignals.h"
+#include "support/LoudnessSignals.h"
 
 #include <cmath>
 #include <sstream>
