@@ -194,7 +194,7 @@ TEST_F(CdRipTest, FlacAndOpusRowsKeepTheSamplesOrTheLengthAtTheChosenQuality) {
     OpenShortDisc();
     ChooseFolder(out);
     form->txtCdArtist->setText(QStringLiteral("Künstler"));
-    Row(1)->setText(0, QStringLiteral("Zwei"));
+    form->CdTracks->setData(Cell(1), QStringLiteral("Zwei"), Qt::EditRole);
 
     form->RipFormatGroup->Button(3)->click();
     form->CdRipFlacLevel->setValue(0);
