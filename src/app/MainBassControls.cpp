@@ -16,7 +16,8 @@ bass::TBassControls TForm1::BassControls() {
             .btnCdPlay = btnCdPlay,
             .btnCdStop = btnCdStop,
             .btnCdForward = btnCdForward,
-            .CdDriveLetter = &FreeDb->DriveLetter};
+            .CdDriveLetter = &FreeDb->DriveLetter,
+            .CdPlayer = &CdPlayerState};
 }
 
 }  // namespace rova

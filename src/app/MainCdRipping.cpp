@@ -118,7 +118,7 @@ void TForm1::RipCheckedTracks() {
         CdTracksGrid->setFocus();
         return;
     }
-    if (bass::CdPlaying) {
+    if (CdPlayer().Playing()) {
         ShowMessage(MessageKind::Warning, QStringLiteral("Bitte stoppen Sie zuerst den CD Player!"));
         return;
     }

@@ -111,7 +111,7 @@ void TForm1::CdPageShow() {
 }
 
 void TForm1::FillCdTrackGrid() {
-    if (bass::CdPlaying) bass::CdPlayerStop(BassControls());
+    if (CdPlayer().Playing()) bass::CdPlayerStop(BassControls());
     CdTracksGrid->clear();
     txtCdAlbum->clear();
     txtCdArtist->clear();

@@ -1,19 +1,15 @@
 // The settings file: which controls it keeps, and the proxy password beside it.
 #include "app/DefaultFolders.h"
 #include "app/Main.h"
-#include "platform/AppFiles.h"
 
 namespace rova {
 
 void TForm1::CreateSettingsStorage() {
-    XmlStore = std::make_unique<TXmlFileStorage>(AppFilePath("RecConfig.xml"));
-    ProxyPassword = std::make_unique<TStoredPassword>(XmlStore->FileName());
-    MasterStore = std::make_unique<TFormStorage>(this, *XmlStore, "RovaRecorder\\");
-    MasterStore->setObjectName(QStringLiteral("MasterStore"));
-    RecordFormatSetting = std::make_unique<TRecordFormatSetting>(rgFormat, FlacLevel, cbOpusBitRate);
+    Settings = std::make_unique<TSettingsStores>(this, rgFormat, FlacLevel, cbOpusBitRate);
+    TFormStorage& store = *Settings->MasterStore;
     // In this order: restoring a later one may rely on an earlier one's handler having run.
     // clang-format off
-    MasterStore->StoredProps = {
+    store.StoredProps = {
         StoredItemIndex(cbBitRate),
         StoredItemIndex(cbHerz),
         StoredValue(OggCompression),
@@ -21,7 +17,7 @@ void TForm1::CreateSettingsStorage() {
         StoredText(txtCdAusgabeOrdner),
         StoredItemIndex(RipFormatGroup),
         StoredItemIndex(cbRecordSource),
-        RecordFormatSetting->ClassicIndex(),
+        Settings->RecordFormatSetting->ClassicIndex(),
         StoredItemIndex(CdRipMp3BitRate),
         StoredValue(CdRipOggBitRate),
         StoredChecked(cbUseProxy),
@@ -35,18 +31,18 @@ void TForm1::CreateSettingsStorage() {
         StoredChecked(cbWaveSoundInput),
     };
     // clang-format on
-    ProxyPassword->OnRestore = [this](const QString& password) { MasterStoreStoredValues0Restore(password); };
-    MasterStore->OnRestored = [this](const TXmlSettingsDocument& document) {
+    Settings->ProxyPassword->OnRestore = [this](const QString& password) { MasterStoreStoredValues0Restore(password); };
+    store.OnRestored = [this](const TXmlSettingsDocument& document) {
         // A stored folder wins; without one the desktop's music folder is offered.
         if (txtSaveFile->text().isEmpty()) txtSaveFile->setText(DefaultRecordFolder());
         if (txtCdAusgabeOrdner->text().isEmpty()) txtCdAusgabeOrdner->setText(DefaultRipFolder());
-        ProxyPassword->Restore(document, MasterStore->AppStoragePath());
-        RecordFormatSetting->RestoreExtras();
+        Settings->ProxyPassword->Restore(document, Settings->MasterStore->AppStoragePath());
+        Settings->RecordFormatSetting->RestoreExtras();
     };
-    MasterStore->OnSaved = [this](TXmlSettingsDocument& document) {
-        ProxyPassword->Save(document, MasterStore->AppStoragePath());
+    store.OnSaved = [this](TXmlSettingsDocument& document) {
+        Settings->ProxyPassword->Save(document, Settings->MasterStore->AppStoragePath());
         SaveWindowSize();
-        RecordFormatSetting->SaveExtras();
+        Settings->RecordFormatSetting->SaveExtras();
     };
     // Every edit by the user (keys, paste, cut), not key releases alone: a password pasted with the
     // mouse is kept too.
@@ -59,7 +55,7 @@ void TForm1::MasterStoreStoredValues0Restore(const QString& value) {
 }
 
 void TForm1::txtProxyPasswortKeyUp() {
-    ProxyPassword->Edited(txtProxyPasswort->text());
+    Settings->ProxyPassword->Edited(txtProxyPasswort->text());
 }
 
 }  // namespace rova

@@ -13,6 +13,8 @@
 
 namespace rova::bass {
 
+class TCdPlayerState;
+
 struct TBassControls {
     QWidget* window;  // its native handle goes to BASS_Init
 
@@ -32,6 +34,7 @@ struct TBassControls {
     QToolButton* btnCdStop;
     QToolButton* btnCdForward;
     char* CdDriveLetter;  // the drive letter for the FreeDB request
+    TCdPlayerState* CdPlayer;  // whether a track plays, and its stream
 };
 
 }  // namespace rova::bass

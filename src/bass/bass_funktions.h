@@ -1,7 +1,6 @@
 #pragma once
 // The program's use of BASS: loading the three libraries, the recording devices' input lines and
 // the level channel, the CD drive letter and the CD player. Main thread only.
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -39,10 +38,7 @@ void ReadRecordVolume(const TBassControls& Controls);
 void SelectRecordSource(const TBassControls& Controls);
 void RecSourceVolumeChange(const TBassControls& Controls);
 
-// ---- CD drives and CD player
-extern bool CdPlaying;
-extern std::array<HSTREAM, 10> CdStreams;
-
+// ---- CD drives and CD player (its state in Controls.CdPlayer)
 void CdPlayerPlay(const TBassControls& Controls);
 void CdPlayerStop(const TBassControls& Controls);
 void CdPlayerNext(const TBassControls& Controls);

@@ -73,8 +73,6 @@ class FreshBassState : public testing::EmptyTestEventListener {
         BassInstance = 0;
         BassLoaded = BassCDLoaded = BassWmaLoaded = false;
         RecordModuleReady = false;
-        CdPlaying = false;
-        CdStreams.fill(0);
     }
 };
 
