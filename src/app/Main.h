@@ -86,9 +86,12 @@ public:
     bass::TBassControls BassControls();
     // Whether the CD player plays, and its stream.
     bass::TCdPlayerState& CdPlayer() { return CdPlayerState; }
+    // BASS is set up for the chosen recording device.
+    bool RecordModuleReady() const { return RecordModuleSetUp; }
 
 private:
     bass::TCdPlayerState CdPlayerState;
+    bool RecordModuleSetUp = false;
 
 public:
 

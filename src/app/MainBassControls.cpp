@@ -8,6 +8,7 @@ bass::TBassControls TForm1::BassControls() {
             .cbRecordSource = cbRecordSource,
             .tbRecordVolume = tbRecordVolume,
             .cbRecordTest = cbRecordTest,
+            .RecordModuleReady = &RecordModuleSetUp,
             .cbShowCdDrives = cbShowCdDrives,
             .CdTracksGrid = CdTracksGrid,
             .CdTrackGridImageList = &CdTrackGridImageList,

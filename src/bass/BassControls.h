@@ -23,6 +23,7 @@ struct TBassControls {
     QComboBox* cbRecordSource;
     QSlider* tbRecordVolume;
     QCheckBox* cbRecordTest;
+    bool* RecordModuleReady;  // BASS is set up for the chosen device
 
     // ---- CD drives, track list and player
     QComboBox* cbShowCdDrives;

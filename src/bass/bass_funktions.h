@@ -25,9 +25,7 @@ uint8_t LoadBassLibraries(std::string directory, uint8_t instanceSelector, bool 
 // The window handle BASS_Init is given.
 void* WindowHandle(const TBassControls& Controls);
 
-// ---- Recording devices and input lines
-extern bool RecordModuleReady;
-
+// ---- Recording devices and input lines (whether BASS is set up for one in Controls.RecordModuleReady)
 // Sets BASS up for the device chosen in CDevices; warns when it cannot.
 void InitAufnahme(const TBassControls& Controls);
 // The same for the first device from the chosen one on that can be set up, which is then chosen;

@@ -72,7 +72,6 @@ class FreshBassState : public testing::EmptyTestEventListener {
         BassDir.clear();
         BassInstance = 0;
         BassLoaded = BassCDLoaded = BassWmaLoaded = false;
-        RecordModuleReady = false;
     }
 };
 
