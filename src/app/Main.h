@@ -29,9 +29,9 @@
 
 #include "app/ButtonEdit.h"
 #include "app/DirectoryDialog.h"
-#include "app/FormStorage.h"
 #include "app/FreeDbLookup.h"
 #include "app/HintDisplay.h"
+#include "app/MusicBrainzLookup.h"
 #include "app/NeedleMeter.h"
 #include "app/NotificationPopup.h"
 #include "app/RadioGroup.h"
@@ -41,8 +41,7 @@
 #include "app/RollUpGroupBox.h"
 #include "app/ScrollingLabel.h"
 #include "app/SevenSegmentDisplay.h"
-#include "app/FormatSetting.h"
-#include "app/StoredPassword.h"
+#include "app/SettingsStores.h"
 #include "app/TimePanel.h"
 #include "app/TrackListModel.h"
 #include "app/TrayGauge.h"
@@ -59,12 +58,11 @@
 #include "audio/OutputFormat.h"
 #include "audio/RipSession.h"
 #include "bass/BassControls.h"
+#include "bass/CdPlayerState.h"
 #include "cddb/CDDBConnect.h"
-#include "musicbrainz/MusicBrainzClient.h"
 #include "platform/Component.h"
 #include "platform/DeviceWatch.h"
 #include "platform/ErrorRouting.h"
-#include "platform/XmlFileStorage.h"
 
 namespace rova {
 
@@ -87,6 +85,16 @@ public:
     void HandleCommandLine(const QStringList& parameters);
     // The controls and state the BASS routines act on.
     bass::TBassControls BassControls();
+    // Whether the CD player plays, and its stream.
+    bass::TCdPlayerState& CdPlayer() { return CdPlayerState; }
+    // BASS is set up for the chosen recording device.
+    bool RecordModuleReady() const { return RecordModuleSetUp; }
+
+private:
+    bass::TCdPlayerState CdPlayerState;
+    bool RecordModuleSetUp = false;
+
+public:
 
     TForm2* Form2 = nullptr;  // the rip and FreeDB dialog, made by the program entry
 
@@ -361,7 +369,6 @@ public:
     void AddTitleRows(const std::vector<std::string>& titles, bool dropQuotesAndQuestionMarks);
     // The lookup, its drive letter and its sequence; the handlers above forward to it.
     std::unique_ptr<TFreeDbLookup> FreeDb;
-    QString FreeDbServerHint;  // the server list's hint while its list is open
 
     // Album, artist and track titles from the disc's CD-Text, when it carries any (MainCdText.cpp).
     void FillFromCdText();
@@ -373,9 +380,7 @@ public:
     // returns true; false when the list holds CDDB matches.
     bool ChooseMusicBrainzRelease();
     void FillFromMusicBrainzRelease(const TMusicBrainzRelease& release, int playingRow);
-    std::unique_ptr<TMusicBrainzClient> MusicBrainz = std::make_unique<TMusicBrainzClient>();
-    std::vector<TMusicBrainzRelease> MusicBrainzChoice;  // the releases the match list offers
-    bool MusicBrainzLookupRunning = false;  // a second GO during a lookup does nothing
+    std::unique_ptr<TMusicBrainzLookup> MusicBrainz = std::make_unique<TMusicBrainzLookup>();
 
     // ---- Window menu, tray and device change (MainTray.cpp, MainDeviceChange.cpp)
     void PopMinToTrayClick();
@@ -392,12 +397,7 @@ public:
     // ---- Settings file (MainSettings.cpp)
     // Declared last, so destroyed first, while the controls still exist: the form storage saves
     // them if no close did, then the file storage writes RecConfig.xml.
-    std::unique_ptr<TXmlFileStorage> XmlStore;
-    std::unique_ptr<TStoredPassword> ProxyPassword;  // the stored value "kljuc"
-    // Before MasterStore, which uses it up to its own end.
-    std::unique_ptr<TFormatSetting> RecordFormatSetting;
-    std::unique_ptr<TFormatSetting> RipFormatSetting;
-    std::unique_ptr<TFormStorage> MasterStore;
+    std::unique_ptr<TSettingsStores> Settings;
     // Puts the restored proxy password into its field.
     void MasterStoreStoredValues0Restore(const QString& value);
     // The user changed the proxy password: the next save keeps it.
@@ -436,6 +436,7 @@ private:
     void BindWindowMenu();
     void WatchDevices();
     bool NoTrayNoticeShown = false;  // a desktop without a tray is mentioned once
+    QString FreeDbServerHint;        // the server list's hint while its list is open
     void BindRecordPageHelpers();
     void CreateComponents();
     void CreateSettingsStorage();

@@ -8,6 +8,7 @@ bass::TBassControls TForm1::BassControls() {
             .cbRecordSource = cbRecordSource,
             .tbRecordVolume = tbRecordVolume,
             .cbRecordTest = cbRecordTest,
+            .RecordModuleReady = &RecordModuleSetUp,
             .cbShowCdDrives = cbShowCdDrives,
             .CdTracksGrid = CdTracksGrid,
             .CdPlayerPanel = CdPlayerPanel,
@@ -15,7 +16,8 @@ bass::TBassControls TForm1::BassControls() {
             .btnCdPlay = btnCdPlay,
             .btnCdStop = btnCdStop,
             .btnCdForward = btnCdForward,
-            .CdDriveLetter = &FreeDb->DriveLetter};
+            .CdDriveLetter = &FreeDb->DriveLetter,
+            .CdPlayer = &CdPlayerState};
 }
 
 }  // namespace rova

@@ -60,7 +60,7 @@ void TForm1::RipCheckedTracks() {
                           CdRipOggBitRate->value(), CdRipFlacLevel->value(),
                           CdRipOpusBitRate->currentText().toInt()},
                  .playlist = cbTempStringList->isChecked(),
-                 .playerRunning = bass::CdPlaying,
+                 .playerRunning = CdPlayer().Playing(),
                  .replayGain = cbReplayGain->isChecked()});
 }
 

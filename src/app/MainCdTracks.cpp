@@ -80,7 +80,7 @@ void TForm1::CdPageShow() {
 }
 
 void TForm1::FillCdTrackGrid() {
-    if (bass::CdPlaying) bass::CdPlayerStop(BassControls());
+    if (CdPlayer().Playing()) bass::CdPlayerStop(BassControls());
     CdTracks->Clear();
     txtCdAlbum->clear();
     txtCdArtist->clear();

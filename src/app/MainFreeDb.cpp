@@ -89,7 +89,7 @@ void TForm1::SetupFreeDbConnection() {
     if (cbUseProxy->isChecked()) {
         // The Secret Service may still be looking the password up (or waiting for its keyring to
         // be unlocked); a while, then the proxy is tried without.
-        ProxyPassword->WaitForLookup();
+        Settings->ProxyPassword->WaitForLookup();
         CDDBConnect->SetProxyServer(txtProxyServer->text().trimmed().toStdString());
         CDDBConnect->SetProxyUsername(txtProxyUserName->text().trimmed().toStdString());
         CDDBConnect->SetProxyPassword(txtProxyPasswort->text().trimmed().toStdString());
@@ -114,7 +114,7 @@ void TForm1::SetupFreeDbConnection() {
 }
 
 int TForm1::PlayingTrackRow() {
-    if (!bass::CdPlaying) return -1;
+    if (!CdPlayer().Playing()) return -1;
     const QModelIndex current = CdTracksGrid->currentIndex();
     return current.isValid() ? current.row() : -1;
 }

@@ -166,7 +166,7 @@ void TForm1::cbRecordSourceCloseUp() {
 }
 
 void TForm1::RecordPageShow() {
-    if (bass::CdPlaying) bass::CdPlayerStop(BassControls());
+    if (CdPlayer().Playing()) bass::CdPlayerStop(BassControls());
     if (bass::BassCDLoaded) bass::UnloadOnlyCD();
     TACSInput* source = SelectedSource();
     for (TACSOutput* sink : FileSinks()) sink->SetInput(source);

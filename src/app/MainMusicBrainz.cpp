@@ -5,7 +5,6 @@
 #include "app/FreeDbExtraFields.h"
 #include "app/Main.h"
 #include "app/ModalUnit.h"
-#include "app/ScopedFlag.h"
 #include "platform/MessageService.h"
 
 namespace rova {
@@ -21,17 +20,18 @@ const char* const SeveralReleasesMessage =
 bool TForm1::LookUpInMusicBrainz(int playingRow) {
     if (!FreeDbFields->UsesMusicBrainz()) return false;
     // The request keeps the window working, so GO can be pressed again meanwhile.
-    if (MusicBrainzLookupRunning) return true;
-    const ScopedFlag running(MusicBrainzLookupRunning);
-    MusicBrainzChoice.clear();
+    if (MusicBrainz->Running()) return true;
+    const ScopedFlag running = MusicBrainz->Run();
+    MusicBrainz->TakeOffered();
     // The proxy settings of the page count for MusicBrainz too.
     SetupFreeDbConnection();
-    MusicBrainz->SetProxy(CDDBConnect->ProxyServer(), CDDBConnect->ProxyPort(), CDDBConnect->ProxyUsername(),
-                          CDDBConnect->ProxyPassword());
-    MusicBrainz->SetRequestTimeout(CDDBConnect->RequestTimeout());
+    TMusicBrainzClient& client = MusicBrainz->Client();
+    client.SetProxy(CDDBConnect->ProxyServer(), CDDBConnect->ProxyPort(), CDDBConnect->ProxyUsername(),
+                    CDDBConnect->ProxyPassword());
+    client.SetRequestTimeout(CDDBConnect->RequestTimeout());
     std::vector<TMusicBrainzRelease> releases;
     try {
-        releases = MusicBrainz->LookUp(FreeDb->DriveLetter);
+        releases = client.LookUp(FreeDb->DriveLetter);
     } catch (const std::exception& error) {
         ShowMessage(MessageKind::Information, QString::fromUtf8(error.what()));
         return true;
@@ -41,9 +41,9 @@ bool TForm1::LookUpInMusicBrainz(int playingRow) {
         return true;
     }
     ShowMessage(MessageKind::Confirmation, QString::fromUtf8(SeveralReleasesMessage));
-    MusicBrainzChoice = std::move(releases);
+    MusicBrainz->Offer(std::move(releases));
     Form2->lbFreeDbAlbum->clear();
-    for (const auto& release : MusicBrainzChoice)
+    for (const auto& release : MusicBrainz->Offered())
         Form2->lbFreeDbAlbum->addItem(QString::fromStdString(release.ChoiceLine()));
     Form2->lbFreeDbAlbum->setVisible(true);
     Form2->lbFreeDbAlbum->setToolTip(QString::fromUtf8(SeveralReleasesMessage));
@@ -53,10 +53,9 @@ bool TForm1::LookUpInMusicBrainz(int playingRow) {
 }
 
 bool TForm1::ChooseMusicBrainzRelease() {
-    if (MusicBrainzChoice.empty()) return false;
+    if (MusicBrainz->Offered().empty()) return false;
     const int row = Form2->lbFreeDbAlbum->currentRow();
-    const std::vector<TMusicBrainzRelease> releases = std::move(MusicBrainzChoice);
-    MusicBrainzChoice.clear();
+    const std::vector<TMusicBrainzRelease> releases = MusicBrainz->TakeOffered();
     Form2->lbFreeDbAlbum->clear();
     if (row >= 0 && row < static_cast<int>(releases.size())) FillFromMusicBrainzRelease(releases[row], PlayingTrackRow());
     return true;

@@ -2,7 +2,6 @@
 #include "app/DefaultFolders.h"
 #include "app/ExtraSettings.h"
 #include "app/Main.h"
-#include "platform/AppFiles.h"
 
 namespace rova {
 
@@ -13,24 +12,20 @@ const QString kReplayGainKey = QStringLiteral("Rip/ReplayGain");
 }  // namespace
 
 void TForm1::CreateSettingsStorage() {
-    XmlStore = std::make_unique<TXmlFileStorage>(AppFilePath("RecConfig.xml"));
-    ProxyPassword = std::make_unique<TStoredPassword>(XmlStore->FileName());
-    MasterStore = std::make_unique<TFormStorage>(this, *XmlStore, "RovaRecorder\\");
-    MasterStore->setObjectName(QStringLiteral("MasterStore"));
-    RecordFormatSetting = std::make_unique<TFormatSetting>(rgFormat, FlacLevel, cbOpusBitRate, kRecordFormatKeys);
-    RipFormatSetting =
-        std::make_unique<TFormatSetting>(RipFormatGroup, CdRipFlacLevel, CdRipOpusBitRate, kRipFormatKeys);
+    Settings = std::make_unique<TSettingsStores>(this, TFormatControls{rgFormat, FlacLevel, cbOpusBitRate},
+                                                 TFormatControls{RipFormatGroup, CdRipFlacLevel, CdRipOpusBitRate});
+    TFormStorage& store = *Settings->MasterStore;
     // In this order: restoring a later one may rely on an earlier one's handler having run.
     // clang-format off
-    MasterStore->StoredProps = {
+    store.StoredProps = {
         StoredItemIndex(cbBitRate),
         StoredItemIndex(cbHerz),
         StoredValue(OggCompression),
         StoredText(txtSaveFile),
         StoredText(txtCdAusgabeOrdner),
-        RipFormatSetting->ClassicIndex(),
+        Settings->RipFormatSetting->ClassicIndex(),
         StoredItemIndex(cbRecordSource),
-        RecordFormatSetting->ClassicIndex(),
+        Settings->RecordFormatSetting->ClassicIndex(),
         StoredItemIndex(CdRipMp3BitRate),
         StoredValue(CdRipOggBitRate),
         StoredChecked(cbUseProxy),
@@ -44,21 +39,21 @@ void TForm1::CreateSettingsStorage() {
         StoredChecked(cbWaveSoundInput),
     };
     // clang-format on
-    ProxyPassword->OnRestore = [this](const QString& password) { MasterStoreStoredValues0Restore(password); };
-    MasterStore->OnRestored = [this](const TXmlSettingsDocument& document) {
+    Settings->ProxyPassword->OnRestore = [this](const QString& password) { MasterStoreStoredValues0Restore(password); };
+    store.OnRestored = [this](const TXmlSettingsDocument& document) {
         // A stored folder wins; without one the desktop's music folder is offered.
         if (txtSaveFile->text().isEmpty()) txtSaveFile->setText(DefaultRecordFolder());
         if (txtCdAusgabeOrdner->text().isEmpty()) txtCdAusgabeOrdner->setText(DefaultRipFolder());
-        ProxyPassword->Restore(document, MasterStore->AppStoragePath());
-        RecordFormatSetting->RestoreExtras();
-        RipFormatSetting->RestoreExtras();
+        Settings->ProxyPassword->Restore(document, Settings->MasterStore->AppStoragePath());
+        Settings->RecordFormatSetting->RestoreExtras();
+        Settings->RipFormatSetting->RestoreExtras();
         cbReplayGain->setChecked(OpenExtraSettings()->value(kReplayGainKey, true).toBool());
     };
-    MasterStore->OnSaved = [this](TXmlSettingsDocument& document) {
-        ProxyPassword->Save(document, MasterStore->AppStoragePath());
+    store.OnSaved = [this](TXmlSettingsDocument& document) {
+        Settings->ProxyPassword->Save(document, Settings->MasterStore->AppStoragePath());
         SaveWindowSize();
-        RecordFormatSetting->SaveExtras();
-        RipFormatSetting->SaveExtras();
+        Settings->RecordFormatSetting->SaveExtras();
+        Settings->RipFormatSetting->SaveExtras();
         OpenExtraSettings()->setValue(kReplayGainKey, cbReplayGain->isChecked());
     };
     // Every edit by the user (keys, paste, cut), not key releases alone: a password pasted with the
@@ -72,7 +67,7 @@ void TForm1::MasterStoreStoredValues0Restore(const QString& value) {
 }
 
 void TForm1::txtProxyPasswortKeyUp() {
-    ProxyPassword->Edited(txtProxyPasswort->text());
+    Settings->ProxyPassword->Edited(txtProxyPasswort->text());
 }
 
 }  // namespace rova

@@ -64,7 +64,7 @@ void TForm1::FormClose() {
             ResetSelectedInput();
         });
     }
-    if (bass::RecordModuleReady) bass::FreeRecordModule();
+    if (RecordModuleReady()) bass::FreeRecordModule();
     std::error_code ignored;
     std::filesystem::remove(AppFilePath("tmp.rova"), ignored);
     bass::UnloadAllLibraries(BassControls());

@@ -11,6 +11,8 @@
 
 namespace rova::bass {
 
+class TCdPlayerState;
+
 struct TBassControls {
     QWidget* window;  // its native handle goes to BASS_Init
 
@@ -19,6 +21,7 @@ struct TBassControls {
     QComboBox* cbRecordSource;
     QSlider* tbRecordVolume;
     QCheckBox* cbRecordTest;
+    bool* RecordModuleReady;  // BASS is set up for the chosen device
 
     // ---- CD drives, track list and player
     QComboBox* cbShowCdDrives;
@@ -29,6 +32,7 @@ struct TBassControls {
     QToolButton* btnCdStop;
     QToolButton* btnCdForward;
     char* CdDriveLetter;  // the drive letter for the FreeDB request
+    TCdPlayerState* CdPlayer;  // whether a track plays, and its stream
 };
 
 }  // namespace rova::bass

@@ -1,10 +1,12 @@
-// The CD player of the "CD Ripper" page (a track of the selected drive played through BASS CD),
-// the drive letter for the FreeDB request, and unloading the libraries again.
+// The CD player of the "CD Ripper" page on the window's controls (a track of the selected drive,
+// played by the player state the controls carry), the drive letter for the FreeDB request, and
+// unloading the libraries again.
 #include <QItemSelectionModel>
 
 #include "bass/BassControls.h"
 #include "bass/BassWMA_Dynamic.h"
 #include "bass/Bass_Dynamic.h"
+#include "bass/CdPlayerState.h"
 #include "bass/GuardedStep.h"
 #include "bass/TrackMarkIcons.h"
 #include "bass/bassCD_Dynamic.h"
@@ -14,27 +16,11 @@
 
 namespace rova::bass {
 
-bool CdPlaying = false;
-std::array<HSTREAM, 10> CdStreams{};
-
 namespace {
-
-constexpr int kPlaybackDevice = 1;
-constexpr DWORD kRate = 44100;
-constexpr DWORD kCdStreamFlags = 0x10000;
 
 int SelectedRow(const TBassControls& Controls) {
     const QModelIndexList selected = Controls.CdTracksGrid->selectionModel()->selectedRows();
     return selected.isEmpty() ? -1 : selected.first().row();
-}
-
-bool HasStreamEntry(int drive) {
-    return drive >= 0 && drive < static_cast<int>(CdStreams.size());
-}
-
-// The stream last created for the drive; 0 for a drive number the table has no entry for.
-HSTREAM StreamOf(int drive) {
-    return HasStreamEntry(drive) ? CdStreams[static_cast<size_t>(drive)] : 0;
 }
 
 QModelIndex RowIndex(const TBassControls& Controls, int row) {
@@ -79,23 +65,19 @@ void CdPlayerPlay(const TBassControls& Controls) {
                     QStringLiteral("Wichtige Programmdateien konnten nicht geladen werden!"));
         return;
     }
-    if (!CdPlaying && !BASS_Init(BassInstance)(kPlaybackDevice, kRate, 0, WindowHandle(Controls), nullptr) &&
-        BASS_ErrorGetCode(BassInstance)() == BASS_ERROR_DRIVER) {
+    TCdPlayerState& player = *Controls.CdPlayer;
+    if (!player.OpenOutput(WindowHandle(Controls))) {
         ShowMessage(MessageKind::Warning,
                     QStringLiteral("Keine Wiedergabe möglich ...\r\nWomöglich belegt ein "
                                    "anderer Player die Wiedergabe Funktion?"));
         return;
     }
     GuardedStep("Error: CdPlayer StreamCreate!", [&] {
-        if (!HasStreamEntry(drive))
-            throw EBassCD("No stream entry for drive number " + std::to_string(drive));
-        CdStreams[static_cast<size_t>(drive)] = BASS_CD_StreamCreate(BassInstance)(
-            static_cast<DWORD>(drive), static_cast<DWORD>(track), kCdStreamFlags);
+        player.CreateStream(drive, track);
         Controls.CdPlayerPanel->setTitle(QString::number(track + 1) + QLatin1Char(' ') +
                                          RowIndex(Controls, track).data().toString());
-        CdPlaying = true;
     });
-    if (!BASS_StreamPlay(BassInstance)(StreamOf(drive), 0, 0)) {
+    if (!player.Start(drive)) {
         ShowMessage(MessageKind::Warning,
                     QStringLiteral("Unbekannter Fehler beim Versuch dieses Musikstück abzuspielen!"));
         CdPlayerStop(Controls);
@@ -107,14 +89,7 @@ void CdPlayerPlay(const TBassControls& Controls) {
 void CdPlayerStop(const TBassControls& Controls) {
     GuardedStep("Error: CdPlayerStop!", [&] {
         Controls.CdPlayerPanel->setTitle(QStringLiteral("CD Player"));
-        // Nothing was started and no start failed: nothing to release.
-        if (!CdPlaying && BASS_ErrorGetCode(BassInstance)() == 0) return;
-        const HSTREAM stream = StreamOf(Controls.cbShowCdDrives->currentIndex());
-        BASS_ChannelStop(BassInstance)(stream);
-        BASS_StreamFree(BassInstance)(stream);
-        BASS_Free(BassInstance)();
-        CdPlaying = false;
-        MarkRows(Controls, -1);
+        if (Controls.CdPlayer->Stop(Controls.cbShowCdDrives->currentIndex())) MarkRows(Controls, -1);
     });
 }
 
@@ -153,7 +128,7 @@ void UnloadOnlyCD() {
 
 void UnloadAllLibraries(const TBassControls& Controls) {
     GuardedStep("Error: UnloadAllLibraries!", [&] {
-        if (CdPlaying) CdPlayerStop(Controls);
+        if (Controls.CdPlayer->Playing()) CdPlayerStop(Controls);
         UnloadBass(BassInstance);
         UnloadBassCD(BassInstance);
         UnloadBassWma(BassInstance);

@@ -10,8 +10,6 @@
 
 namespace rova::bass {
 
-bool RecordModuleReady = false;
-
 namespace {
 
 constexpr DWORD kRate = 44100;
@@ -79,14 +77,14 @@ int SetUpRecordDevice(const TBassControls& Controls) {
                        BASS_Init(BassInstance)(kNoOutput, kRate, 0, WindowHandle(Controls), nullptr);
     if (ready) {
         ListInputLines(Controls);
-        RecordModuleReady = true;
+        *Controls.RecordModuleReady = true;
         Controls.CDevices->setToolTip(QStringLiteral("Soundkarte / Treiber:\r\n") + Controls.CDevices->currentText());
         return 0;
     }
     const int error = BASS_ErrorGetCode(BassInstance)();
     BASS_RecordFree(BassInstance)();
     BASS_Free(BassInstance)();
-    RecordModuleReady = false;
+    *Controls.RecordModuleReady = false;
     return error;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // The program's use of BASS: loading the three libraries, the recording devices' input lines and
 // the level channel, the CD drive letter and the CD player. Main thread only.
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -26,9 +25,7 @@ uint8_t LoadBassLibraries(std::string directory, uint8_t instanceSelector, bool 
 // The window handle BASS_Init is given.
 void* WindowHandle(const TBassControls& Controls);
 
-// ---- Recording devices and input lines
-extern bool RecordModuleReady;
-
+// ---- Recording devices and input lines (whether BASS is set up for one in Controls.RecordModuleReady)
 // Sets BASS up for the device chosen in CDevices; warns when it cannot.
 void InitAufnahme(const TBassControls& Controls);
 // The same for the first device from the chosen one on that can be set up, which is then chosen;
@@ -39,10 +36,7 @@ void ReadRecordVolume(const TBassControls& Controls);
 void SelectRecordSource(const TBassControls& Controls);
 void RecSourceVolumeChange(const TBassControls& Controls);
 
-// ---- CD drives and CD player
-extern bool CdPlaying;
-extern std::array<HSTREAM, 10> CdStreams;
-
+// ---- CD drives and CD player (its state in Controls.CdPlayer)
 void CdPlayerPlay(const TBassControls& Controls);
 void CdPlayerStop(const TBassControls& Controls);
 void CdPlayerNext(const TBassControls& Controls);

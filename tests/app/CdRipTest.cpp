@@ -282,12 +282,12 @@ TEST_F(CdRipTest, TheChecksComeInOrderAndRipNothing) {
         {[this] { ChooseFolder(out); }, MessageKind::Information, "Sie haben nichts ausgewählt!"},
         {[this] {
              Tick({0});
-             bass::CdPlaying = true;
+             form->CdPlayer().CreateStream(0, 0);  // the player's state once Play made its stream
          },
          MessageKind::Warning, "Bitte stoppen Sie zuerst den CD Player!"},
         // The title check looks at unticked rows too.
         {[this] {
-             bass::CdPlaying = false;
+             form->CdPlayer().Stop(0);
              form->CdTracks->SetTitle(2, QStringLiteral("Wer?"));
          },
          MessageKind::Error, ""},

@@ -29,7 +29,7 @@ protected:
         form.PageControl1->setCurrentWidget(form.CdPage);
     }
     ~DiscChangeTest() override {
-        if (bass::CdPlaying) bass::CdPlayerStop(form.BassControls());
+        if (form.CdPlayer().Playing()) bass::CdPlayerStop(form.BassControls());
     }
 
     int Rows() const { return form.CdTracks->Rows(); }
@@ -60,7 +60,7 @@ TEST_F(DiscChangeTest, ReplacedImageStopsThePlayerAndReReadsTheTracksOnce) {
     ASSERT_EQ(Rows(), 2);
     form.CdTracksGrid->setCurrentIndex(form.CdTracks->index(1, TrackListModel::TitleColumn));
     form.btnCdPlay->click();
-    ASSERT_TRUE(bass::CdPlaying) << (messages.Shown().empty() ? "" : qPrintable(messages.Last().text));
+    ASSERT_TRUE(form.CdPlayer().Playing()) << (messages.Shown().empty() ? "" : qPrintable(messages.Last().text));
     FillAlbumFields();
 
     // Another disc in the same drive: a three-track image saved over the old one.
@@ -69,7 +69,7 @@ TEST_F(DiscChangeTest, ReplacedImageStopsThePlayerAndReReadsTheTracksOnce) {
     ASSERT_EQ(std::rename(other.c_str(), cue.c_str()), 0);
 
     ASSERT_TRUE(PumpUntilNotified([this] { return Rows() == 3; }, 10000));
-    EXPECT_FALSE(bass::CdPlaying);
+    EXPECT_FALSE(form.CdPlayer().Playing());
     EXPECT_TRUE(AlbumFieldsCleared());
     FillAlbumFields();
     EXPECT_TRUE(NotReadAgain());

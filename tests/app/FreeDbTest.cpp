@@ -106,9 +106,9 @@ TEST_F(FreeDbTest, AnExactMatchFillsTwelveRowsWithTheDiscsTimesAndTheFields) {
     OpenWithGateway("200 rock 0a000c0c Die Band / Das Album\r\n", Entry(Titles(13)));
     // While track 5 plays, the refilled grid marks row 5 again.
     form->CdTracksGrid->setCurrentIndex(Cell(4));
-    bass::CdPlaying = true;
+    form->CdPlayer().CreateStream(0, 4);
     Go();
-    bass::CdPlaying = false;
+    form->CdPlayer().Stop(0);
     EXPECT_TRUE(messages.Shown().empty()) << messages.Texts().join('|').toStdString();
     // The thirteenth title has no track: dropped without a word.
     ASSERT_EQ(Rows(), 12);

@@ -48,7 +48,7 @@ TEST_F(TwoDeviceWindow, SwitchingWaveInToDirectSoundAndBack) {
     // The second device goes to the source and to BASS, which says so in the list's hint.
     form.CDevices->setCurrentIndex(1);
     EXPECT_EQ(form.DXSource->DeviceNumber(), 1);
-    EXPECT_TRUE(bass::RecordModuleReady);
+    EXPECT_TRUE(form.RecordModuleReady());
     EXPECT_EQ(form.CDevices->toolTip(), "Soundkarte / Treiber:\r\n" + form.CDevices->itemText(1));
 
     form.cbWaveSoundInput->click();

@@ -26,7 +26,7 @@ protected:
         TCDInfo info;
         info.OpenDrive(form->FreeDb->DriveLetter);
         standIn = std::make_unique<MusicBrainzStandIn>(MusicBrainzDiscId(info), releases);
-        form->MusicBrainz->SetBaseUrl(standIn->BaseUrl());
+        form->MusicBrainz->Client().SetBaseUrl(standIn->BaseUrl());
         form->FreeDbFields->cbAlbumDataSource->setCurrentIndex(1);
     }
     QStringList Titles() const {
@@ -46,7 +46,7 @@ TEST_F(MusicBrainzWindowTest, TheSourceIsKeptInTheExtraSettingsAndItsBaseAddress
     EXPECT_NE(ReadFileBytes(appFiles.Folder().File("RovaExtras.ini")).find("Source=1"), std::string::npos);
     Open(tracks);
     EXPECT_TRUE(form->FreeDbFields->UsesMusicBrainz());
-    EXPECT_EQ(form->MusicBrainz->BaseUrl(), "http://127.0.0.1:1");
+    EXPECT_EQ(form->MusicBrainz->Client().BaseUrl(), "http://127.0.0.1:1");
 }
 
 TEST_F(MusicBrainzWindowTest, OneReleaseFillsTheFieldsAndTheGrid) {
@@ -79,7 +79,7 @@ TEST_F(MusicBrainzWindowTest, SeveralReleasesAreOfferedAndTheChosenOneFillsTheFi
 
     // A later FreeDB lookup's list is CDDB's again.
     form->FreeDbFields->cbAlbumDataSource->setCurrentIndex(0);
-    EXPECT_TRUE(form->MusicBrainzChoice.empty());
+    EXPECT_TRUE(form->MusicBrainz->Offered().empty());
 }
 
 TEST_F(MusicBrainzWindowTest, AnUnknownDiscIsReportedAndLeavesTheFields) {

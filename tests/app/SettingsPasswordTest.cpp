@@ -134,7 +134,7 @@ TEST_F(SettingsPassword, WithoutASecretServiceItLastsForTheSessionOnly) {
     EXPECT_EQ(form->txtProxyPasswort->text(), QString::fromUtf8("Pässwort1"));
     TypePassword(*form, "+neu");
     // Saved twice in one session (a refused close, then the end): told once.
-    form->MasterStore->Save();
+    form->Settings->MasterStore->Save();
     test::SettingsRun::Exit(std::move(form));
     ASSERT_EQ(run.Messages.Shown().size(), 1u);
     EXPECT_EQ(run.Messages.Last().kind, MessageKind::Warning);

@@ -43,7 +43,7 @@ TEST_F(StartedWindowTest, StartUpFillsTheDevicesAndConnectsTheSinks) {
     EXPECT_TRUE(messages.Shown().empty()) << messages.Texts().join("\n").toStdString();
     EXPECT_EQ(form.CDevices->currentIndex(), 0);
     EXPECT_EQ(form.CDevices->toolTip(), "Soundkarte / Treiber:\r\nRova Testton 1");
-    EXPECT_TRUE(bass::RecordModuleReady);
+    EXPECT_TRUE(form.RecordModuleReady());
     ASSERT_NE(form.WaveInSource, nullptr);
     EXPECT_EQ(form.DXSource, nullptr);
     EXPECT_TRUE(form.btnStartRecord->isEnabled());

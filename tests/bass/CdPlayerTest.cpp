@@ -23,11 +23,6 @@ protected:
         for (const char* title : {"Eins", "Zwei", "Titel", "Vier"})
             Form1.CdTracks->AddTrack({.title = QString::fromUtf8(title), .minutes = 3, .mark = tmRipped});
     }
-    ~CdPlayerTest() override {
-        CdPlaying = false;
-        CdStreams = {};
-    }
-
     void Select(int row) { Form1.CdTracksGrid->setCurrentIndex(Form1.CdTracks->index(row, 0)); }
     std::vector<int> Marks() const {
         std::vector<int> marks;
@@ -41,7 +36,7 @@ TEST_F(CdPlayerTest, PlayWithoutSelectedRowDoesNothing) {
     CdPlayerPlay(controls);
     EXPECT_FALSE(BassCDLoaded);
     EXPECT_TRUE(double_->Calls().empty());
-    EXPECT_FALSE(CdPlaying);
+    EXPECT_FALSE(Form1.CdPlayer().Playing());
 }
 
 TEST_F(CdPlayerTest, PlayLoadsTheAddOnAndMarksThePlayingRow) {
@@ -50,10 +45,10 @@ TEST_F(CdPlayerTest, PlayLoadsTheAddOnAndMarksThePlayingRow) {
     CdPlayerPlay(controls);
 
     EXPECT_TRUE(BassCDLoaded);
-    EXPECT_TRUE(CdPlaying);
+    EXPECT_TRUE(Form1.CdPlayer().Playing());
     EXPECT_EQ(Caption(), "3 Titel");
     EXPECT_EQ(Marks(), (std::vector<int>{tmNone, tmNone, tmPlaying, tmNone}));
-    EXPECT_EQ(CdStreams[1], 0x1002u);
+    EXPECT_EQ(Form1.CdPlayer().StreamOf(1), 0x1002u);
     EXPECT_EQ(TakeCalls(),
               (Calls{"BASS_Init 1 44100 0 0", "BASS_CD_StreamCreate 1 2 65536", "BASS_StreamPlay 4098 0 0"}));
     EXPECT_TRUE(messages.Shown().empty());
@@ -95,7 +90,7 @@ TEST_F(CdPlayerTest, StopReleasesTheStreamAndClearsTheMarks) {
     CdPlayerPlay(controls);
     TakeCalls();
     CdPlayerStop(controls);
-    EXPECT_FALSE(CdPlaying);
+    EXPECT_FALSE(Form1.CdPlayer().Playing());
     EXPECT_EQ(Caption(), "CD Player");
     EXPECT_EQ(Marks(), (std::vector<int>{tmNone, tmNone, tmNone, tmNone}));
     EXPECT_EQ(TakeCalls(), (Calls{"BASS_ChannelStop 4096", "BASS_StreamFree 4096", "BASS_Free"}));
@@ -109,7 +104,7 @@ TEST_F(CdPlayerTest, BusyOutputWarnsAndStaysIdle) {
               QStringList{"Keine Wiedergabe möglich ...\r\nWomöglich belegt ein anderer Player die "
                           "Wiedergabe Funktion?"});
     EXPECT_EQ(messages.Last().kind, MessageKind::Warning);
-    EXPECT_FALSE(CdPlaying);
+    EXPECT_FALSE(Form1.CdPlayer().Playing());
     EXPECT_TRUE(double_->CallsOf("BASS_CD_StreamCreate").empty());
 }
 
@@ -117,7 +112,7 @@ TEST_F(CdPlayerTest, OtherSetUpFailuresStillTryToPlay) {
     double_->Script("BASS_Init", 0, 14);
     Select(0);
     CdPlayerPlay(controls);
-    EXPECT_TRUE(CdPlaying);
+    EXPECT_TRUE(Form1.CdPlayer().Playing());
     EXPECT_TRUE(messages.Shown().empty());
 }
 
@@ -127,7 +122,7 @@ TEST_F(CdPlayerTest, StreamThatWillNotPlayWarnsAndStopsThePlayer) {
     CdPlayerPlay(controls);
     EXPECT_EQ(messages.Texts(),
               QStringList{"Unbekannter Fehler beim Versuch dieses Musikstück abzuspielen!"});
-    EXPECT_FALSE(CdPlaying);
+    EXPECT_FALSE(Form1.CdPlayer().Playing());
     EXPECT_EQ(Caption(), "CD Player");
     EXPECT_EQ(double_->CallsOf("BASS_StreamFree"), Calls{"BASS_StreamFree 4097"});
 }
@@ -161,7 +156,7 @@ TEST_F(CdPlayerTest, LeavingTheCdPageStopsAndUnloadsTheAddOnUntilTheNextPlay) {
     CdPlayerPlay(controls);
     EXPECT_TRUE(BassCDLoaded);
     EXPECT_EQ(BassCDLoadCount(0), 1);
-    EXPECT_TRUE(CdPlaying);
+    EXPECT_TRUE(Form1.CdPlayer().Playing());
 }
 
 TEST_F(CdPlayerTest, UnloadingAllStopsThePlayerFirst) {
@@ -170,7 +165,7 @@ TEST_F(CdPlayerTest, UnloadingAllStopsThePlayerFirst) {
     TakeCalls();
     UnloadAllLibraries(controls);
     EXPECT_FALSE(BassLoaded || BassCDLoaded || BassWmaLoaded);
-    EXPECT_FALSE(CdPlaying);
+    EXPECT_FALSE(Form1.CdPlayer().Playing());
     EXPECT_EQ(BassCDEntry(BassCdFunction::BASS_CD_StreamCreate, 0), nullptr);
 }
 

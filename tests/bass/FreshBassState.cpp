@@ -72,9 +72,6 @@ class FreshBassState : public testing::EmptyTestEventListener {
         BassDir.clear();
         BassInstance = 0;
         BassLoaded = BassCDLoaded = BassWmaLoaded = false;
-        RecordModuleReady = false;
-        CdPlaying = false;
-        CdStreams.fill(0);
     }
 };
 

@@ -2,35 +2,13 @@
 // track streamed to a file-backed ALSA playback device.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <thread>
-
 #include "CdDriveList.h"
+#include "FilePlaybackDevice.h"
 #include "RealBassLibraries.h"
 #include "support/DiscImage.h"
 
 namespace rova::test {
 namespace {
-
-// ALSA's default playback PCM writes raw frames into a file while it lives.
-class FilePlaybackDevice {
-public:
-    FilePlaybackDevice() : FOutput(FFolder.File("played.raw")) {
-        const std::string config = FFolder.File("asoundrc");
-        std::ofstream(config) << "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"" << FOutput
-                              << "\"\n  format \"raw\"\n}\n";
-        setenv("ALSA_CONFIG_PATH", ("/usr/share/alsa/alsa.conf:" + config).c_str(), 1);
-    }
-    ~FilePlaybackDevice() { unsetenv("ALSA_CONFIG_PATH"); }
-    const std::string& Output() const { return FOutput; }
-
-private:
-    TempDir FFolder;
-    std::string FOutput;
-};
 
 class RealCdStreamTest : public testing::Test {
 protected:
@@ -50,12 +28,6 @@ protected:
     DWORD drive = 0;
 };
 
-uintmax_t SizeOf(const std::string& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    return error ? 0 : size;
-}
-
 TEST_F(RealCdStreamTest, TrackPlaysItsSamplesToTheOutputDevice) {
     ASSERT_TRUE(bass.Entry<BASS_Init_t>("BASS_Init")(1, 44100, 0, nullptr, nullptr));
     const HSTREAM stream = bass.Entry<BASS_CD_StreamCreate_t>("BASS_CD_StreamCreate")(drive, 1, 0x10000);
@@ -63,15 +35,7 @@ TEST_F(RealCdStreamTest, TrackPlaysItsSamplesToTheOutputDevice) {
     ASSERT_TRUE(bass.Entry<BASS_StreamPlay_t>("BASS_StreamPlay")(stream, 0, 0));
 
     const std::string expected = TrackBytes(tracks, 2);
-    // The device takes frames as fast as they come; playing is over once the file stops growing
-    // (the last period reaches it when the device closes).
-    uintmax_t size = 0;
-    for (int wait = 0; wait < 100; ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const uintmax_t now = SizeOf(playback.Output());
-        if (now >= expected.size() / 2 && now == size) break;
-        size = now;
-    }
+    playback.WaitUntilPlayed(expected.size());
     EXPECT_TRUE(bass.Entry<BASS_ChannelStop_t>("BASS_ChannelStop")(stream));
     EXPECT_TRUE(bass.Entry<BASS_StreamFree_t>("BASS_StreamFree")(stream));
     EXPECT_TRUE(bass.Entry<BASS_Free_t>("BASS_Free")());

@@ -36,7 +36,7 @@ TEST_P(InputLineListing, LastSwitchedOnLineIsSelected) {
     ASSERT_EQ(Form1.cbRecordSource->count(), static_cast<int>(GetParam().states.size()));
     EXPECT_EQ(Form1.cbRecordSource->itemText(0), "Mikrofon");
     EXPECT_EQ(Form1.cbRecordSource->currentIndex(), GetParam().selected);
-    EXPECT_TRUE(RecordModuleReady);
+    EXPECT_TRUE(Form1.RecordModuleReady());
     EXPECT_EQ(Form1.CDevices->toolTip(), QStringLiteral("Soundkarte / Treiber:\r\nKarte B"));
     const Calls calls = double_->Calls();
     ASSERT_GE(calls.size(), 4u);
@@ -65,7 +65,7 @@ TEST_P(InitErrors, EachCodeGetsItsMessageAndBassIsReleased) {
         const QSignalBlocker quiet(Form1.cbRecordTest);
         Form1.cbRecordTest->setChecked(true);
     }
-    RecordModuleReady = true;
+    *controls.RecordModuleReady = true;
     double_->Script(GetParam().failing, 0, GetParam().code);
     InitAufnahme(controls);
 
@@ -78,7 +78,7 @@ TEST_P(InitErrors, EachCodeGetsItsMessageAndBassIsReleased) {
         if (call.rfind("BASS_ChannelStop", 0) != 0) calls.push_back(call);
     EXPECT_EQ(Calls(calls.end() - 3, calls.end()),
               (Calls{"BASS_ErrorGetCode", "BASS_RecordFree", "BASS_Free"}));
-    EXPECT_FALSE(RecordModuleReady);
+    EXPECT_FALSE(Form1.RecordModuleReady());
     EXPECT_EQ(Form1.cbRecordSource->count(), 1);  // the old list stays
     EXPECT_EQ(Form1.cbRecordTest->isChecked(), GetParam().code != 23);
 }
@@ -117,7 +117,7 @@ TEST_P(FirstWorkingDevice, IsChosenAndOnlyNoneWorkingIsTold) {
     InitFirstWorkingAufnahme(controls);
 
     EXPECT_EQ(Form1.CDevices->currentIndex(), GetParam().chosen);
-    EXPECT_EQ(RecordModuleReady, GetParam().messages.isEmpty());
+    EXPECT_EQ(Form1.RecordModuleReady(), GetParam().messages.isEmpty());
     EXPECT_EQ(messages.Texts(), GetParam().messages);
 }
 
@@ -178,10 +178,10 @@ TEST_F(RecordInputsTest, LevelSliderFollowsTheLineAndIgnoresAFailedQuery) {
 }
 
 TEST_F(RecordInputsTest, FreeingReleasesRecordingAndOutput) {
-    RecordModuleReady = true;
+    *controls.RecordModuleReady = true;
     FreeRecordModule();
     EXPECT_EQ(TakeCalls(), (Calls{"BASS_RecordFree", "BASS_Free"}));
-    EXPECT_TRUE(RecordModuleReady);
+    EXPECT_TRUE(Form1.RecordModuleReady());
 }
 
 TEST_F(RecordInputsTest, WithoutTheLibraryTheGuardedRoutinesReport) {
