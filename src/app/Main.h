@@ -59,6 +59,7 @@
 #include "audio/RipSession.h"
 #include "bass/BassControls.h"
 #include "cddb/CDDBConnect.h"
+#include "musicbrainz/CoverArtClient.h"
 #include "musicbrainz/MusicBrainzClient.h"
 #include "platform/Component.h"
 #include "platform/DeviceWatch.h"
@@ -176,6 +177,7 @@ public:
     QGroupBox* PanelCdTracks;
     // Says why there are no tracks to rip (no drive, no audio CD); hidden otherwise.
     QLabel* lblCdStatus;
+    QLabel* imgCdCover;  // the release's front cover beside the album fields, small
     QTreeWidget* CdTracksGrid;
     QList<QIcon> CdTrackGridImageList;
     QMenu* PopUpCdGrid;
@@ -376,6 +378,13 @@ public:
     std::unique_ptr<TMusicBrainzClient> MusicBrainz = std::make_unique<TMusicBrainzClient>();
     std::vector<TMusicBrainzRelease> MusicBrainzChoice;  // the releases the match list offers
     bool MusicBrainzLookupRunning = false;  // a second GO during a lookup does nothing
+    // ---- The release's front cover from the Cover Art Archive (MainCoverArt.cpp): shown beside
+    // the album fields and given to the rip, which embeds it and saves it beside the files.
+    void FetchCdCover(const TMusicBrainzRelease& release);
+    // No cover: for another disc, or fields from another source.
+    void ClearCdCover();
+    std::unique_ptr<TCoverArtClient> CoverArt = std::make_unique<TCoverArtClient>();
+    std::shared_ptr<const CoverImage> CdCover;
 
     // ---- Window menu, tray and device change (MainTray.cpp, MainDeviceChange.cpp)
     void PopMinToTrayClick();

@@ -151,6 +151,7 @@ void TForm1::RipTickedRows(const QString& folder, OutputFormat format) {
     settings.tags = {txtCdAlbum->text().toStdString(), txtCdArtist->text().toStdString(),
                      txtCdYear->text().toStdString(), CdRipMp3BitRate->currentText().toInt(),
                      CdRipOggBitRate->value()};
+    settings.tags.cover = CdCover;
     std::vector<RipTrackLength> lengths;
     for (const RipSessionTrack& track : settings.tracks) {
         const TCDTrackInfo info = CDRippIn->TrackInfo(track.number);
@@ -176,6 +177,9 @@ void TForm1::RipTickedRows(const QString& folder, OutputFormat format) {
         const RipSummary summary = rip.Run();
         if (!summary.playlistError.empty())
             ShowMessage(MessageKind::Error, QString::fromStdString(summary.playlistError));
+        // The files carry the cover anyway: a note that passes.
+        if (!summary.coverNote.empty())
+            PopupInfo->ShowNotice(QStringLiteral(" Cover"), QString::fromStdString(summary.coverNote), 10);
     }
     // Each encoder's thread left a heap arena of its own behind; the window keeps running long
     // after the rip, so their free pages go back to the system now.
