@@ -88,18 +88,23 @@ TEST_F(CoverArt, WithoutACoverTheFilesAreRippedWithANote) {
         std::string name;
         std::map<std::string, std::string> images;
         std::vector<std::string> options;
-        std::string note;  // empty: none
+        std::string note;  // how the note on stderr ends; empty: none
         int requests;
     };
     for (const Case& c : std::vector<Case>{
              {"none in the archive", {}, {}, "rova: Zu dieser Ver\xC3\xB6" "ffentlichung hat das Cover Art Archive kein Cover.\n", 1},
              {"no image", {{kAlbumId, "<html>Fehler</html>"}}, {}, "rova: Kein Cover: Das Cover Art Archive hat kein JPEG- oder PNG-Bild geschickt.\n", 2},
+             {"too large", {{kAlbumId, "\xFF\xD8\xFF" + std::string(11 << 20, 'x')}}, {},
+              " ist gr\xC3\xB6\xC3\x9F" "er als 10 MB und wurde abgebrochen.\n", 2},
              {"not asked for", {{kAlbumId, jpeg}}, {"--no-cover"}, "", 0}}) {
         SCOPED_TRACE(c.name);
         CoverArtStandIn covers(c.images);
         const auto result = RipWith(musicBrainz, covers, "mp3", c.options);
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(result.err, c.note);
+        if (c.note.empty())
+            EXPECT_EQ(result.err, "");
+        else
+            EXPECT_TRUE(result.err.starts_with("rova: ") && result.err.ends_with(c.note)) << result.err;
         EXPECT_EQ(MutagenPictures(out.File("01 Erstes Lied.mp3")), "");
         ExpectMp3TagsAndFrameReadEverywhere(out.File("01 Erstes Lied.mp3"), "Erstes Lied", "Die Band");
         EXPECT_FALSE(std::filesystem::exists(out.File("cover.jpg")));
