@@ -15,7 +15,8 @@ namespace rova {
 
 class TCoverArtClient {
 public:
-    // Larger images are refused: they would be copied into every track.
+    // Larger images are refused: they would be copied into every track (and a FLAC metadata block
+    // holds less than 16 MB).
     static constexpr int64_t kMaxImageBytes = 10 * 1024 * 1024;
 
     TCoverArtClient();
