@@ -60,6 +60,7 @@
 #include "bass/BassControls.h"
 #include "bass/CdPlayerState.h"
 #include "cddb/CDDBConnect.h"
+#include "musicbrainz/CoverArtClient.h"
 #include "platform/Component.h"
 #include "platform/DeviceWatch.h"
 #include "platform/ErrorRouting.h"
@@ -184,6 +185,7 @@ public:
     QGroupBox* PanelCdTracks;
     // Says why there are no tracks to rip (no drive, no audio CD); hidden otherwise.
     QLabel* lblCdStatus;
+    QLabel* imgCdCover;  // the release's front cover beside the album fields, small
     TrackListModel* CdTracks;  // the tracks of the disc, shown by CdTracksGrid
     QTreeView* CdTracksGrid;
     QList<QIcon> CdTrackGridImageList;  // the rows' marks as the grid paints them
@@ -381,6 +383,13 @@ public:
     bool ChooseMusicBrainzRelease();
     void FillFromMusicBrainzRelease(const TMusicBrainzRelease& release, int playingRow);
     std::unique_ptr<TMusicBrainzLookup> MusicBrainz = std::make_unique<TMusicBrainzLookup>();
+    // ---- The release's front cover from the Cover Art Archive (MainCoverArt.cpp): shown beside
+    // the album fields and given to the rip, which embeds it and saves it beside the files.
+    void FetchCdCover(const TMusicBrainzRelease& release);
+    // No cover: for another disc, or fields from another source.
+    void ClearCdCover();
+    std::unique_ptr<TCoverArtClient> CoverArt = std::make_unique<TCoverArtClient>();
+    std::shared_ptr<const CoverImage> CdCover;
 
     // ---- Window menu, tray and device change (MainTray.cpp, MainDeviceChange.cpp)
     void PopMinToTrayClick();

@@ -281,6 +281,13 @@ QWidget* TForm1::BuildAlbumFields() {
     layout->addWidget(txtCdArtist, 1, 1);
     layout->addWidget(Caption(QStringLiteral("Jahr:"), txtCdYear, fields), 2, 0);
     layout->addWidget(txtCdYear, 2, 1, Qt::AlignLeft);
+    imgCdCover = Named(new QLabel(fields), "imgCdCover");
+    imgCdCover->setAccessibleName(QStringLiteral("Cover"));
+    imgCdCover->setAlignment(Qt::AlignCenter);
+    const int coverSide = 3 * txtCdAlbum->sizeHint().height();
+    imgCdCover->setFixedSize(coverSide, coverSide);
+    imgCdCover->setVisible(false);
+    layout->addWidget(imgCdCover, 0, 2, 3, 1, Qt::AlignTop);
     return fields;
 }
 

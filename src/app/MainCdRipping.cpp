@@ -25,6 +25,9 @@ public:
     void ShowTrackRow(int row) override {
         FForm.CdTracksGrid->scrollTo(FForm.CdTracks->index(row, TrackListModel::TitleColumn));
     }
+    void ShowNote(const QString& title, const QString& note) override {
+        FForm.PopupInfo->ShowNotice(title, note, 10);
+    }
 
 private:
     TForm1& FForm;
@@ -58,7 +61,7 @@ void TForm1::RipCheckedTracks() {
                  .tags = {txtCdAlbum->text().toStdString(), txtCdArtist->text().toStdString(),
                           txtCdYear->text().toStdString(), CdRipMp3BitRate->currentText().toInt(),
                           CdRipOggBitRate->value(), CdRipFlacLevel->value(),
-                          CdRipOpusBitRate->currentText().toInt()},
+                          CdRipOpusBitRate->currentText().toInt(), CdCover},
                  .playlist = cbTempStringList->isChecked(),
                  .playerRunning = CdPlayer().Playing(),
                  .replayGain = cbReplayGain->isChecked()});

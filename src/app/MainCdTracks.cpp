@@ -85,6 +85,7 @@ void TForm1::FillCdTrackGrid() {
     txtCdAlbum->clear();
     txtCdArtist->clear();
     txtCdYear->clear();
+    ClearCdCover();
     if (Form2) Form2->ClearMatches();
     CdTracksGrid->setUpdatesEnabled(false);
     const int tracks = CDRippIn->TrackCount();

@@ -152,6 +152,7 @@ void TForm1::ShowFreeDbEntry(TFreeDbLookup::Entry entry) {
     txtCdAlbum->setText(QString::fromStdString(CDDBConnect->GetAlbum()));
     txtCdArtist->setText(QString::fromStdString(CDDBConnect->GetArtist()));
     txtCdYear->setText(QString::fromStdString(CDDBConnect->GetYear()));
+    ClearCdCover();
     const std::vector<std::string> titles = CDDBConnect->GetTrackTitles();
     if (queried) {
         try {

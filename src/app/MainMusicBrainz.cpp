@@ -76,6 +76,7 @@ void TForm1::FillFromMusicBrainzRelease(const TMusicBrainzRelease& release, int 
         // A release with more tracks than the disc: the rows so far stay.
     }
     RemarkPlayingRow(playingRow);
+    FetchCdCover(release);
 }
 
 }  // namespace rova

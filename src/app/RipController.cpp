@@ -116,6 +116,9 @@ void TRipController::RipTickedRows(const TRipRequest& request, OutputFormat form
             ShowMessage(MessageKind::Warning, QString::fromStdString(error));
         if (!summary.playlistError.empty())
             ShowMessage(MessageKind::Error, QString::fromStdString(summary.playlistError));
+        // The files carry the cover anyway: a note that passes.
+        if (!summary.coverNote.empty())
+            FView->ShowNote(QStringLiteral(" Cover"), QString::fromStdString(summary.coverNote));
     }
     // Each encoder's thread left a heap arena of its own behind; the window keeps running long
     // after the rip, so their free pages go back to the system now.

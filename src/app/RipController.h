@@ -34,6 +34,8 @@ public:
     virtual void FocusTracks() = 0;
     // Scrolls the track list to `row`.
     virtual void ShowTrackRow(int row) = 0;
+    // A note that needs no answer (the cover beside the files was kept, and why).
+    virtual void ShowNote(const QString& title, const QString& note) = 0;
 };
 
 // What the page says about the rip to come.

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "audio/FlacPictureBlock.h"
 #include "audio/FlacSeekTable.h"
 
 namespace rova {
@@ -21,6 +22,26 @@ constexpr int64_t kSeekTableBody = kStreamInfoBody + 34 + 4;
 
 constexpr int kMaxLevel = 8;
 
+FLAC__StreamMetadata* PictureBlock(const CoverImage& image) {
+    FLAC__StreamMetadata* block = FLAC__metadata_object_new(FLAC__METADATA_TYPE_PICTURE);
+    if (!block) throw std::bad_alloc();
+    FLAC__StreamMetadata_Picture& picture = block->data.picture;
+    picture.type = static_cast<FLAC__StreamMetadata_Picture_Type>(kFrontCoverPictureType);
+    picture.width = static_cast<FLAC__uint32>(image.width);
+    picture.height = static_cast<FLAC__uint32>(image.height);
+    picture.depth = static_cast<FLAC__uint32>(image.bitsPerPixel);
+    picture.colors = 0;
+    // The setters copy.
+    if (!FLAC__metadata_object_picture_set_mime_type(block, const_cast<char*>(image.mimeType.c_str()), true) ||
+        !FLAC__metadata_object_picture_set_data(
+            block, reinterpret_cast<FLAC__byte*>(const_cast<char*>(image.bytes.data())),
+            static_cast<FLAC__uint32>(image.bytes.size()), true)) {
+        FLAC__metadata_object_delete(block);
+        throw std::bad_alloc();
+    }
+    return block;
+}
+
 }  // namespace
 
 struct TFlacOut::EncoderState {
@@ -30,6 +51,7 @@ struct TFlacOut::EncoderState {
         if (Encoder) FLAC__stream_encoder_delete(Encoder);
         if (SeekTable) FLAC__metadata_object_delete(SeekTable);
         if (Comments) FLAC__metadata_object_delete(Comments);
+        if (Picture) FLAC__metadata_object_delete(Picture);
     }
     EncoderState(const EncoderState&) = delete;
     EncoderState& operator=(const EncoderState&) = delete;
@@ -37,6 +59,7 @@ struct TFlacOut::EncoderState {
     FLAC__StreamEncoder* Encoder = nullptr;
     FLAC__StreamMetadata* SeekTable = nullptr;
     FLAC__StreamMetadata* Comments = nullptr;
+    FLAC__StreamMetadata* Picture = nullptr;
     FlacSeekTable Points;
     std::vector<FLAC__int32> Samples;
     int BitsPerSample = 16;
@@ -89,13 +112,14 @@ void TFlacOut::StartEncoder() {
         // A line that is no "KEY=value" has no place in the block.
         FLAC__metadata_object_vorbiscomment_append_comment(e.Comments, entry, true);
     }
-    FLAC__StreamMetadata* blocks[] = {e.SeekTable, e.Comments};
+    if (FPicture) e.Picture = PictureBlock(*FPicture);
+    FLAC__StreamMetadata* blocks[] = {e.SeekTable, e.Comments, e.Picture};
     const bool accepted = (e.BitsPerSample == 8 || e.BitsPerSample == 16) && (e.Channels == 1 || e.Channels == 2) &&
                           FLAC__stream_encoder_set_channels(e.Encoder, static_cast<uint32_t>(e.Channels)) &&
                           FLAC__stream_encoder_set_bits_per_sample(e.Encoder, static_cast<uint32_t>(e.BitsPerSample)) &&
                           FLAC__stream_encoder_set_sample_rate(e.Encoder, static_cast<uint32_t>(input.GetSampleRate())) &&
                           FLAC__stream_encoder_set_compression_level(e.Encoder, static_cast<uint32_t>(FLevel)) &&
-                          FLAC__stream_encoder_set_metadata(e.Encoder, blocks, 2) &&
+                          FLAC__stream_encoder_set_metadata(e.Encoder, blocks, e.Picture ? 3 : 2) &&
                           FLAC__stream_encoder_init_stream(e.Encoder, Callbacks::Write, Callbacks::Seek,
                                                            Callbacks::Tell, nullptr,
                                                            this) == FLAC__STREAM_ENCODER_INIT_STATUS_OK;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "audio/CoverImage.h"
 #include "audio/EncoderFileOut.h"
 
 namespace rova {
@@ -20,6 +21,8 @@ public:
     // libFLAC's compression level, 0 (fastest) … 8 (smallest); others are taken as the nearest.
     int CompressionLevel() const { return FLevel; }
     void SetCompressionLevel(int level);
+    // The front cover, a PICTURE block after the comments; null: none.
+    void SetPicture(std::shared_ptr<const CoverImage> picture) { FPicture = std::move(picture); }
 
 private:
     struct EncoderState;
@@ -40,6 +43,7 @@ private:
 
     std::unique_ptr<EncoderState> FEncoder;  // one run's encoder and metadata
     int FLevel = kDefaultLevel;
+    std::shared_ptr<const CoverImage> FPicture;
 };
 
 }  // namespace rova

@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "audio/Id3PictureFrame.h"
 #include "audio/LameLibrary.h"
 
 namespace rova {
@@ -102,6 +103,7 @@ void TMP3Out::ConfigureEncoder() {
         lame.lame_set_VBR_max_bitrate_kbps(FEncoder, FVBRMaxBitrate);
     }
     SetId3v2TagBeforeStart();
+    FTagsByHand = FPicture && TakeOverTags();
     // An encoder that refused its settings would fail every chunk and leave an empty file.
     if (lame.lame_init_params(FEncoder) < 0)
         throw EACSException("The MP3 encoder does not accept these settings.");
@@ -114,6 +116,30 @@ void TMP3Out::ConfigureEncoder() {
         tagRoom += kWideTagOverhead;
     }
     FOutputBuffer.assign(kOutputBufferSize + tagRoom, 0);
+    if (FTagsByHand) WriteId3v2TagWithPicture();
+}
+
+bool TMP3Out::TakeOverTags() {
+    const LameFunctions& lame = LameLibrary::Functions();
+    if (!lame.lame_set_write_id3tag_automatic || !lame.lame_get_id3v2_tag || !lame.lame_get_id3v1_tag) return false;
+    lame.lame_set_write_id3tag_automatic(FEncoder, 0);
+    return true;
+}
+
+void TMP3Out::WriteId3v2TagWithPicture() {
+    const LameFunctions& lame = LameLibrary::Functions();
+    // Asked with no room, the encoder tells the room its tag needs.
+    std::string tag(lame.lame_get_id3v2_tag(FEncoder, nullptr, 0), '\0');
+    if (!tag.empty())
+        tag.resize(lame.lame_get_id3v2_tag(FEncoder, reinterpret_cast<unsigned char*>(tag.data()), tag.size()));
+    const std::string withPicture = Id3v2TagWithPicture(tag, *FPicture);
+    FStream->Write(withPicture.data(), static_cast<int64_t>(withPicture.size()));
+}
+
+void TMP3Out::WriteId3v1Tag() {
+    unsigned char tag[128];
+    const size_t length = LameLibrary::Functions().lame_get_id3v1_tag(FEncoder, tag, sizeof tag);
+    if (length > 0 && length <= sizeof tag) FStream->Write(tag, static_cast<int64_t>(length));
 }
 
 // Every text in full in an ID3v2.3 tag before the audio: ISO-8859-1 where the text fits, UTF-16
@@ -198,6 +224,7 @@ void TMP3Out::FinishOutput() {
             const int flushed = LameLibrary::Functions().lame_encode_flush(
                 FEncoder, FOutputBuffer.data(), static_cast<int>(FOutputBuffer.size()));
             if (flushed > 0) WriteEncoderOutput(flushed);
+            if (FTagsByHand) WriteId3v1Tag();
             WriteInformationFrame();
         }
     } catch (...) {
@@ -242,6 +269,7 @@ void TMP3Out::ReleaseEncoder() {
     FEncoder = nullptr;
     FOutputBuffer = {};
     FId3v2Written = false;
+    FTagsByHand = false;
 }
 
 }  // namespace rova

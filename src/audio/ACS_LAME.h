@@ -2,10 +2,12 @@
 // The MP3 sink: encodes 16-bit PCM with libmp3lame; the encoder itself writes the ID3 tag.
 // Properties are set on the main thread while the sink is idle.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "audio/ACS_Classes.h"
+#include "audio/CoverImage.h"
 
 struct lame_global_struct;
 
@@ -61,6 +63,8 @@ public:
     void SetId3TagComment(const std::string& value) { FId3TagComment = value; }
     const std::string& Id3TagGenre() const { return FId3TagGenre; }
     void SetId3TagGenre(const std::string& value) { FId3TagGenre = value; }
+    // The front cover, an APIC frame in the ID3v2 tag; null: none.
+    void SetPicture(std::shared_ptr<const CoverImage> picture) { FPicture = std::move(picture); }
     TMP3Quality Quality() const { return FQuality; }
     void SetQuality(TMP3Quality value) { FQuality = value; }
     TMP3SampleRate SampleRate() const { return FSampleRate; }
@@ -97,6 +101,12 @@ private:
     // The tag at the end: ID3v1 texts; a field already in the ID3v2 tag stays empty here rather
     // than turn into question marks.
     void SetSingleByteTag();
+    // With a cover, this sink writes the encoder's tags itself: the ID3v2 tag with the picture
+    // frame added before the audio, the ID3v1 tag after it. The encoder's own ID3v2 writing takes
+    // pictures of a few hundred kilobytes at most.
+    bool TakeOverTags();
+    void WriteId3v2TagWithPicture();
+    void WriteId3v1Tag();
     // The encoder keeps the first frame free for its information frame (length, encoder delay
     // and padding); without it that frame stays silent and players misjudge the length.
     void WriteInformationFrame();
@@ -109,6 +119,8 @@ private:
     lame_global_struct* FEncoder = nullptr;
     std::vector<unsigned char> FOutputBuffer;  // allocated per run
     bool FId3v2Written = false;                // this run's ID3v2 tag holds the tag texts
+    bool FTagsByHand = false;                  // this run's tags are written by TakeOverTags' steps
+    std::shared_ptr<const CoverImage> FPicture;
     std::string FId3TagTitle, FId3TagArtist, FId3TagAlbum, FId3TagYear, FId3TagTrack, FId3TagComment,
         FId3TagGenre;
     bool FCopyright = false;

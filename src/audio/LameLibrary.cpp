@@ -55,6 +55,9 @@ void LameFunctions::Bind(LibraryBinding& b, LameFunctions& f) {
     b.Bind(f.id3tag_set_textinfo_utf16, "id3tag_set_textinfo_utf16", false);
     b.Bind(f.id3tag_set_comment_utf16, "id3tag_set_comment_utf16", false);
     b.Bind(f.lame_get_lametag_frame, "lame_get_lametag_frame", false);
+    b.Bind(f.lame_set_write_id3tag_automatic, "lame_set_write_id3tag_automatic", false);
+    b.Bind(f.lame_get_id3v2_tag, "lame_get_id3v2_tag", false);
+    b.Bind(f.lame_get_id3v1_tag, "lame_get_id3v1_tag", false);
 }
 
 bool LameLibrary::Acquire() {

@@ -39,14 +39,17 @@ struct LameFunctions {
     decltype(&::id3tag_set_track) id3tag_set_track = nullptr;
     decltype(&::id3tag_set_comment) id3tag_set_comment = nullptr;
     decltype(&::id3tag_set_genre) id3tag_set_genre = nullptr;
-    // Optional: builds without them still serve, with single-byte tag texts and without the
-    // encoder's information frame.
+    // Optional: builds without them still serve, with single-byte tag texts, without the
+    // encoder's information frame and without a cover.
     decltype(&::id3tag_add_v2) id3tag_add_v2 = nullptr;
     decltype(&::id3tag_set_textinfo_latin1) id3tag_set_textinfo_latin1 = nullptr;
     decltype(&::id3tag_set_comment_latin1) id3tag_set_comment_latin1 = nullptr;
     decltype(&::id3tag_set_textinfo_utf16) id3tag_set_textinfo_utf16 = nullptr;
     decltype(&::id3tag_set_comment_utf16) id3tag_set_comment_utf16 = nullptr;
     decltype(&::lame_get_lametag_frame) lame_get_lametag_frame = nullptr;
+    decltype(&::lame_set_write_id3tag_automatic) lame_set_write_id3tag_automatic = nullptr;
+    decltype(&::lame_get_id3v2_tag) lame_get_id3v2_tag = nullptr;
+    decltype(&::lame_get_id3v1_tag) lame_get_id3v1_tag = nullptr;
 
     static void Bind(LibraryBinding& library, LameFunctions& table);
 };

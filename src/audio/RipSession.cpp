@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "audio/CoverFile.h"
 #include "audio/FileCreateError.h"
 #include "audio/PcmSpool.h"
 #include "audio/RipMessages.h"
@@ -100,6 +101,8 @@ public:
                 std::count_if(FJobs.begin(), FJobs.begin() + static_cast<std::ptrdiff_t>(FJobCount),
                               [](const Job& job) { return job.stage == Stage::Waiting; }));
         if (FSettings.playlist && !FSummary.folderRefused && !FSummary.refusedDataTrack) WritePlaylist();
+        if (FSettings.tags.cover && !FSummary.finished.empty())
+            FSummary.coverNote = SaveCoverBeside(FSettings.folder, *FSettings.tags.cover);
         return FSummary;
     }
 

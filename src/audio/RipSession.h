@@ -3,8 +3,8 @@
 // track after track in order; with several encoders each read track waits in a temporary file
 // (PcmSpool) until one of them takes it, with one encoder (or a format without one) the sink reads
 // the disc itself, track after track. The session names, tags and writes the files, notes the
-// sectors that could not be read, and writes the playlist of the finished tracks; its caller hears
-// of each step through the events. Main thread; Run waits with the event loop running.
+// sectors that could not be read, and writes the playlist of the finished tracks and the cover;
+// its caller hears of each step through the events. Main thread; Run waits with the event loop running.
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +54,7 @@ struct RipSummary {
     int refusedDataTrack = 0;    // a data track answered with Abort: it and the tracks after it
     int notFinished = 0;         // tracks left out or cancelled after a stop
     std::string playlistError;   // the playlist could not be written (its text)
+    std::string coverNote;       // the cover is not saved beside the files (why)
 };
 
 struct RipSessionEvents {

@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "audio/ACS_Flac.h"
 #include "audio/ACS_LAME.h"
 #include "audio/EncoderFileOut.h"
 #include "audio/EncoderQuality.h"
+#include "audio/FlacPictureBlock.h"
 #include "audio/Mp3BitRates.h"
 #include "audio/RipNaming.h"
 
@@ -25,10 +27,15 @@ void SetUpRipSink(TACSFileOut& sink, const std::string& path, int track, const s
         mp3->SetId3TagComment(kRipComment);
         mp3->SetId3TagYear(tags.year);
         mp3->SetId3TagTrack(RipTrackPrefix(track));
+        mp3->SetPicture(tags.cover);
     }
-    // Ogg Vorbis, FLAC and Opus carry the same comments.
-    if (auto* commented = dynamic_cast<TEncoderFileOut*>(&sink))
+    // Ogg Vorbis, FLAC and Opus carry the same comments; FLAC has a block of its own for the cover.
+    if (auto* commented = dynamic_cast<TEncoderFileOut*>(&sink)) {
         commented->SetComments(RipVorbisComments(track, title, tags.artist, tags.album, tags.year));
+        auto* flac = dynamic_cast<TFlacOut*>(&sink);
+        if (flac) flac->SetPicture(tags.cover);
+        if (!flac && tags.cover) commented->Comments().push_back(PictureCommentLine(*tags.cover));
+    }
     SetEncoderQuality(sink, {tags.vorbisQuality, tags.flacLevel, tags.opusKbps});
     sink.SetThreadPriority(tpHigher);
     sink.SetDelay(5);

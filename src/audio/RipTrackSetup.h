@@ -1,10 +1,12 @@
 #pragma once
 // Setting up a file sink for one ripped track and writing the rip's playlist; shared by the
 // window's ripper and `rova rip`. Main thread (the sink must be idle).
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "audio/ACS_Classes.h"
+#include "audio/CoverImage.h"
 
 namespace rova {
 
@@ -17,10 +19,12 @@ struct RipTags {
     int vorbisQuality = 40;  // 10 … 100
     int flacLevel = 5;       // 0 … 8
     int opusKbps = 128;      // 6 … 510
+    // The album's front cover, in every file that carries pictures and saved beside them; null: none.
+    std::shared_ptr<const CoverImage> cover{};
 };
 
-// File name, tags or comments (by the sink's kind), raised priority and the 5 ms cycle delay; a
-// track that does not finish leaves no file.
+// File name, tags or comments (by the sink's kind) and the cover, raised priority and the 5 ms
+// cycle delay; a track that does not finish leaves no file.
 void SetUpRipSink(TACSFileOut& sink, const std::string& path, int track, const std::string& title,
                   const RipTags& tags);
 

@@ -35,10 +35,15 @@ std::string CheckMusicBrainzConnection(const CddbOptions& options) {
     return "";
 }
 
-void ApplyMusicBrainzOptions(TMusicBrainzClient& client, const CddbOptions& options) {
+TWebServiceProxy MusicBrainzProxy(const CddbOptions& options) {
     const char* password = std::getenv("ROVA_PROXY_PASSWORD");
-    client.SetProxy(options.proxyHost, options.proxyPort, options.proxyUser,
-                    options.proxyHost.empty() || !password ? "" : password);
+    return {options.proxyHost, options.proxyPort, options.proxyUser,
+            options.proxyHost.empty() || !password ? "" : password};
+}
+
+void ApplyMusicBrainzOptions(TMusicBrainzClient& client, const CddbOptions& options) {
+    const TWebServiceProxy proxy = MusicBrainzProxy(options);
+    client.SetProxy(proxy.host, proxy.port, proxy.user, proxy.password);
 }
 
 void PrintReleaseList(std::ostream& out, const std::vector<TMusicBrainzRelease>& releases) {

@@ -18,7 +18,9 @@ std::string ExtractReleaseOption(std::vector<std::string>& args, int& release);
 // Only the proxy options count for MusicBrainz: an error text when a CDDB-only option was given.
 std::string CheckMusicBrainzConnection(const CddbOptions& options);
 
-// The proxy of the options; the password comes from ROVA_PROXY_PASSWORD.
+// The proxy of the options; the password comes from ROVA_PROXY_PASSWORD. The Cover Art Archive
+// is reached the same way.
+TWebServiceProxy MusicBrainzProxy(const CddbOptions& options);
 void ApplyMusicBrainzOptions(TMusicBrainzClient& client, const CddbOptions& options);
 
 // "release N Artist / Title (date, country)" for each.

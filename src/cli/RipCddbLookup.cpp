@@ -7,6 +7,7 @@
 #include "audio/RipNaming.h"
 #include "cddb/CddbReply.h"
 #include "cli/MusicBrainzOptions.h"
+#include "musicbrainz/CoverArtClient.h"
 
 namespace rova::cli {
 
@@ -52,6 +53,12 @@ std::string FillFromMusicBrainz(const RipCddbRequest& request, int trackCount, R
     std::vector<std::string> titles;
     for (const auto& track : release.tracks) titles.push_back(track.title);
     FillEmptyFields(options, release.title, release.artist, release.Year(), titles, trackCount);
+    if (!request.cover) return "";
+    TCoverArtClient covers;
+    covers.SetProxy(MusicBrainzProxy(request.options));
+    TCoverFetch fetched = FetchFrontCover(covers, release.id);
+    if (!fetched.note.empty()) std::cerr << "rova: " << fetched.note << '\n';
+    options.cover = std::move(fetched.cover);
     return "";
 }
 
@@ -80,20 +87,23 @@ std::string FillFromCddb(const RipCddbRequest& request, int trackCount, RipOptio
 std::string RipCddbUsage() {
     return std::string("         [--cddb ") + kCddbOptionsUsage + "]\n         [--musicbrainz " +
            kMusicBrainzOptionsUsage +
-           "]\n  With --cddb, album, artist, year and titles come from a CDDB server's single exact match (several\n"
+           " [--no-cover]]\n  With --cddb, album, artist, year and titles come from a CDDB server's single exact match (several\n"
            "  matches are printed and nothing is ripped); the options are those of rova cddb. With --musicbrainz\n"
            "  they come from MusicBrainz (several releases are printed and nothing is ripped unless --release\n"
-           "  chooses one); the options are those of rova musicbrainz.";
+           "  chooses one), and the release's front cover from the Cover Art Archive goes into the files and\n"
+           "  beside them as cover.jpg (--no-cover: not); the options are those of rova musicbrainz.";
 }
 
 std::string ExtractRipCddbOptions(std::vector<std::string>& args, RipCddbRequest& request) {
     const bool cddb = std::erase(args, std::string("--cddb")) > 0;
     request.musicBrainz = std::erase(args, std::string("--musicbrainz")) > 0;
+    request.cover = std::erase(args, std::string("--no-cover")) == 0;
     request.wanted = cddb || request.musicBrainz;
     if (cddb && request.musicBrainz) return "--cddb und --musicbrainz schließen einander aus";
     if (std::string error = ExtractCddbOptions(args, request.options); !error.empty()) return error;
     if (std::string error = ExtractReleaseOption(args, request.release); !error.empty()) return error;
     if (request.release > 0 && !request.musicBrainz) return "--release gilt nur mit --musicbrainz";
+    if (!request.cover && !request.musicBrainz) return "--no-cover gilt nur mit --musicbrainz";
     return request.musicBrainz ? CheckMusicBrainzConnection(request.options) : "";
 }
 

@@ -51,7 +51,7 @@ RipSessionSettings SessionSettings(const RipOptions& options, const std::vector<
     for (int track : tracks) settings.tracks.push_back({track, TitleOf(options, track)});
     settings.format = options.format;
     settings.tags = {options.album,   options.artist,    options.year,    options.bitrate,
-                     options.quality, options.flacLevel, options.opusKbps};
+                     options.quality, options.flacLevel, options.opusKbps, options.cover};
     settings.folder = options.outDir;
     settings.playlist = options.playlist;
     settings.jobs = options.jobs;
@@ -96,6 +96,7 @@ public:
         if (summary.refusedDataTrack && !summary.stopped)
             return Fail(DataTrackText(summary.refusedDataTrack) + " (--force-data rippt sie trotzdem)");
         if (!summary.playlistError.empty()) Tell("rova: " + summary.playlistError);
+        if (!summary.coverNote.empty()) Tell("rova: " + summary.coverNote);
         return FAllComplete && !summary.stopped && summary.playlistError.empty() ? 0 : 1;
     }
 

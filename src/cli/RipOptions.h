@@ -1,9 +1,11 @@
 #pragma once
 // The options of `rova rip`. A new option is one row in the table of RipOptions.cpp and, if it
 // needs one, a field here.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "audio/CoverImage.h"
 #include "audio/OutputFormat.h"
 
 namespace rova::cli {
@@ -24,6 +26,7 @@ struct RipOptions {
     std::string artist;
     std::string year;
     std::vector<std::string> titles;  // titles[i] names track i + 1
+    std::shared_ptr<const CoverImage> cover;  // from the Cover Art Archive with --musicbrainz
     bool playlist = false;
     bool forceData = false;
     int readOffset = 0;  // samples, ±kMaxReadOffset

@@ -1,7 +1,6 @@
 #include "musicbrainz/MusicBrainzClient.h"
 
 #include <QNetworkAccessManager>
-#include <QNetworkProxy>
 #include <QNetworkRequest>
 #include <QUrl>
 
@@ -20,11 +19,6 @@ TRequestSpacing& Spacing() {
     return spacing;
 }
 
-std::string WithoutTrailingSlashes(std::string url) {
-    while (!url.empty() && url.back() == '/') url.pop_back();
-    return url;
-}
-
 }  // namespace
 
 TMusicBrainzClient::TMusicBrainzClient()
@@ -33,18 +27,14 @@ TMusicBrainzClient::TMusicBrainzClient()
 TMusicBrainzClient::~TMusicBrainzClient() = default;
 
 std::string TMusicBrainzClient::DefaultBaseUrl() {
-    const QString configured = qEnvironmentVariable("ROVA_MUSICBRAINZ_URL");
-    return WithoutTrailingSlashes(configured.isEmpty() ? "https://musicbrainz.org" : configured.toStdString());
+    return ServiceBaseUrl("ROVA_MUSICBRAINZ_URL", "https://musicbrainz.org");
 }
 
 void TMusicBrainzClient::SetBaseUrl(const std::string& url) { FBaseUrl = WithoutTrailingSlashes(url); }
 
 void TMusicBrainzClient::SetProxy(const std::string& host, int port, const std::string& user,
                                   const std::string& password) {
-    FProxyHost = host;
-    FProxyPort = port;
-    FProxyUser = user;
-    FProxyPassword = password;
+    FProxy = {host, port, user, password};
 }
 
 std::string TMusicBrainzClient::LookupUrl(const std::string& discId) const {
@@ -63,20 +53,14 @@ std::vector<TMusicBrainzRelease> TMusicBrainzClient::LookUp(char Drive) {
     if (!url.isValid() || url.host().isEmpty())
         throw EHttpError("Die MusicBrainz-Adresse \"" + FBaseUrl + "\" ist keine gültige URL.");
     QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral(ROVA_USER_AGENT));
+    SetUserAgent(request);
     request.setRawHeader("Accept", "application/json");
-    FHttpClient->setProxy(FProxyHost.empty()
-                              ? QNetworkProxy(QNetworkProxy::NoProxy)
-                              : QNetworkProxy(QNetworkProxy::HttpProxy, QString::fromStdString(FProxyHost),
-                                              static_cast<quint16>(FProxyPort), QString::fromStdString(FProxyUser),
-                                              QString::fromStdString(FProxyPassword)));
+    UseProxy(*FHttpClient, FProxy);
 
     Spacing().WaitForTurn();
     int status = 0;
-    const std::string body = BlockingHttpGet(
-        *FHttpClient, request,
-        {FRequestTimeout, 4 * 1024 * 1024, FProxyHost.empty() ? std::string() : FProxyHost + ":" + std::to_string(FProxyPort)},
-        &status);
+    const std::string body =
+        BlockingHttpGet(*FHttpClient, request, {FRequestTimeout, 4 * 1024 * 1024, FProxy.Text()}, &status);
     // Drops open connections and cached proxy logins, so corrected proxy settings count next time.
     FHttpClient->clearAccessCache();
     if (status == 404) throw EMusicBrainzError("MusicBrainz kennt diese CD nicht (Disc-ID " + FDiscId + ").");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "musicbrainz/MusicBrainzRelease.h"
+#include "musicbrainz/WebServiceConnection.h"
 #include "platform/Exception.h"
 
 class QNetworkAccessManager;
@@ -44,10 +45,7 @@ public:
 
 private:
     std::string FBaseUrl;
-    std::string FProxyHost;
-    int FProxyPort = 0;
-    std::string FProxyUser;
-    std::string FProxyPassword;
+    TWebServiceProxy FProxy;
     int FRequestTimeout = 30000;
     std::string FDiscId;
     std::unique_ptr<QNetworkAccessManager> FHttpClient;

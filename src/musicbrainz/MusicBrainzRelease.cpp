@@ -67,7 +67,7 @@ std::vector<TMusicBrainzRelease> ParseDiscIdReply(const std::string& json, const
         const QJsonObject medium = MediumOf(release, QString::fromStdString(discId), trackCount);
         if (medium.isEmpty()) continue;
         TMusicBrainzRelease entry{Text(release, "title"), CreditOf(release), Text(release, "date"),
-                                  Text(release, "country"), {}};
+                                  Text(release, "country"), {}, Text(release, "id")};
         for (const auto& track : medium.value(QLatin1String("tracks")).toArray()) {
             const QJsonObject item = track.toObject();
             std::string artist = CreditOf(item);

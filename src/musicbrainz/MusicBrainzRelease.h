@@ -18,6 +18,7 @@ struct TMusicBrainzRelease {
     std::string country;  // may be empty
     // The tracks of the medium that carries the disc id, in disc order.
     std::vector<TMusicBrainzTrack> tracks;
+    std::string id;  // the release's MBID, which the Cover Art Archive knows it by
 
     // The year of `date`; empty when it has none.
     std::string Year() const;

@@ -7,6 +7,7 @@
 #include "cddb/CDInfo.h"
 #include "musicbrainz/MusicBrainzDiscId.h"
 #include "musicbrainz/MusicBrainzStandIn.h"
+#include "support/CoverChecks.h"
 
 namespace rova::test {
 namespace {
@@ -89,6 +90,45 @@ TEST_F(MusicBrainzWindowTest, AnUnknownDiscIsReportedAndLeavesTheFields) {
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_TRUE(messages.Last().text.contains("MusicBrainz kennt zu dieser CD keine")) << messages.Last().text.toStdString();
     EXPECT_EQ(form->txtCdAlbum->text(), "Eigenes");
+}
+
+// The release's cover shows beside the fields and goes into the rip's files and beside them; a
+// FreeDB answer or another disc takes it away again.
+TEST_F(MusicBrainzWindowTest, TheReleasesCoverIsShownRippedAndGoesWithOtherAlbumData) {
+    OpenWith({kFirst});
+    const std::string png = MakeNoiseImage(dir.File("front.png"), 24, 16);
+    CoverArtStandIn covers(std::map<std::string, std::string>{{kFirst.id, png}});
+    form->CoverArt->SetBaseUrl(covers.BaseUrl());
+    form->btnFreeDBRequest->click();
+    ASSERT_TRUE(form->CdCover);
+    EXPECT_FALSE(form->imgCdCover->isHidden());
+    EXPECT_FALSE(form->imgCdCover->pixmap().isNull());
+    EXPECT_EQ(form->imgCdCover->accessibleName(), "Cover");
+    EXPECT_TRUE(form->imgCdCover->accessibleDescription().contains("cover.png"))
+        << form->imgCdCover->accessibleDescription().toStdString();
+
+    ChooseFolder(out);
+    Tick({0});
+    form->btnStartRip->click();
+    EXPECT_EQ(MutagenPictures(Out("01 Eins-1.mp3")), MutagenFrontCoverLine("image/png", 0, 0, png));
+    EXPECT_EQ(ReadFileBytes(Out("cover.png")), png);
+
+    form->FillCdTrackGrid();
+    EXPECT_FALSE(form->CdCover);
+    EXPECT_TRUE(form->imgCdCover->isHidden());
+}
+
+TEST_F(MusicBrainzWindowTest, WithoutACoverItsPlaceSaysSoQuietly) {
+    OpenWith({kFirst});
+    CoverArtStandIn covers(std::map<std::string, std::string>{});
+    form->CoverArt->SetBaseUrl(covers.BaseUrl());
+    form->btnFreeDBRequest->click();
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Texts().join('|').toStdString();
+    EXPECT_FALSE(form->CdCover);
+    EXPECT_EQ(form->imgCdCover->text(), "Kein Cover");
+    EXPECT_TRUE(form->imgCdCover->accessibleDescription().contains("kein Cover"))
+        << form->imgCdCover->accessibleDescription().toStdString();
+    EXPECT_EQ(form->txtCdAlbum->text(), QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"));
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ public:
     void FocusFolder() override { FLines << "focus folder"; }
     void FocusTracks() override { FLines << "focus tracks"; }
     void ShowTrackRow(int row) override { FLines << QStringLiteral("row %1").arg(row); }
+    void ShowNote(const QString& title, const QString& note) override { FLines << title + ": " + note; }
 
     std::function<void(const QString&)> onShow;
 

@@ -31,6 +31,7 @@ int ListenOnLoopback(int& port) {
 std::string StatusText(int status) {
     switch (status) {
         case 200: return "OK";
+        case 302: return "Found";
         case 404: return "Not Found";
         case 500: return "Internal Server Error";
         default: return "Status";
@@ -117,6 +118,7 @@ void LocalHttpServer::Answer(int connection) {
         trickles ? int64_t{1} << 40 : static_cast<int64_t>(answer.body.size()) + answer.fillerBytes;
     const std::string head = "HTTP/1.0 " + std::to_string(answer.status) + " " + StatusText(answer.status) +
                              "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(length) +
+                             (answer.location.empty() ? "" : "\r\nLocation: " + answer.location) +
                              "\r\nConnection: close\r\n\r\n";
     if (trickles) {
         if (!SendAll(connection, head.data(), head.size())) return;

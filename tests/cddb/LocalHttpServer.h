@@ -18,6 +18,8 @@ struct HttpAnswer {
     // Above 0: the body goes out one byte per this many milliseconds, over and over, until the
     // client leaves or the server stops.
     int trickleMs = 0;
+    // Sent as the Location header (with a redirect status).
+    std::string location{};
 };
 
 // Answers each GET on its own thread (so a test may block on a child process meanwhile) with

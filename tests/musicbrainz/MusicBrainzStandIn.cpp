@@ -37,7 +37,7 @@ std::string DiscIdReplyJson(const std::string& discId, const std::vector<StandIn
                                  {"track-count", static_cast<int>(release.tracks.size())},
                                  {"discs", QJsonArray{QJsonObject{{"id", QString::fromStdString(discId)}}}},
                                  {"tracks", tracks}};
-        releaseArray.append(QJsonObject{{"id", "00000000-0000-0000-0000-000000000000"},
+        releaseArray.append(QJsonObject{{"id", QString::fromStdString(release.id)},
                                         {"title", QString::fromStdString(release.title)},
                                         {"date", QString::fromStdString(release.date)},
                                         {"country", QString::fromStdString(release.country)},
@@ -74,5 +74,22 @@ MusicBrainzStandIn::MusicBrainzStandIn(std::string discId, std::vector<StandInRe
 }
 
 std::string MusicBrainzStandIn::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(FServer->Port()); }
+
+CoverArtStandIn::CoverArtStandIn(std::map<std::string, std::string> imagesByRelease)
+    : FImages(std::move(imagesByRelease)) {
+    FServer = std::make_unique<LocalHttpServer>([this](const std::string& target) {
+        for (const auto& [release, image] : FImages) {
+            if (target == "/release/" + release + "/front") {
+                HttpAnswer redirect{302, "See: /images/" + release + ".jpg"};
+                redirect.location = BaseUrl() + "/images/" + release + ".jpg";
+                return redirect;
+            }
+            if (target == "/images/" + release + ".jpg") return HttpAnswer{200, image};
+        }
+        return HttpAnswer{404, "Not Found"};
+    });
+}
+
+std::string CoverArtStandIn::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(FServer->Port()); }
 
 }  // namespace rova::test

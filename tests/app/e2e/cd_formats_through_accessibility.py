@@ -13,8 +13,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from cd_rip_through_accessibility import open_cd_page, prepare_cd_rips, toggle_row  # noqa: E402
-from desktop_session import Session, end_program, find, find_first, press, sensitive, wait_for  # noqa: E402
+from desktop_session import (Session, end_program, find, find_first, open_cd_page, prepare_cd_rips,  # noqa: E402
+                             press, sensitive, toggle_row, wait_for)
 
 
 def checked(node):

@@ -2,9 +2,11 @@
 with the accessibility bus, a PulseAudio daemon), the program started in it, and waits that wake on
 accessibility events, folder changes and process ends instead of polling.
 """
+import math
 import os
 import random
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -418,3 +420,73 @@ def run_program(session, program, target, env=None):
     dismiss_message_boxes(app, log)
     type_into(wait_for(lambda: find(app, "text", "Zielverzeichnis"), "the folder field"), target + "/")
     return process, app, record, log
+
+
+FRAMES_PER_SECOND = 75
+BYTES_PER_FRAME = 2352
+
+
+def write_disc(folder, seconds):
+    """A .bin of tones (16-bit stereo, 44.1 kHz) with one track per entry of `seconds`, and its .cue."""
+    cue = ['FILE "disc.bin" BINARY']
+    start = 0
+    with open(os.path.join(folder, "disc.bin"), "wb") as image:
+        for number, length in enumerate(seconds, 1):
+            frames = int(length * FRAMES_PER_SECOND)
+            samples = frames * BYTES_PER_FRAME // 4
+            hz = 300.0 + 100 * number
+            one_second = b"".join(struct.pack("<hh", value, value) for value in
+                                  (int(8000 * math.sin(2 * math.pi * hz * i / 44100)) for i in range(44100)))
+            data = (one_second * (samples // 44100 + 1))[:samples * 4]
+            image.write(data)
+            minutes, rest = divmod(start, 60 * FRAMES_PER_SECOND)
+            cue += ["  TRACK %02d AUDIO" % number,
+                    "    INDEX 01 %02d:%02d:%02d" % (minutes, rest // FRAMES_PER_SECOND, rest % FRAMES_PER_SECOND)]
+            start += frames
+    path = os.path.join(folder, "disc.cue")
+    with open(path, "w") as sheet:
+        sheet.write("\n".join(cue) + "\n")
+    return path
+
+
+def keep_rip_folder(program, target):
+    """The rip folder as an earlier run kept it (the folder field takes no typing, only its dialog)."""
+    with open(os.path.join(os.path.dirname(program), "RecConfig.xml"), "w", encoding="iso-8859-1",
+              newline="\r\n") as settings:
+        settings.write('<?xml version="1.0" encoding="iso-8859-1"?>\n<Configuration>\n  <RovaRecorder>\n'
+                       "    <txtCdAusgabeOrdner_Text>%s/</txtCdAusgabeOrdner_Text>\n"
+                       "  </RovaRecorder>\n</Configuration>\n" % target)
+
+
+def prepare_cd_rips(session, program, seconds):
+    """A private copy of the program, a disc image with tracks of `seconds` as its drive, and a rip
+    folder the settings name as an earlier run kept it (the folder field takes no typing, only its
+    dialog); returns (program, rip folder)."""
+    program = session.private_copy(os.path.abspath(program))
+    os.environ.update({k: session.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
+    session.env["ROVA_CD_IMAGES"] = write_disc(session.make("disc"), seconds)
+    target = session.make("rips")
+    keep_rip_folder(program, target)
+    return program, target
+
+
+def open_cd_page(session, program, target, env=None):
+    """Starts the program (with `env` added to its environment) and opens its CD Ripper page; returns
+    (process, application, track list, Start Rip button, log) once Start Rip is available."""
+    process, app, _, log = run_program(session, program, target, env=env)
+    press(wait_for(lambda: find(app, "page tab", " CD Ripper"), "the CD Ripper page"))
+    grid = wait_for(lambda: find(app, "tree", "CD Titel"), "the track list")
+    start = find(app, "push button", "Start Rip.")
+    wait_for(lambda: sensitive(start), "Start Rip to become available")
+    return process, app, grid, start, log
+
+
+def toggle_row(session, grid, row):
+    """Ticks or unticks row `row` (from 0) with a click on its check box, where the bus places it."""
+    import pyatspi
+    cell = [cell for cell in grid if cell is not None and cell.getRoleName() == "table cell"][row * 3]
+    was_checked = cell.getState().contains(pyatspi.STATE_CHECKED)
+    box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(box.x + box.height // 2), str(box.y + box.height // 2), "click",
+                    "1"], env=session.env, check=True)
+    wait_for(lambda: cell.getState().contains(pyatspi.STATE_CHECKED) != was_checked, "the row's check box")
