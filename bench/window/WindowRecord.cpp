@@ -1,14 +1,15 @@
 // One recording through the real window, offscreen: Record with a duration, wait until the page is
-// idle again, then print the process's CPU time (and the main thread's), its peak memory, and what the window painted on
-// the way (paint events, the pixels they covered, layout passes). The capture device is ALSA's
-// (ALSA_CONFIG_PATH names a file-backed one as device 0), so the data takes the user's path.
+// idle again, then print the process's CPU time (and the main thread's), its peak memory, and
+// what the window painted on the way (paint events, the pixels they covered, layout passes). The
+// capture device is ALSA's (ALSA_CONFIG_PATH names a file-backed one as device 0), so the data
+// takes the user's path.
 // Usage: bench_window_record SECONDS FORMAT(0 MP3, 1 OGG, 2 WAVE) FOLDER
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QPaintEvent>
 #include <QFileInfo>
+#include <QPaintEvent>
 #include <QTime>
 #include <QWidget>
 #include <cstdio>
@@ -95,9 +96,10 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_THREAD, &window);
     const auto* sink = dynamic_cast<rova::TACSFileOut*>(form.ActiveOutput);
     const long long bytes = sink ? QFileInfo(QString::fromStdString(sink->FileName())).size() : -1;
-    std::printf("cpu_seconds %.3f\nmain_thread_cpu_seconds %.3f\npeak_rss_kib %ld\nfile_bytes %lld\npaints %lld\n"
-                "painted_pixels %lld\nlayouts %lld\n",
-                CpuSeconds(usage), CpuSeconds(window), usage.ru_maxrss, bytes, paints.Paints, paints.Pixels,
-                paints.Layouts);
+    std::printf(
+        "cpu_seconds %.3f\nmain_thread_cpu_seconds %.3f\npeak_rss_kib %ld\nfile_bytes %lld\npaints %lld\n"
+        "painted_pixels %lld\nlayouts %lld\n",
+        CpuSeconds(usage), CpuSeconds(window), usage.ru_maxrss, bytes, paints.Paints, paints.Pixels,
+        paints.Layouts);
     return ended ? 0 : 1;
 }

@@ -43,7 +43,9 @@ void TNeedleMeter::SetMaximum(int maximum) {
     SetPosition(FPosition);
 }
 
-QRectF TNeedleMeter::Face() const { return QRectF(rect()).adjusted(1, 1, -1, -1); }
+QRectF TNeedleMeter::Face() const {
+    return QRectF(rect()).adjusted(1, 1, -1, -1);
+}
 
 QPointF TNeedleMeter::Pivot() const {
     const QRectF face = Face();
@@ -61,7 +63,9 @@ QPointF TNeedleMeter::PointAt(double fraction, double radius) const {
     return {pivot.x() + radius * std::cos(angle), pivot.y() - radius * std::sin(angle)};
 }
 
-QPointF TNeedleMeter::NeedleTip() const { return PointAt(double(FPosition) / FMaximum, Radius() - 2); }
+QPointF TNeedleMeter::NeedleTip() const {
+    return PointAt(double(FPosition) / FMaximum, Radius() - 2);
+}
 
 QRect TNeedleMeter::NeedleBounds() const {
     return QRectF(Pivot(), NeedleTip())

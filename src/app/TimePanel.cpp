@@ -22,7 +22,8 @@ void TTimePanel::paintEvent(QPaintEvent* event) {
     const qreal ratio = devicePixelRatioF();
     if (FFace.isNull() || FFace.size() != size() * ratio) DrawFace();
     QPainter painter(this);
-    for (const QRect& area : event->region()) painter.drawPixmap(area, FFace, QRectF(area.topLeft() * ratio, area.size() * ratio));
+    for (const QRect& area : event->region())
+        painter.drawPixmap(area, FFace, QRectF(area.topLeft() * ratio, area.size() * ratio));
 }
 
 void TTimePanel::changeEvent(QEvent* event) {
@@ -34,7 +35,8 @@ void TTimePanel::DrawFace() {
     FFace = QPixmap(size() * devicePixelRatioF());
     FFace.setDevicePixelRatio(devicePixelRatioF());
     QPainter painter(&FFace);
-    if (parentWidget()) painter.fillRect(rect(), parentWidget()->palette().brush(parentWidget()->backgroundRole()));
+    if (parentWidget())
+        painter.fillRect(rect(), parentWidget()->palette().brush(parentWidget()->backgroundRole()));
     const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QLinearGradient face(area.topLeft(), area.bottomLeft());
     face.setColorAt(0, QColor(6, 8, 14));
