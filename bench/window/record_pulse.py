@@ -51,12 +51,16 @@ def main():
             }
             window = os.path.join(build, "bin", "bench_window_record")
             runs = {name: [] for name in commands}
+            window_main, window_paints = [], []
             for _ in range(rounds):
                 for name, command in commands.items():
                     if command is None:
                         out = subprocess.run([window, str(SECONDS), "0", work], env=env, check=True,
                                              capture_output=True, text=True).stdout
-                        runs[name].append(float(dict(line.split() for line in out.splitlines())["cpu_seconds"]))
+                        figures = dict(line.split() for line in out.splitlines())
+                        runs[name].append(float(figures["cpu_seconds"]))
+                        window_main.append(float(figures["main_thread_cpu_seconds"]))
+                        window_paints.append(int(figures["paints"]))
                     else:
                         runs[name].append(measure.cpu_seconds(command, env))
         finally:
@@ -64,6 +68,8 @@ def main():
         median = {name: statistics.median(values) for name, values in runs.items()}
         for name, value in median.items():
             print(f"{name:13s}: {value:.3f} s CPU for {SECONDS} s of MP3, median of {rounds}")
+        print(f"window's main thread: {statistics.median(window_main):.3f} s CPU, "
+              f"{statistics.median(window_paints) / SECONDS:.1f} widget paints a second (start-up included)")
         print(f"ratio window / rova record: {median['window'] / median['rova record']:.2f} (goal <= 1.0); "
               f"window / parec | lame: {median['window'] / median['parec | lame']:.2f}")
 

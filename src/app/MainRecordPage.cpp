@@ -284,6 +284,8 @@ QWidget* TForm1::BuildTimePanel() {
     clock.setBold(true);
     StopWatch->setFont(clock);
     StopWatch->AutoUpdate = true;
+    // The meters' tick refreshes the clocks too: all live displays repaint in one pass.
+    StopWatch->TickWith(Timer1);
     StopWatch->setFixedSize(StopWatch->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.000")) + 8,
                             StopWatch->fontMetrics().height() + 4);
     lblRemainingTime = Named(new TRemainingTimeLabel(StopWatch, TimePanel), "lblRemainingTime");

@@ -1,5 +1,6 @@
 #pragma once
 // A painted needle level meter: Position 0 … Maximum on a quarter-circle scale.
+#include <QPixmap>
 #include <QWidget>
 
 namespace rova {
@@ -18,8 +19,21 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    QRectF Face() const;
+    QPointF Pivot() const;
+    double Radius() const;
+    // The point at `fraction` of the scale, `radius` from the pivot.
+    QPointF PointAt(double fraction, double radius) const;
+    QPointF NeedleTip() const;
+    // What the needle at the current position covers.
+    QRect NeedleBounds() const;
+    // The face, its ticks and the caption: all but the needle, drawn once per size.
+    void DrawScale();
+
+    QPixmap FScale;
     QString FCaption;
     int FPosition = 0;
     int FMaximum = 128;

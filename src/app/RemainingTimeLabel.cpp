@@ -20,7 +20,11 @@ TRemainingTimeLabel::TRemainingTimeLabel(const TStopwatchLabel* watch, QWidget* 
     : QLabel(parent), FWatch(watch) {
     setAccessibleName(kName);
     setToolTip(QStringLiteral("Verbleibende Zeit der Aufnahme\r\nmit fester Dauer."));
-    connect(watch->Ticker(), &QTimer::timeout, this, [this] { Refresh(); });
+    // The ticks may come from a timer that also runs while the stopwatch is paused; a pause
+    // holds what is left.
+    connect(watch->Ticker(), &QTimer::timeout, this, [this] {
+        if (FWatch->State() == ssGestart) Refresh();
+    });
 }
 
 void TRemainingTimeLabel::SetDuration(int seconds) {

@@ -1,6 +1,8 @@
 #include "app/TimePanel.h"
 
+#include <QEvent>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace rova {
@@ -15,9 +17,26 @@ TTimePanel::TTimePanel(QWidget* parent) : QFrame(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TTimePanel::paintEvent(QPaintEvent*) {
+void TTimePanel::paintEvent(QPaintEvent* event) {
+    // Behind the changing labels only the face's pixels are copied; it is drawn once per size.
+    const qreal ratio = devicePixelRatioF();
+    if (FFace.isNull() || FFace.size() != size() * ratio) DrawFace();
     QPainter painter(this);
-    if (parentWidget()) painter.fillRect(rect(), parentWidget()->palette().brush(parentWidget()->backgroundRole()));
+    for (const QRect& area : event->region())
+        painter.drawPixmap(area, FFace, QRectF(area.topLeft() * ratio, area.size() * ratio));
+}
+
+void TTimePanel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) FFace = QPixmap();
+    QFrame::changeEvent(event);
+}
+
+void TTimePanel::DrawFace() {
+    FFace = QPixmap(size() * devicePixelRatioF());
+    FFace.setDevicePixelRatio(devicePixelRatioF());
+    QPainter painter(&FFace);
+    if (parentWidget())
+        painter.fillRect(rect(), parentWidget()->palette().brush(parentWidget()->backgroundRole()));
     const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QLinearGradient face(area.topLeft(), area.bottomLeft());
     face.setColorAt(0, QColor(6, 8, 14));

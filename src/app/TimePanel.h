@@ -1,6 +1,7 @@
 #pragma once
 // The dark, sunken panel that holds the stopwatch and the file size.
 #include <QFrame>
+#include <QPixmap>
 
 namespace rova {
 
@@ -10,6 +11,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void DrawFace();
+
+    QPixmap FFace;
 };
 
 }  // namespace rova

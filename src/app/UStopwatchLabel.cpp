@@ -33,6 +33,22 @@ uint32_t TStopwatchLabel::Elapsed() const {
     return FTickCount() - StartTick - PausedTotal;
 }
 
+void TStopwatchLabel::TickWith(QTimer* ticks) {
+    if (FTicker->parent() == this) delete FTicker;
+    FTicker = ticks;
+    connect(ticks, &QTimer::timeout, this, [this] {
+        if (FState == ssGestart) UpdateCaption();
+    });
+}
+
+void TStopwatchLabel::SetTicking(bool running) {
+    if (FTicker->parent() != this) return;
+    if (running)
+        FTicker->start();
+    else
+        FTicker->stop();
+}
+
 void TStopwatchLabel::Start() {
     const uint32_t now = FTickCount();
     if (FState == ssGestart) return;
@@ -44,7 +60,7 @@ void TStopwatchLabel::Start() {
         StopTick = 0;
     }
     FState = ssGestart;
-    FTicker->start();
+    SetTicking(true);
     FireStateChange();
     Fire(OnStart, this);
 }
@@ -56,11 +72,11 @@ void TStopwatchLabel::Pauze() {
         FState = ssGepauzeerd;
         PauseStartTick = now;
         UpdateCaption();
-        FTicker->stop();
+        SetTicking(false);
     } else {
         FState = ssGestart;
         PauseEndTick = now;
-        FTicker->start();
+        SetTicking(true);
         PausedTotal += PauseEndTick - PauseStartTick;
         PauseStartTick = 0;
         PauseEndTick = 0;
@@ -81,7 +97,7 @@ void TStopwatchLabel::Stop() {
         PauseStartTick = 0;
         PauseEndTick = 0;
     }
-    FTicker->stop();
+    SetTicking(false);
     FState = ssGestopt;
     UpdateCaption();
     FireStateChange();
@@ -89,7 +105,7 @@ void TStopwatchLabel::Stop() {
 }
 
 void TStopwatchLabel::Reset() {
-    FTicker->stop();
+    SetTicking(false);
     StartTick = 0;
     FState = ssGestopt;
     StopTick = 0;
@@ -105,7 +121,6 @@ void TStopwatchLabel::UpdateCaption() {
     const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(Elapsed() % MillisecondsPerDay));
     const QString text = time.toString(QStringLiteral("hh:mm:ss.zzz"));
     setText(FState == ssGestart ? text.left(10) : text);
-    update();
 }
 
 void TStopwatchLabel::FireStateChange() {

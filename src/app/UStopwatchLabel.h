@@ -27,7 +27,13 @@ public:
     TStopwatchState State() const { return FState; }
     QString Caption() const { return text(); }
     void SetCaption(const QString& caption) { setText(caption); }
+    // The timer whose ticks refresh the caption while running: the label's own, or the one given
+    // to TickWith.
     QTimer* Ticker() const { return FTicker; }
+    // Refreshes on the ticks of `ticks`, a timer the window runs for its other live displays,
+    // instead of on a timer of its own: one tick then repaints them all in one pass. Starting and
+    // stopping that timer is its owner's business; while not running the label ignores it.
+    void TickWith(QTimer* ticks);
     // Tests drive the clock by hand; the default is the system's monotonic millisecond count.
     void SetTickSource(TickSource source) { FTickCount = std::move(source); }
 
@@ -38,6 +44,7 @@ public:
     std::function<void(QObject* sender)> OnStop;
 
 private:
+    void SetTicking(bool running);
     void FireStateChange();
     static void Fire(const std::function<void(QObject*)>& event, QObject* sender);
 

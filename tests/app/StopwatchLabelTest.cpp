@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <vector>
 
 #include "app/RemainingTimeLabel.h"
@@ -134,6 +135,31 @@ TEST_F(StopwatchLabelTest, ResetClearsEverythingAndStartBeginsFromZero) {
     label.Start();  // after Stop, Start begins again from zero
     Advance(50);
     EXPECT_EQ(label.Elapsed(), 50u);
+}
+
+// Ticking with the window's display timer, which also runs while paused and is started and
+// stopped by the window: the clock and the remaining time move only while the stopwatch runs.
+TEST_F(StopwatchLabelTest, ASharedTimerMovesTheCaptionsOnlyWhileRunning) {
+    QTimer display;
+    label.TickWith(&display);
+    TRemainingTimeLabel remaining(&label);
+    remaining.SetDuration(10);
+    label.Start();
+    EXPECT_EQ(label.Ticker(), &display);
+    EXPECT_FALSE(display.isActive()) << "the window starts its own timer";
+    Advance(2300);
+    emit display.timeout({});
+    EXPECT_EQ(label.Caption(), "00:00:02.3");
+    EXPECT_EQ(remaining.text(), "Rest 00:00:08");
+    label.Pauze();
+    Advance(5000);
+    emit display.timeout({});
+    EXPECT_EQ(label.Caption(), "00:00:02.300");
+    EXPECT_EQ(remaining.text(), "Rest 00:00:08");
+    label.Stop();
+    Advance(1000);
+    emit display.timeout({});
+    EXPECT_EQ(label.Caption(), "00:00:02.300");
 }
 
 TEST(RemainingTime, WholeSecondsRoundedUpNeverBelowZero) {
