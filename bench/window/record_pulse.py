@@ -38,8 +38,9 @@ def main():
                        QT_QPA_PLATFORM="offscreen", HOME=work, XDG_CONFIG_HOME=work)
             rova = os.path.join(build, "bin", "rova")
             listing = subprocess.run([rova, "devices"], env=env, capture_output=True, text=True).stdout
+            # Where the sound server runs, the list names it as one device rather than its ALSA aliases.
             device = next(line.split("\t")[1] for line in listing.splitlines()
-                          if line.startswith("wave\t") and line.endswith("\tRova Benchmark"))
+                          if line.startswith("wave\t") and ("Rova Benchmark" in line or "PulseAudio" in line))
             commands = {
                 "window": None,
                 "rova record": [rova, "record", "--seconds", str(SECONDS), "--format", "mp3", "--device", device,
