@@ -208,6 +208,7 @@ public:
     QComboBox* CdRipMp3BitRate;
     QSpinBox* CdRipOggBitRate;
     QCheckBox* cbTempStringList;
+    QCheckBox* cbAccurateRip;  // "AccurateRip/Verify" in the extra settings
     TButtonEdit* txtCdAusgabeOrdner;
     QPushButton* btnStartRip;
     QPushButton* btnStopRip;

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/ExtraSettings.h"
 #include "app/FreeDbExtraFields.h"
 #include "app/FreeDbServers.h"
 #include "app/Main.h"
@@ -143,6 +144,8 @@ QWidget* TForm1::BuildDriveAndTrackColumn() {
                                  std::max(30, metrics.horizontalAdvance(QStringLiteral("Nr. 00")) + 8));
     CdTracksGrid->setColumnWidth(TrackListModel::TimeColumn,
                                  std::max(70, metrics.horizontalAdvance(QStringLiteral("Spieldauer")) + 16));
+    CdTracksGrid->setColumnWidth(TrackListModel::VerdictColumn,
+                                 std::max(60, metrics.horizontalAdvance(QStringLiteral("AccurateRip")) + 16));
     CdTracksGrid->setRootIsDecorated(false);
     CdTracksGrid->setUniformRowHeights(true);
     CdTracksGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -283,6 +286,10 @@ QWidget* TForm1::BuildAlbumFields() {
     return fields;
 }
 
+namespace {
+const char* const kAccurateRipKey = "AccurateRip/Verify";
+}  // namespace
+
 QWidget* TForm1::BuildRipFormatGroup() {
     auto* row = new QWidget;
     RipFormatGroup = Named(new TRadioGroup(QStringLiteral("Ripp- Format"), {"MP3", "OGG", "WAVE"}, 3), "RipFormatGroup");
@@ -305,10 +312,22 @@ QWidget* TForm1::BuildRipFormatGroup() {
     cbTempStringList = Named(new QCheckBox(QStringLiteral("Playlist"), row), "cbTempStringList");
     cbTempStringList->setToolTip(QStringLiteral("Nach dem Ripp-Vorgang\r\nPlayliste erstellen."));
 
+    cbAccurateRip = Named(new QCheckBox(QStringLiteral("Mit AccurateRip prüfen"), row), "cbAccurateRip");
+    cbAccurateRip->setToolTip(
+        QStringLiteral("Nach dem Ripp-Vorgang jeden Titel mit der AccurateRip-Datenbank vergleichen\r\n"
+                       "und Protokoll und Cue-Datei neben die Dateien schreiben."));
+    cbAccurateRip->setChecked(OpenExtraSettings()->value(QString::fromLatin1(kAccurateRipKey), true).toBool());
+    connect(cbAccurateRip, &QCheckBox::toggled, this,
+            [](bool on) { OpenExtraSettings()->setValue(QString::fromLatin1(kAccurateRipKey), on); });
+
+    auto* options = new QVBoxLayout;
+    options->addStretch(1);
+    options->addWidget(cbTempStringList);
+    options->addWidget(cbAccurateRip);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(RipFormatGroup, 1);
-    layout->addWidget(cbTempStringList, 0, Qt::AlignBottom);
+    layout->addLayout(options);
     return row;
 }
 

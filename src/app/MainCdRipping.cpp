@@ -59,7 +59,8 @@ void TForm1::RipCheckedTracks() {
                           txtCdYear->text().toStdString(), CdRipMp3BitRate->currentText().toInt(),
                           CdRipOggBitRate->value()},
                  .playlist = cbTempStringList->isChecked(),
-                 .playerRunning = bass::CdPlaying});
+                 .playerRunning = bass::CdPlaying,
+                 .verify = cbAccurateRip->isChecked()});
 }
 
 void TForm1::FollowWaveVolume() {

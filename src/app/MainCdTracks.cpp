@@ -94,7 +94,8 @@ void TForm1::FillCdTrackGrid() {
     if (tracks > 0) {
         FillFromCdText();
         if (!cbRecordTest->isChecked()) btnStartRip->setEnabled(true);
-        SetEnabled({txtCdAlbum, txtCdArtist, txtCdYear, txtCdAusgabeOrdner, cbTempStringList, FreeDbPanel},
+        SetEnabled({txtCdAlbum, txtCdArtist, txtCdYear, txtCdAusgabeOrdner, cbTempStringList, cbAccurateRip,
+                    FreeDbPanel},
                    true);
         if (!cbUseProxy->isChecked())
             SetEnabled({txtProxyServer, txtProxyUserName, txtProxyPort, txtProxyPasswort}, false);
@@ -102,7 +103,7 @@ void TForm1::FillCdTrackGrid() {
     } else {
         SetEnabled(
             {btnStartRip, btnStopRip, CdPlayerPanel, txtCdAlbum, txtCdArtist, txtCdYear, txtCdAusgabeOrdner,
-             cbTempStringList, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate, CdRipOggBitRate, PanelCdTracks},
+             cbTempStringList, cbAccurateRip, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate, CdRipOggBitRate, PanelCdTracks},
             false);
     }
 }
@@ -165,7 +166,7 @@ void TForm1::DisableRipControls() {
     btnStartRip->setEnabled(false);
     btnStopRip->setEnabled(true);
     SetEnabled({CdPlayerPanel, txtCdAlbum, txtCdArtist, txtCdYear, FreeDbPanel, RipFormatGroup,
-                CdRipMp3BitRate, CdRipOggBitRate, cbShowCdDrives, txtCdAusgabeOrdner},
+                CdRipMp3BitRate, CdRipOggBitRate, cbShowCdDrives, txtCdAusgabeOrdner, cbAccurateRip},
                false);
 }
 
@@ -173,7 +174,7 @@ void TForm1::EnableRipControls() {
     btnStartRip->setEnabled(true);
     btnStopRip->setEnabled(false);
     SetEnabled({txtCdAlbum, txtCdArtist, txtCdYear, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate,
-                CdRipOggBitRate, cbShowCdDrives, txtCdAusgabeOrdner},
+                CdRipOggBitRate, cbShowCdDrives, txtCdAusgabeOrdner, cbAccurateRip},
                true);
 }
 

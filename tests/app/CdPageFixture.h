@@ -43,6 +43,7 @@ protected:
     // Calls `step` every 10 ms while `blocking` runs, until `step` returns true.
     static void While(const std::function<void()>& blocking, const std::function<bool()>& step);
 
+    bool verifyRips = false;  // "Mit AccurateRip prüfen" as the next Open finds it stored
     TempDir dir;
     std::string out = dir.File("out");
     std::vector<DiscTrack> tracks;

@@ -7,52 +7,12 @@ speed, and "Abbrechen" then must leave no half-written file of it.
 
 Usage: cd_rip_through_accessibility.py PROGRAM
 """
-import math
 import os
-import struct
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import (DEADLINE, Session, find, find_first, press, run_program,  # noqa: E402
-                             sensitive, wait_for)
-
-FRAMES_PER_SECOND = 75
-BYTES_PER_FRAME = 2352
-
-
-def write_disc(folder, seconds):
-    """A .bin of tones (16-bit stereo, 44.1 kHz) with one track per entry of `seconds`, and its .cue."""
-    cue = ['FILE "disc.bin" BINARY']
-    start = 0
-    with open(os.path.join(folder, "disc.bin"), "wb") as image:
-        for number, length in enumerate(seconds, 1):
-            frames = int(length * FRAMES_PER_SECOND)
-            samples = frames * BYTES_PER_FRAME // 4
-            hz = 300.0 + 100 * number
-            one_second = b"".join(struct.pack("<hh", value, value) for value in
-                                  (int(8000 * math.sin(2 * math.pi * hz * i / 44100)) for i in range(44100)))
-            data = (one_second * (samples // 44100 + 1))[:samples * 4]
-            image.write(data)
-            minutes, rest = divmod(start, 60 * FRAMES_PER_SECOND)
-            cue += ["  TRACK %02d AUDIO" % number,
-                    "    INDEX 01 %02d:%02d:%02d" % (minutes, rest // FRAMES_PER_SECOND, rest % FRAMES_PER_SECOND)]
-            start += frames
-    path = os.path.join(folder, "disc.cue")
-    with open(path, "w") as sheet:
-        sheet.write("\n".join(cue) + "\n")
-    return path
-
-
-def toggle_row(session, grid, row):
-    """Ticks or unticks row `row` (from 0) with a click on its check box, where the bus places it."""
-    import pyatspi
-    cell = [cell for cell in grid if cell is not None and cell.getRoleName() == "table cell"][row * 3]
-    was_checked = cell.getState().contains(pyatspi.STATE_CHECKED)
-    box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    subprocess.run(["xdotool", "mousemove", str(box.x + box.height // 2), str(box.y + box.height // 2), "click",
-                    "1"], env=session.env, check=True)
-    wait_for(lambda: cell.getState().contains(pyatspi.STATE_CHECKED) != was_checked, "the row's check box")
+                             sensitive, toggle_row, wait_for, write_disc)
 
 
 def main():
@@ -68,6 +28,9 @@ def main():
             settings.write('<?xml version="1.0" encoding="iso-8859-1"?>\n<Configuration>\n  <RovaRecorder>\n'
                            "    <txtCdAusgabeOrdner_Text>%s/</txtCdAusgabeOrdner_Text>\n"
                            "  </RovaRecorder>\n</Configuration>\n" % target)
+        # The checksum lookup's message at the end of a rip is the verified rip test's matter.
+        with open(os.path.join(os.path.dirname(program), "RovaExtras.ini"), "w") as extras:
+            extras.write("[AccurateRip]\nVerify=false\n")
         process, app, _, log = run_program(session, program, target)
         press(wait_for(lambda: find(app, "page tab", " CD Ripper"), "the CD Ripper page"))
         grid = wait_for(lambda: find(app, "tree", "CD Titel"), "the track list")

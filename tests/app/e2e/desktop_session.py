@@ -2,9 +2,11 @@
 with the accessibility bus, a PulseAudio daemon), the program started in it, and waits that wake on
 accessibility events, folder changes and process ends instead of polling.
 """
+import math
 import os
 import random
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -418,3 +420,47 @@ def run_program(session, program, target, env=None):
     dismiss_message_boxes(app, log)
     type_into(wait_for(lambda: find(app, "text", "Zielverzeichnis"), "the folder field"), target + "/")
     return process, app, record, log
+
+
+FRAMES_PER_SECOND = 75
+BYTES_PER_FRAME = 2352
+
+
+def write_disc(folder, seconds):
+    """A .bin of tones (16-bit stereo, 44.1 kHz) with one track per entry of `seconds`, and its .cue."""
+    cue = ['FILE "disc.bin" BINARY']
+    start = 0
+    with open(os.path.join(folder, "disc.bin"), "wb") as image:
+        for number, length in enumerate(seconds, 1):
+            frames = int(length * FRAMES_PER_SECOND)
+            samples = frames * BYTES_PER_FRAME // 4
+            hz = 300.0 + 100 * number
+            one_second = b"".join(struct.pack("<hh", value, value) for value in
+                                  (int(8000 * math.sin(2 * math.pi * hz * i / 44100)) for i in range(44100)))
+            data = (one_second * (samples // 44100 + 1))[:samples * 4]
+            image.write(data)
+            minutes, rest = divmod(start, 60 * FRAMES_PER_SECOND)
+            cue += ["  TRACK %02d AUDIO" % number,
+                    "    INDEX 01 %02d:%02d:%02d" % (minutes, rest // FRAMES_PER_SECOND, rest % FRAMES_PER_SECOND)]
+            start += frames
+    path = os.path.join(folder, "disc.cue")
+    with open(path, "w") as sheet:
+        sheet.write("\n".join(cue) + "\n")
+    return path
+
+
+def track_cell(grid, row, column):
+    """The cell of the track list at `row` and `column` (both from 0)."""
+    cells = [cell for cell in grid if cell is not None and cell.getRoleName() == "table cell"]
+    return cells[row * grid.queryTable().nColumns + column]
+
+
+def toggle_row(session, grid, row):
+    """Ticks or unticks row `row` (from 0) with a click on its check box, where the bus places it."""
+    import pyatspi
+    cell = track_cell(grid, row, 0)
+    was_checked = cell.getState().contains(pyatspi.STATE_CHECKED)
+    box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(box.x + box.height // 2), str(box.y + box.height // 2), "click",
+                    "1"], env=session.env, check=True)
+    wait_for(lambda: cell.getState().contains(pyatspi.STATE_CHECKED) != was_checked, "the row's check box")
