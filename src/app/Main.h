@@ -70,6 +70,7 @@ namespace rova {
 
 class TForm2;
 class FreeDbExtraFields;
+class TDriveReadOffset;
 
 // The items of both MP3 bit-rate lists, in kbit/s.
 const QStringList& Mp3BitRateItems();
@@ -209,6 +210,7 @@ public:
     QSpinBox* CdRipOggBitRate;
     QCheckBox* cbTempStringList;
     QCheckBox* cbAccurateRip;  // "AccurateRip/Verify" in the extra settings
+    TDriveReadOffset* ReadOffset;  // the drive's "Leseversatz" field
     TButtonEdit* txtCdAusgabeOrdner;
     QPushButton* btnStartRip;
     QPushButton* btnStopRip;

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/DriveReadOffset.h"
 #include "app/ExtraSettings.h"
 #include "app/FreeDbExtraFields.h"
 #include "app/FreeDbServers.h"
@@ -114,7 +115,12 @@ QWidget* TForm1::BuildDriveAndTrackColumn() {
     CdDrivePanel->setToolTip(QStringLiteral("Zuerst CD/DVD Laufwerk auswählen."));
     cbShowCdDrives = Named(new QComboBox(CdDrivePanel), "cbShowCdDrives");
     cbShowCdDrives->setAccessibleName(CdDrivePanel->title());
-    (new QVBoxLayout(CdDrivePanel))->addWidget(cbShowCdDrives);
+    ReadOffset = new TDriveReadOffset(CdDrivePanel);
+    ReadOffset->seReadOffset->setEnabled(false);
+    auto* driveRow = new QHBoxLayout(CdDrivePanel);
+    driveRow->addWidget(cbShowCdDrives, 1);
+    driveRow->addWidget(Caption(QStringLiteral("&Leseversatz:"), ReadOffset->seReadOffset, CdDrivePanel));
+    driveRow->addWidget(ReadOffset->seReadOffset);
 
     lblCdStatus = Named(new QLabel(column), "lblCdStatus");
     lblCdStatus->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,6 @@
 // Ripping the ticked tracks: the window's side of the rip controller (its dialog, its controls),
 // starting and stopping.
+#include "app/DriveReadOffset.h"
 #include "app/Main.h"
 #include "app/ModalUnit.h"
 #include "bass/bass_funktions.h"
@@ -60,7 +61,8 @@ void TForm1::RipCheckedTracks() {
                           CdRipOggBitRate->value()},
                  .playlist = cbTempStringList->isChecked(),
                  .playerRunning = bass::CdPlaying,
-                 .verify = cbAccurateRip->isChecked()});
+                 .verify = cbAccurateRip->isChecked(),
+                 .readOffset = ReadOffset->Offset()});
 }
 
 void TForm1::FollowWaveVolume() {

@@ -3,6 +3,7 @@
 
 #include "app/EventWatch.h"
 #include "app/IsUserAdmin.h"
+#include "app/DriveReadOffset.h"
 #include "app/Main.h"
 #include "app/ModalUnit.h"
 #include "bass/bass_funktions.h"
@@ -92,10 +93,11 @@ void TForm1::FillCdTrackGrid() {
     CdTracksGrid->setUpdatesEnabled(true);
     ShowCdStatus();
     if (tracks > 0) {
+        ReadOffset->ShowDrive(QString::fromStdString(CDRippIn->DriveName()));
         FillFromCdText();
         if (!cbRecordTest->isChecked()) btnStartRip->setEnabled(true);
         SetEnabled({txtCdAlbum, txtCdArtist, txtCdYear, txtCdAusgabeOrdner, cbTempStringList, cbAccurateRip,
-                    FreeDbPanel},
+                    ReadOffset->seReadOffset, FreeDbPanel},
                    true);
         if (!cbUseProxy->isChecked())
             SetEnabled({txtProxyServer, txtProxyUserName, txtProxyPort, txtProxyPasswort}, false);
@@ -103,7 +105,8 @@ void TForm1::FillCdTrackGrid() {
     } else {
         SetEnabled(
             {btnStartRip, btnStopRip, CdPlayerPanel, txtCdAlbum, txtCdArtist, txtCdYear, txtCdAusgabeOrdner,
-             cbTempStringList, cbAccurateRip, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate, CdRipOggBitRate, PanelCdTracks},
+             cbTempStringList, cbAccurateRip, ReadOffset->seReadOffset, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate,
+             CdRipOggBitRate, PanelCdTracks},
             false);
     }
 }
@@ -166,7 +169,8 @@ void TForm1::DisableRipControls() {
     btnStartRip->setEnabled(false);
     btnStopRip->setEnabled(true);
     SetEnabled({CdPlayerPanel, txtCdAlbum, txtCdArtist, txtCdYear, FreeDbPanel, RipFormatGroup,
-                CdRipMp3BitRate, CdRipOggBitRate, cbShowCdDrives, txtCdAusgabeOrdner, cbAccurateRip},
+                CdRipMp3BitRate, CdRipOggBitRate, cbShowCdDrives, txtCdAusgabeOrdner, cbAccurateRip,
+                ReadOffset->seReadOffset},
                false);
 }
 
@@ -174,7 +178,8 @@ void TForm1::EnableRipControls() {
     btnStartRip->setEnabled(true);
     btnStopRip->setEnabled(false);
     SetEnabled({txtCdAlbum, txtCdArtist, txtCdYear, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate,
-                CdRipOggBitRate, cbShowCdDrives, txtCdAusgabeOrdner, cbAccurateRip},
+                CdRipOggBitRate, cbShowCdDrives, txtCdAusgabeOrdner, cbAccurateRip,
+                ReadOffset->seReadOffset},
                true);
 }
 

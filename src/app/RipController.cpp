@@ -101,6 +101,7 @@ void TRipController::RipTickedRows(const TRipRequest& request, OutputFormat form
         lengths.push_back({track.number, info.Minutes * 60 + info.Seconds + info.Frames / 75.0});
     }
     const TRipProgressText progressText(std::move(lengths));
+    FCd.SetReadOffset(request.readOffset);
     const std::unique_ptr<verify::TRipVerifier> verifier = request.verify ? VerifierOf(settings) : nullptr;
     RipSessionEvents events = Events(progressText);
     if (verifier) verifier->Watch(events);

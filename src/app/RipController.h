@@ -51,6 +51,7 @@ struct TRipRequest {
     // Each ripped track is checked against the AccurateRip database after the rip, and the rip's
     // log and cue sheet are written beside its files.
     bool verify = false;
+    int readOffset = 0;  // the drive's, in samples
 };
 
 class TRipController {

@@ -1,11 +1,14 @@
 // The CD page's rip checked against a stand-in AccurateRip database: the verdict column and what a
 // screen reader hears of it, the verdicts in the rip dialog, the one summary message, the log and
-// cue sheet beside the files, and the option kept apart from the classic settings file.
+// cue sheet beside the files, the drive's read offset, and the options kept apart from the classic
+// settings file.
 #include <QLabel>
+#include <QSpinBox>
 #include <filesystem>
 #include <optional>
 
 #include "CdPageFixture.h"
+#include "app/DriveReadOffset.h"
 #include "app/ExtraSettings.h"
 #include "verify/VerifyFixtures.h"
 
@@ -21,10 +24,13 @@ class VerifiedRipTest : public CdPageTest {
 protected:
     VerifiedRipTest() { verifyRips = true; }
 
-    // Rips every track as WAV with the database at `baseUrl`.
+    // Rips every track of a fresh window's disc as WAV with the database at `baseUrl`.
     void RipAll(const std::string& baseUrl) {
-        const ScopedEnvironment database({{"ROVA_ACCURATERIP_URL", baseUrl}});
         Open(kDisc);
+        RipAllAgain(baseUrl);
+    }
+    void RipAllAgain(const std::string& baseUrl) {
+        const ScopedEnvironment database({{"ROVA_ACCURATERIP_URL", baseUrl}});
         form->RipFormatGroup->SetItemIndex(2);
         ChooseFolder(out);
         form->checkAll->trigger();
@@ -123,6 +129,29 @@ TEST_F(VerifiedRipTest, WithoutTheCheckNothingIsAskedAndTheChoiceIsKeptApart) {
     // The classic settings file never names it.
     Close();
     EXPECT_EQ(ReadFileBytes(appFiles.Folder().File("RecConfig.xml")).find("AccurateRip"), std::string::npos);
+}
+
+TEST_F(VerifiedRipTest, TheDrivesReadOffsetIsKeptForItAndTheRipReadsWithIt) {
+    constexpr int kOffset = -30;
+    const DiscToc toc = ImageToc(kDisc);
+    DatabaseServer server({{DbarPath(toc), {200, DbarBytes({BlockOf(toc, ImageChecksums(kDisc), 5, false)})}}});
+    Open(kDisc);
+    QSpinBox* offset = form->ReadOffset->seReadOffset;
+    EXPECT_EQ(offset->value(), 0);
+    EXPECT_EQ(offset->minimum(), -2939);
+    EXPECT_EQ(offset->maximum(), 2939);
+    offset->setValue(kOffset);
+
+    // The next window finds it for the same drive, which delivers every sample 30 samples late.
+    Open(kDisc);
+    WriteFileBytes(dir.File("image/disc.bin"), DriveDelivers(DiscBytes(kDisc), kOffset));
+    ASSERT_EQ(form->ReadOffset->seReadOffset->value(), kOffset);
+    RipAllAgain(server.BaseUrl());
+    EXPECT_EQ(Column(Qt::DisplayRole), (QStringList{"✓ 5", "✓ 5", "✓ 5"}));
+    EXPECT_EQ(messages.Texts(), QStringList{"Alle 3 Titel sind genau (AccurateRip)."});
+    EXPECT_NE(ReadFileBytes(Out("Rip.log")).find("Leseversatz: -30 Samples"), std::string::npos);
+    Close();
+    EXPECT_EQ(ReadFileBytes(appFiles.Folder().File("RecConfig.xml")).find("ReadOffset"), std::string::npos);
 }
 
 }  // namespace
