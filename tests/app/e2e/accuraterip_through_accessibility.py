@@ -16,8 +16,9 @@ import sys
 import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import (BYTES_PER_FRAME, Session, find, find_first, press, run_program,  # noqa: E402
-                             sensitive, toggle_row, track_cell, wait_for, write_disc)
+from desktop_session import (BYTES_PER_FRAME, FRAMES_PER_SECOND, Session, end_program, find,  # noqa: E402
+                             find_first, keep_rip_folder, press, run_program, sensitive, toggle_row, track_cell,
+                             wait_for, write_disc)
 
 SECONDS = [2, 3]
 CONFIDENCE = 9
@@ -31,11 +32,12 @@ def accuraterip_v1(disc_bin, seconds):
         audio = image.read()
     sums, start = [], 0
     for number, length in enumerate(seconds, 1):
-        words = [word for (word,) in struct.iter_unpack("<I", audio[start:start + int(length * 75) * BYTES_PER_FRAME])]
-        start += int(length * 75) * BYTES_PER_FRAME
+        end = start + int(length * FRAMES_PER_SECOND) * BYTES_PER_FRAME
+        words = [word for (word,) in struct.iter_unpack("<I", audio[start:end])]
+        start = end
         first = EDGE_SKIP - 1 if number == 1 else 0
-        end = len(words) - EDGE_SKIP if number == len(seconds) else len(words)
-        sums.append(sum(words[i] * (i + 1) for i in range(first, end)) & 0xFFFFFFFF)
+        last = len(words) - EDGE_SKIP if number == len(seconds) else len(words)
+        sums.append(sum(words[i] * (i + 1) for i in range(first, last)) & 0xFFFFFFFF)
     return sums
 
 
@@ -72,12 +74,7 @@ def main():
         session.env["ROVA_CD_IMAGES"] = write_disc(disc, SECONDS)
         Database.checksums = accuraterip_v1(os.path.join(disc, "disc.bin"), SECONDS)
         target = session.make("rips")
-        # The rip folder as an earlier run kept it (the folder field takes no typing, only its dialog).
-        with open(os.path.join(os.path.dirname(program), "RecConfig.xml"), "w", encoding="iso-8859-1",
-                  newline="\r\n") as settings:
-            settings.write('<?xml version="1.0" encoding="iso-8859-1"?>\n<Configuration>\n  <RovaRecorder>\n'
-                           "    <txtCdAusgabeOrdner_Text>%s/</txtCdAusgabeOrdner_Text>\n"
-                           "  </RovaRecorder>\n</Configuration>\n" % target)
+        keep_rip_folder(program, target)
         process, app, _, log = run_program(
             session, program, target,
             env={"ROVA_ACCURATERIP_URL": "http://127.0.0.1:%d/accuraterip" % server.server_address[1]})
@@ -108,9 +105,7 @@ def main():
             if not os.path.exists(os.path.join(target, name)):
                 raise AssertionError("%s is missing beside the rip: %s" % (name, sorted(os.listdir(target))))
         print("beside the rip:", sorted(os.listdir(target)), *log)
-        process.terminate()
-        if process.wait(60) != 0:
-            raise AssertionError("the program ended with status %d" % process.returncode)
+        end_program(process)
     finally:
         server.shutdown()
         session.finish()

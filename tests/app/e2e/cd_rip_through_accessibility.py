@@ -12,7 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import (DEADLINE, Session, find, find_first, press, run_program,  # noqa: E402
-                             sensitive, toggle_row, wait_for, write_disc)
+                             keep_rip_folder, sensitive, toggle_row, wait_for, write_disc)
 
 
 def main():
@@ -22,12 +22,7 @@ def main():
         os.environ.update({k: session.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
         session.env["ROVA_CD_IMAGES"] = write_disc(session.make("disc"), [1, 20, 60])
         target = session.make("rips")
-        # The rip folder as an earlier run kept it (the folder field takes no typing, only its dialog).
-        with open(os.path.join(os.path.dirname(program), "RecConfig.xml"), "w", encoding="iso-8859-1",
-                  newline="\r\n") as settings:
-            settings.write('<?xml version="1.0" encoding="iso-8859-1"?>\n<Configuration>\n  <RovaRecorder>\n'
-                           "    <txtCdAusgabeOrdner_Text>%s/</txtCdAusgabeOrdner_Text>\n"
-                           "  </RovaRecorder>\n</Configuration>\n" % target)
+        keep_rip_folder(program, target)
         # The checksum lookup's message at the end of a rip is the verified rip test's matter.
         with open(os.path.join(os.path.dirname(program), "RovaExtras.ini"), "w") as extras:
             extras.write("[AccurateRip]\nVerify=false\n")

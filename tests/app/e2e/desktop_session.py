@@ -464,3 +464,13 @@ def toggle_row(session, grid, row):
     subprocess.run(["xdotool", "mousemove", str(box.x + box.height // 2), str(box.y + box.height // 2), "click",
                     "1"], env=session.env, check=True)
     wait_for(lambda: cell.getState().contains(pyatspi.STATE_CHECKED) != was_checked, "the row's check box")
+
+
+def keep_rip_folder(program, target):
+    """The rip folder `target` as an earlier run of the program's private copy kept it (the folder
+    field takes no typing, only its dialog)."""
+    with open(os.path.join(os.path.dirname(program), "RecConfig.xml"), "w", encoding="iso-8859-1",
+              newline="\r\n") as settings:
+        settings.write('<?xml version="1.0" encoding="iso-8859-1"?>\n<Configuration>\n  <RovaRecorder>\n'
+                       "    <txtCdAusgabeOrdner_Text>%s/</txtCdAusgabeOrdner_Text>\n"
+                       "  </RovaRecorder>\n</Configuration>\n" % target)
