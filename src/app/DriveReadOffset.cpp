@@ -22,9 +22,9 @@ TDriveReadOffset::TDriveReadOffset(QWidget* parent) : QObject(parent) {
     seReadOffset->setObjectName(QStringLiteral("seReadOffset"));
     seReadOffset->setRange(-kMaxReadOffset, kMaxReadOffset);
     seReadOffset->setAccessibleName(QStringLiteral("Leseversatz"));
-    seReadOffset->setToolTip(
-        QStringLiteral("Der Leseversatz des Laufwerks in Samples, wie ihn die AccurateRip-Liste für sein Modell "
-                       "nennt (z. B. +6);\r\n0, wenn er nicht bekannt ist. Er gilt für dieses Laufwerk."));
+    seReadOffset->setToolTip(QStringLiteral(
+        "Der Leseversatz des Laufwerks in Samples, wie ihn die AccurateRip-Liste für sein Modell "
+        "nennt (z. B. +6);\r\n0, wenn er nicht bekannt ist. Er gilt für dieses Laufwerk."));
     connect(seReadOffset, &QSpinBox::valueChanged, this, [this](int offset) {
         if (!FDrive.isEmpty()) OpenExtraSettings()->setValue(KeyOf(FDrive), offset);
     });

@@ -322,7 +322,8 @@ QWidget* TForm1::BuildRipFormatGroup() {
     cbAccurateRip->setToolTip(
         QStringLiteral("Nach dem Ripp-Vorgang jeden Titel mit der AccurateRip-Datenbank vergleichen\r\n"
                        "und Protokoll und Cue-Datei neben die Dateien schreiben."));
-    cbAccurateRip->setChecked(OpenExtraSettings()->value(QString::fromLatin1(kAccurateRipKey), true).toBool());
+    cbAccurateRip->setChecked(
+        OpenExtraSettings()->value(QString::fromLatin1(kAccurateRipKey), true).toBool());
     connect(cbAccurateRip, &QCheckBox::toggled, this,
             [](bool on) { OpenExtraSettings()->setValue(QString::fromLatin1(kAccurateRipKey), on); });
 

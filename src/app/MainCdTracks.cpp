@@ -1,9 +1,9 @@
 // The CD page's drives, track rows and page state.
 #include <QSignalBlocker>
 
+#include "app/DriveReadOffset.h"
 #include "app/EventWatch.h"
 #include "app/IsUserAdmin.h"
-#include "app/DriveReadOffset.h"
 #include "app/Main.h"
 #include "app/ModalUnit.h"
 #include "bass/bass_funktions.h"
@@ -103,11 +103,10 @@ void TForm1::FillCdTrackGrid() {
             SetEnabled({txtProxyServer, txtProxyUserName, txtProxyPort, txtProxyPasswort}, false);
         SetEnabled({RipFormatGroup, CdRipMp3BitRate, CdRipOggBitRate, PanelCdTracks}, true);
     } else {
-        SetEnabled(
-            {btnStartRip, btnStopRip, CdPlayerPanel, txtCdAlbum, txtCdArtist, txtCdYear, txtCdAusgabeOrdner,
-             cbTempStringList, cbAccurateRip, ReadOffset->seReadOffset, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate,
-             CdRipOggBitRate, PanelCdTracks},
-            false);
+        SetEnabled({btnStartRip, btnStopRip, CdPlayerPanel, txtCdAlbum, txtCdArtist, txtCdYear,
+                    txtCdAusgabeOrdner, cbTempStringList, cbAccurateRip, ReadOffset->seReadOffset,
+                    FreeDbPanel, RipFormatGroup, CdRipMp3BitRate, CdRipOggBitRate, PanelCdTracks},
+                   false);
     }
 }
 
@@ -168,18 +167,17 @@ void TForm1::CheckAllClearClick() {
 void TForm1::DisableRipControls() {
     btnStartRip->setEnabled(false);
     btnStopRip->setEnabled(true);
-    SetEnabled({CdPlayerPanel, txtCdAlbum, txtCdArtist, txtCdYear, FreeDbPanel, RipFormatGroup,
-                CdRipMp3BitRate, CdRipOggBitRate, cbShowCdDrives, txtCdAusgabeOrdner, cbAccurateRip,
-                ReadOffset->seReadOffset},
-               false);
+    SetEnabled(
+        {CdPlayerPanel, txtCdAlbum, txtCdArtist, txtCdYear, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate,
+         CdRipOggBitRate, cbShowCdDrives, txtCdAusgabeOrdner, cbAccurateRip, ReadOffset->seReadOffset},
+        false);
 }
 
 void TForm1::EnableRipControls() {
     btnStartRip->setEnabled(true);
     btnStopRip->setEnabled(false);
     SetEnabled({txtCdAlbum, txtCdArtist, txtCdYear, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate,
-                CdRipOggBitRate, cbShowCdDrives, txtCdAusgabeOrdner, cbAccurateRip,
-                ReadOffset->seReadOffset},
+                CdRipOggBitRate, cbShowCdDrives, txtCdAusgabeOrdner, cbAccurateRip, ReadOffset->seReadOffset},
                true);
 }
 

@@ -7,13 +7,13 @@
 #include <QScopeGuard>
 #include <utility>
 
+#include "CdDriveList.h"
 #include "app/DefaultFolders.h"
 #include "app/RipProgressText.h"
 #include "app/ScopedFlag.h"
 #include "app/TrackListModel.h"
 #include "audio/ACS_CDROM.h"
 #include "audio/RipMessages.h"
-#include "CdDriveList.h"
 #include "platform/CdToc.h"
 #include "platform/MessageService.h"
 #include "verify/DriveToc.h"
@@ -139,12 +139,14 @@ std::unique_ptr<verify::TRipVerifier> TRipController::VerifierOf(const RipSessio
     const char letter = cd::DriveLetter(FCd.CurrentDrive());
     try {
         auto verifier = std::make_unique<verify::TRipVerifier>(
-            settings, verify::ReadDriveToc(letter), std::string(1, letter) + ": " + FCd.DriveName(), FCd.ReadOffset());
+            settings, verify::ReadDriveToc(letter), std::string(1, letter) + ": " + FCd.DriveName(),
+            FCd.ReadOffset());
         verifier->trackVerified = [this](const verify::RipTrackReport& track) { ShowVerdict(track); };
         return verifier;
     } catch (const ECdTocError& e) {
         ShowMessage(MessageKind::Warning,
-                    QStringLiteral("Die Titel werden ohne AccurateRip-Prüfung gerippt: ") + QString::fromUtf8(e.what()));
+                    QStringLiteral("Die Titel werden ohne AccurateRip-Prüfung gerippt: ") +
+                        QString::fromUtf8(e.what()));
         return nullptr;
     }
 }
@@ -164,7 +166,8 @@ void TRipController::TellVerification(const verify::TRipVerifier& verifier) {
         ShowMessage(MessageKind::Information, QString::fromStdString(summary));
     if (!error.empty())
         ShowMessage(MessageKind::Warning,
-                    QStringLiteral("Das Protokoll oder die Cue-Datei des Rips fehlt: ") + QString::fromStdString(error));
+                    QStringLiteral("Das Protokoll oder die Cue-Datei des Rips fehlt: ") +
+                        QString::fromStdString(error));
 }
 
 RipSessionEvents TRipController::Events(const TRipProgressText& progressText) {

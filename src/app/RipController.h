@@ -15,7 +15,7 @@ namespace rova {
 namespace verify {
 class TRipVerifier;
 struct RipTrackReport;
-}
+}  // namespace verify
 
 class TCDIn;
 class TrackListModel;

@@ -1,7 +1,7 @@
 #pragma once
 // The CD page's track list: per row the track's number, title, playing time, whether it is ticked
-// for the rip, its mark (ripped, stopped, bad title, playing) and what AccurateRip said of its rip. The grid is its view and paints
-// the mark as an icon. Main thread only.
+// for the rip, its mark (ripped, stopped, bad title, playing) and what AccurateRip said of its rip.
+// The grid is its view and paints the mark as an icon. Main thread only.
 #include <QAbstractTableModel>
 #include <QString>
 #include <QVector>

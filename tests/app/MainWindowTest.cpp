@@ -31,7 +31,8 @@ TEST_F(MainWindowTest, EveryControlCarriesItsName) {
         "btnCdStop", "btnCdForward", "FreeDbPanel", "Image1", "cbFreeDbServer", "cbUseProxy", "txtProxyServer",
         "txtProxyPort", "txtProxyUserName", "txtProxyPasswort", "btnFreeDBRequest", "FreeDbProgressDialog",
         "TimerFreeDb", "txtCdAlbum", "txtCdArtist", "txtCdYear", "RipFormatGroup", "CdRipMp3BitRate",
-        "CdRipOggBitRate", "cbTempStringList", "cbAccurateRip", "seReadOffset", "txtCdAusgabeOrdner", "btnStartRip", "btnStopRip", "PopupMenu1",
+        "CdRipOggBitRate", "cbTempStringList", "cbAccurateRip", "seReadOffset", "txtCdAusgabeOrdner", "btnStartRip",
+        "btnStopRip", "PopupMenu1",
         "PopMinToTray", "StayonTop1", "NoHintShow", "xBtnTrayRecord", "xBtnTrayStop", "xBtnTrayPause",
         "FullDuplexCheck", "About1", "TrayPeak", "PopupInfo"};
     for (const char* name : names) EXPECT_NE(form.findChild<QObject*>(name), nullptr) << name;

@@ -18,7 +18,8 @@ namespace {
 using namespace verify;
 
 // Noise, so that a checksum tells each track apart; long enough for the first track's skip.
-const std::vector<DiscTrack> kDisc{DiscTrack::Noise(40, 71), DiscTrack::Noise(30, 72), DiscTrack::Noise(35, 73)};
+const std::vector<DiscTrack> kDisc{DiscTrack::Noise(40, 71), DiscTrack::Noise(30, 72),
+                                   DiscTrack::Noise(35, 73)};
 
 class VerifiedRipTest : public CdPageTest {
 protected:
@@ -39,7 +40,8 @@ protected:
     }
     QStringList Column(int role) const {
         QStringList column;
-        for (int row = 0; row < Rows(); ++row) column << Cell(row, TrackListModel::VerdictColumn).data(role).toString();
+        for (int row = 0; row < Rows(); ++row)
+            column << Cell(row, TrackListModel::VerdictColumn).data(role).toString();
         return column;
     }
 };
@@ -90,21 +92,24 @@ TEST_F(VerifiedRipTest, TheColumnAndOneMessageTellWhatTheDatabaseSays) {
 TEST_F(VerifiedRipTest, AServerOutOfReachLeavesTheTracksUncheckedAndSaysSo) {
     RipAll("http://127.0.0.1:1/accuraterip");
     EXPECT_EQ(Column(Qt::DisplayRole), (QStringList{"–", "–", "–"}));
-    EXPECT_EQ(Column(Qt::AccessibleTextRole), (QStringList{"nicht geprüft", "nicht geprüft", "nicht geprüft"}));
+    EXPECT_EQ(Column(Qt::AccessibleTextRole),
+              (QStringList{"nicht geprüft", "nicht geprüft", "nicht geprüft"}));
     EXPECT_EQ(messages.Texts(), QStringList{"Der AccurateRip-Server war nicht erreichbar."});
     EXPECT_TRUE(form->btnStartRip->isEnabled());
 }
 
 TEST_F(VerifiedRipTest, ALogThatCannotBeWrittenIsAWarning) {
     const DiscToc toc = ImageToc(kDisc);
-    DatabaseServer server({{DbarPath(toc), {200, DbarBytes({BlockOf(toc, ImageChecksums(kDisc), 3, false)})}}});
+    DatabaseServer server(
+        {{DbarPath(toc), {200, DbarBytes({BlockOf(toc, ImageChecksums(kDisc), 3, false)})}}});
     // A folder where the log should go: the file cannot be made.
     std::filesystem::create_directories(Out("Rip.log"));
     RipAll(server.BaseUrl());
     ASSERT_EQ(messages.Shown().size(), 2u);
     EXPECT_EQ(messages.Shown()[0].text, "Alle 3 Titel sind genau (AccurateRip).");
     EXPECT_EQ(messages.Last().kind, MessageKind::Warning);
-    EXPECT_TRUE(messages.Last().text.startsWith("Das Protokoll oder die Cue-Datei des Rips fehlt: Die Datei "))
+    EXPECT_TRUE(
+        messages.Last().text.startsWith("Das Protokoll oder die Cue-Datei des Rips fehlt: Die Datei "))
         << messages.Last().text.toStdString();
 }
 
@@ -134,7 +139,8 @@ TEST_F(VerifiedRipTest, WithoutTheCheckNothingIsAskedAndTheChoiceIsKeptApart) {
 TEST_F(VerifiedRipTest, TheDrivesReadOffsetIsKeptForItAndTheRipReadsWithIt) {
     constexpr int kOffset = -30;
     const DiscToc toc = ImageToc(kDisc);
-    DatabaseServer server({{DbarPath(toc), {200, DbarBytes({BlockOf(toc, ImageChecksums(kDisc), 5, false)})}}});
+    DatabaseServer server(
+        {{DbarPath(toc), {200, DbarBytes({BlockOf(toc, ImageChecksums(kDisc), 5, false)})}}});
     Open(kDisc);
     QSpinBox* offset = form->ReadOffset->seReadOffset;
     EXPECT_EQ(offset->value(), 0);
