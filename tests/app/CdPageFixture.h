@@ -24,6 +24,8 @@ protected:
     void Close();
     // Writes the image (with CD-Text when `text` has any), makes it the drive list and shows the CD page.
     void Open(const std::vector<DiscTrack>& disc, const DiscText& text = {});
+    // A new window on the image as it is now.
+    void OpenWindow();
 
     int Rows() const { return form->CdTracks->Rows(); }
     QModelIndex Cell(int row, int column = TrackListModel::TitleColumn) const {

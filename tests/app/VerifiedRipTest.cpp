@@ -148,9 +148,11 @@ TEST_F(VerifiedRipTest, TheDrivesReadOffsetIsKeptForItAndTheRipReadsWithIt) {
     EXPECT_EQ(offset->maximum(), 2939);
     offset->setValue(kOffset);
 
-    // The next window finds it for the same drive, which delivers every sample 30 samples late.
-    Open(kDisc);
+    // The next window finds it for the same drive, which delivers every sample 30 samples late
+    // (written while no window watches the disc, so that no disc change follows the rip).
+    Close();
     WriteFileBytes(dir.File("image/disc.bin"), DriveDelivers(DiscBytes(kDisc), kOffset));
+    OpenWindow();
     ASSERT_EQ(form->ReadOffset->seReadOffset->value(), kOffset);
     RipAllAgain(server.BaseUrl());
     EXPECT_EQ(Column(Qt::DisplayRole), (QStringList{"✓ 5", "✓ 5", "✓ 5"}));
