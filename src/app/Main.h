@@ -69,6 +69,7 @@ namespace rova {
 
 class TForm2;
 class FreeDbExtraFields;
+class TDriveReadOffset;
 
 // The items of both MP3 bit-rate lists, in kbit/s.
 const QStringList& Mp3BitRateItems();
@@ -221,6 +222,8 @@ public:
     QComboBox* CdRipOpusBitRate;
     QCheckBox* cbTempStringList;
     QCheckBox* cbReplayGain;
+    QCheckBox* cbAccurateRip;  // "AccurateRip/Verify" in the extra settings
+    TDriveReadOffset* ReadOffset;  // the drive's "Leseversatz" field
     TButtonEdit* txtCdAusgabeOrdner;
     QPushButton* btnStartRip;
     QPushButton* btnStopRip;

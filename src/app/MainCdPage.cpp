@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "app/EncoderQualityControls.h"
+#include "app/DriveReadOffset.h"
+#include "app/ExtraSettings.h"
 #include "app/FreeDbExtraFields.h"
 #include "app/FreeDbServers.h"
 #include "app/Main.h"
@@ -114,7 +116,12 @@ QWidget* TForm1::BuildDriveAndTrackColumn() {
     CdDrivePanel->setToolTip(QStringLiteral("Zuerst CD/DVD Laufwerk auswählen."));
     cbShowCdDrives = Named(new QComboBox(CdDrivePanel), "cbShowCdDrives");
     cbShowCdDrives->setAccessibleName(CdDrivePanel->title());
-    (new QVBoxLayout(CdDrivePanel))->addWidget(cbShowCdDrives);
+    ReadOffset = new TDriveReadOffset(CdDrivePanel);
+    ReadOffset->seReadOffset->setEnabled(false);
+    auto* driveRow = new QHBoxLayout(CdDrivePanel);
+    driveRow->addWidget(cbShowCdDrives, 1);
+    driveRow->addWidget(Caption(QStringLiteral("&Leseversatz:"), ReadOffset->seReadOffset, CdDrivePanel));
+    driveRow->addWidget(ReadOffset->seReadOffset);
 
     lblCdStatus = Named(new QLabel(column), "lblCdStatus");
     lblCdStatus->setAlignment(Qt::AlignCenter);
@@ -144,6 +151,8 @@ QWidget* TForm1::BuildDriveAndTrackColumn() {
                                  std::max(30, metrics.horizontalAdvance(QStringLiteral("Nr. 00")) + 8));
     CdTracksGrid->setColumnWidth(TrackListModel::TimeColumn,
                                  std::max(70, metrics.horizontalAdvance(QStringLiteral("Spieldauer")) + 16));
+    CdTracksGrid->setColumnWidth(TrackListModel::VerdictColumn,
+                                 std::max(60, metrics.horizontalAdvance(QStringLiteral("AccurateRip")) + 16));
     CdTracksGrid->setRootIsDecorated(false);
     CdTracksGrid->setUniformRowHeights(true);
     CdTracksGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -291,6 +300,10 @@ QWidget* TForm1::BuildAlbumFields() {
     return fields;
 }
 
+namespace {
+const char* const kAccurateRipKey = "AccurateRip/Verify";
+}  // namespace
+
 QWidget* TForm1::BuildRipFormatGroup() {
     auto* row = new QWidget;
     RipFormatGroup = Named(new TRadioGroup(QStringLiteral("Ripp- Format"), {"MP3", "OGG", "WAVE", "FLAC", "OPUS"}, 5),
@@ -326,12 +339,25 @@ QWidget* TForm1::BuildRipFormatGroup() {
         "schreiben (nicht bei WAVE)."));
     cbReplayGain->setChecked(true);
 
-    // The playlist box beside the formats as it always stood, the ReplayGain box under them: the
+    cbAccurateRip = Named(new QCheckBox(QStringLiteral("Mit AccurateRip prüfen"), row), "cbAccurateRip");
+    cbAccurateRip->setToolTip(
+        QStringLiteral("Nach dem Ripp-Vorgang jeden Titel mit der AccurateRip-Datenbank vergleichen\r\n"
+                       "und Protokoll und Cue-Datei neben die Dateien schreiben."));
+    cbAccurateRip->setChecked(
+        OpenExtraSettings()->value(QString::fromLatin1(kAccurateRipKey), true).toBool());
+    connect(cbAccurateRip, &QCheckBox::toggled, this,
+            [](bool on) { OpenExtraSettings()->setValue(QString::fromLatin1(kAccurateRipKey), on); });
+
+    // The playlist and AccurateRip boxes beside the formats, the ReplayGain box under them: the
     // column keeps its width.
+    auto* options = new QVBoxLayout;
+    options->addStretch(1);
+    options->addWidget(cbTempStringList);
+    options->addWidget(cbAccurateRip);
     auto* layout = new QGridLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(RipFormatGroup, 0, 0);
-    layout->addWidget(cbTempStringList, 0, 1, Qt::AlignBottom);
+    layout->addLayout(options, 0, 1);
     layout->addWidget(cbReplayGain, 1, 0, 1, 2);
     layout->setColumnStretch(0, 1);
     return row;

@@ -1,5 +1,6 @@
 // Ripping the ticked tracks: the window's side of the rip controller (its dialog, its controls),
 // starting and stopping.
+#include "app/DriveReadOffset.h"
 #include "app/Main.h"
 #include "app/ModalUnit.h"
 #include "bass/bass_funktions.h"
@@ -64,7 +65,9 @@ void TForm1::RipCheckedTracks() {
                           CdRipOpusBitRate->currentText().toInt(), CdCover},
                  .playlist = cbTempStringList->isChecked(),
                  .playerRunning = CdPlayer().Playing(),
-                 .replayGain = cbReplayGain->isChecked()});
+                 .replayGain = cbReplayGain->isChecked(),
+                 .verify = cbAccurateRip->isChecked(),
+                 .readOffset = ReadOffset->Offset()});
 }
 
 void TForm1::FollowWaveVolume() {

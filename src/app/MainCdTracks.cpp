@@ -1,6 +1,7 @@
 // The CD page's drives, track rows and page state.
 #include <QSignalBlocker>
 
+#include "app/DriveReadOffset.h"
 #include "app/EventWatch.h"
 #include "app/IsUserAdmin.h"
 #include "app/Main.h"
@@ -93,21 +94,22 @@ void TForm1::FillCdTrackGrid() {
     CdTracksGrid->setUpdatesEnabled(true);
     ShowCdStatus();
     if (tracks > 0) {
+        ReadOffset->ShowDrive(QString::fromStdString(CDRippIn->DriveName()));
         FillFromCdText();
         if (!cbRecordTest->isChecked()) btnStartRip->setEnabled(true);
         SetEnabled({txtCdAlbum, txtCdArtist, txtCdYear, txtCdAusgabeOrdner, cbTempStringList, cbReplayGain,
-                    FreeDbPanel},
+                    cbAccurateRip, ReadOffset->seReadOffset, FreeDbPanel},
                    true);
         if (!cbUseProxy->isChecked())
             SetEnabled({txtProxyServer, txtProxyUserName, txtProxyPort, txtProxyPasswort}, false);
         SetEnabled({RipFormatGroup, CdRipMp3BitRate, CdRipOggBitRate, CdRipFlacLevel, CdRipOpusBitRate, PanelCdTracks},
                    true);
     } else {
-        SetEnabled(
-            {btnStartRip, btnStopRip, CdPlayerPanel, txtCdAlbum, txtCdArtist, txtCdYear, txtCdAusgabeOrdner,
-             cbTempStringList, cbReplayGain, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate, CdRipOggBitRate, CdRipFlacLevel,
-             CdRipOpusBitRate, PanelCdTracks},
-            false);
+        SetEnabled({btnStartRip, btnStopRip, CdPlayerPanel, txtCdAlbum, txtCdArtist, txtCdYear, txtCdAusgabeOrdner,
+                    cbTempStringList, cbReplayGain, cbAccurateRip, ReadOffset->seReadOffset, FreeDbPanel,
+                    RipFormatGroup, CdRipMp3BitRate, CdRipOggBitRate, CdRipFlacLevel, CdRipOpusBitRate,
+                    PanelCdTracks},
+                   false);
     }
 }
 
@@ -164,8 +166,9 @@ void TForm1::CheckAllClearClick() {
 void TForm1::DisableRipControls() {
     btnStartRip->setEnabled(false);
     btnStopRip->setEnabled(true);
-    SetEnabled({CdPlayerPanel, txtCdAlbum, txtCdArtist, txtCdYear, FreeDbPanel, RipFormatGroup,
-                CdRipMp3BitRate, CdRipOggBitRate, CdRipFlacLevel, CdRipOpusBitRate, cbShowCdDrives, txtCdAusgabeOrdner},
+    SetEnabled({CdPlayerPanel, txtCdAlbum, txtCdArtist, txtCdYear, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate,
+                CdRipOggBitRate, CdRipFlacLevel, CdRipOpusBitRate, cbShowCdDrives, txtCdAusgabeOrdner,
+                cbAccurateRip, ReadOffset->seReadOffset},
                false);
 }
 
@@ -173,7 +176,8 @@ void TForm1::EnableRipControls() {
     btnStartRip->setEnabled(true);
     btnStopRip->setEnabled(false);
     SetEnabled({txtCdAlbum, txtCdArtist, txtCdYear, FreeDbPanel, RipFormatGroup, CdRipMp3BitRate,
-                CdRipOggBitRate, CdRipFlacLevel, CdRipOpusBitRate, cbShowCdDrives, txtCdAusgabeOrdner},
+                CdRipOggBitRate, CdRipFlacLevel, CdRipOpusBitRate, cbShowCdDrives, txtCdAusgabeOrdner,
+                cbAccurateRip, ReadOffset->seReadOffset},
                true);
 }
 

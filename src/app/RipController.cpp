@@ -7,14 +7,18 @@
 #include <QScopeGuard>
 #include <utility>
 
+#include "CdDriveList.h"
 #include "app/DefaultFolders.h"
 #include "app/RipProgressText.h"
 #include "app/ScopedFlag.h"
 #include "app/TrackListModel.h"
 #include "audio/ACS_CDROM.h"
 #include "audio/RipMessages.h"
+#include "platform/CdToc.h"
 #include "platform/MessageService.h"
 #include "tags/RipReplayGain.h"
+#include "verify/DriveToc.h"
+#include "verify/RipVerifier.h"
 
 namespace rova {
 
@@ -76,6 +80,7 @@ RipSessionSettings TRipController::SettingsOfTickedRows(const TRipRequest& reque
         if (track.ticked) {
             settings.tracks.push_back(sessionTrack);
             FTracks.SetMark(row, tmNone);
+            FTracks.SetVerdict(row, std::nullopt);
         } else if (track.mark == tmRipped) {
             settings.rippedBefore.push_back(sessionTrack);
         }
@@ -97,13 +102,17 @@ void TRipController::RipTickedRows(const TRipRequest& request, OutputFormat form
         lengths.push_back({track.number, info.Minutes * 60 + info.Seconds + info.Frames / 75.0});
     }
     const TRipProgressText progressText(std::move(lengths));
+    FCd.SetReadOffset(request.readOffset);
+    const std::unique_ptr<verify::TRipVerifier> verifier = request.verify ? VerifierOf(settings) : nullptr;
+    tags::TRipReplayGain replayGain(settings);
+    RipSessionEvents events = Events(progressText);
+    if (verifier) verifier->Watch(events);
+    if (request.replayGain) replayGain.Watch(events);
 
     const ScopedFlag running(FRunning);
     FView->LockRipControls();
+    bool verified = false;
     {
-        tags::TRipReplayGain replayGain(settings);
-        RipSessionEvents events = Events(progressText);
-        if (request.replayGain) replayGain.Watch(events);
         RipSession rip(FCd, std::move(settings), std::move(events));
         FSession = &rip;
         const auto unlock = qScopeGuard([this] {
@@ -119,10 +128,54 @@ void TRipController::RipTickedRows(const TRipRequest& request, OutputFormat form
         // The files carry the cover anyway: a note that passes.
         if (!summary.coverNote.empty())
             FView->ShowNote(QStringLiteral(" Cover"), QString::fromStdString(summary.coverNote));
+        // The database is asked while the page is still locked; the window keeps answering meanwhile.
+        if (verifier && !summary.stopped) {
+            FVerdictLines.clear();
+            verifier->Finish();
+            verified = true;
+        }
     }
+    if (verified) TellVerification(*verifier);
     // Each encoder's thread left a heap arena of its own behind; the window keeps running long
     // after the rip, so their free pages go back to the system now.
     malloc_trim(0);
+}
+
+// The disc's table of contents as the drive reports it; without one the rip goes unchecked, and
+// the user is told so.
+std::unique_ptr<verify::TRipVerifier> TRipController::VerifierOf(const RipSessionSettings& settings) {
+    const char letter = cd::DriveLetter(FCd.CurrentDrive());
+    try {
+        auto verifier = std::make_unique<verify::TRipVerifier>(
+            settings, verify::ReadDriveToc(letter), std::string(1, letter) + ": " + FCd.DriveName(),
+            FCd.ReadOffset());
+        verifier->trackVerified = [this](const verify::RipTrackReport& track) { ShowVerdict(track); };
+        return verifier;
+    } catch (const ECdTocError& e) {
+        ShowMessage(MessageKind::Warning,
+                    QStringLiteral("Die Titel werden ohne AccurateRip-Prüfung gerippt: ") +
+                        QString::fromUtf8(e.what()));
+        return nullptr;
+    }
+}
+
+void TRipController::ShowVerdict(const verify::RipTrackReport& track) {
+    const int row = track.number - 1;
+    if (row < FTracks.Rows()) FTracks.SetVerdict(row, track.verdict);
+    FVerdictLines += QStringLiteral("\nTitel %1: %2").arg(track.number).arg(SpokenVerdict(track.verdict));
+    FView->SetRipDetails(QStringLiteral("AccurateRip:") + FVerdictLines);
+}
+
+// The log and cue sheet are written first, so that they are there while the message is read; then
+// one message for the whole rip, and a warning when the log or cue sheet could not be written.
+void TRipController::TellVerification(const verify::TRipVerifier& verifier) {
+    const std::string error = verifier.WriteLogAndCue();
+    if (const std::string summary = verifier.Summary(); !summary.empty())
+        ShowMessage(MessageKind::Information, QString::fromStdString(summary));
+    if (!error.empty())
+        ShowMessage(MessageKind::Warning,
+                    QStringLiteral("Das Protokoll oder die Cue-Datei des Rips fehlt: ") +
+                        QString::fromStdString(error));
 }
 
 RipSessionEvents TRipController::Events(const TRipProgressText& progressText) {

@@ -12,6 +12,11 @@
 
 namespace rova {
 
+namespace verify {
+class TRipVerifier;
+struct RipTrackReport;
+}  // namespace verify
+
 class TCDIn;
 class TrackListModel;
 class TRipProgressText;
@@ -46,6 +51,10 @@ struct TRipRequest {
     bool playlist = false;
     bool playerRunning = false;  // the CD player plays: nothing is ripped
     bool replayGain = false;     // the files get ReplayGain values
+    // Each ripped track is checked against the AccurateRip database after the rip, and the rip's
+    // log and cue sheet are written beside its files.
+    bool verify = false;
+    int readOffset = 0;  // the drive's, in samples
 };
 
 class TRipController {
@@ -75,6 +84,9 @@ private:
     RipSessionSettings SettingsOfTickedRows(const TRipRequest& request, OutputFormat format);
     RipSessionEvents Events(const TRipProgressText& progressText);
     void ShowProgress(const RipProgress& now, const QString& details);
+    std::unique_ptr<verify::TRipVerifier> VerifierOf(const RipSessionSettings& settings);
+    void ShowVerdict(const verify::RipTrackReport& track);
+    void TellVerification(const verify::TRipVerifier& verifier);
     void MarkStopped(int track);
     void MarkRipped(int track, int unreadableSectors);
     DataTrackAnswer AskAboutDataTrack(int track);
@@ -86,6 +98,7 @@ private:
     bool FRunning = false;
     bool FDeviceChangePutOff = false;
     int FCurrentRow = 0;
+    QString FVerdictLines;  // the verdicts told so far, for the rip dialog
 };
 
 }  // namespace rova

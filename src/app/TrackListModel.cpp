@@ -19,16 +19,38 @@ QString TrackNumber(int track) {
     return QString::asprintf(track <= 9 ? "0%d" : "%d", track);
 }
 
-// Each column's heading and what it shows of a track, in the order of TrackListModel::Column.
+// "✓ 12" accurate (with the confidence), "✗" differs, "–" not checked against the database; empty
+// before the track's rip was checked.
+QString VerdictMark(const TrackListModel::Track& track) {
+    if (!track.verdict) return {};
+    switch (track.verdict->kind) {
+        case verify::TrackVerdict::Kind::Accurate:
+            return QStringLiteral("\u2713 %1").arg(track.verdict->confidence);
+        case verify::TrackVerdict::Kind::Mismatch:
+            return QStringLiteral("\u2717");
+        default:
+            return QStringLiteral("\u2013");
+    }
+}
+
+// The verdict in words, for a screen reader.
+QString SpokenVerdictOf(const TrackListModel::Track& track) {
+    return track.verdict ? SpokenVerdict(*track.verdict) : QString();
+}
+
+// Each column's heading, what it shows of a track and, where the shown text does not speak well,
+// what a screen reader says instead; in the order of TrackListModel::Column.
 struct ColumnShape {
     const char* heading;
     QString (*text)(const TrackListModel::Track&);
+    QString (*spoken)(const TrackListModel::Track&) = nullptr;
 };
 constexpr ColumnShape kColumns[TrackListModel::ColumnCount] = {
     {"Titel", [](const TrackListModel::Track& track) { return track.title; }},
     {"Nr.", [](const TrackListModel::Track& track) { return TrackNumber(track.number); }},
     {"Spieldauer",
      [](const TrackListModel::Track& track) { return TrackTime(track.minutes, track.seconds); }},
+    {"AccurateRip", VerdictMark, SpokenVerdictOf},
 };
 
 // A data track's row reads as one, to the eye and to a screen reader.
@@ -50,6 +72,19 @@ QVariant DataTrackData(int role) {
 }
 
 }  // namespace
+
+QString SpokenVerdict(const verify::TrackVerdict& verdict) {
+    switch (verdict.kind) {
+        case verify::TrackVerdict::Kind::Accurate:
+            return QStringLiteral("genau, Vertrauen %1").arg(verdict.confidence);
+        case verify::TrackVerdict::Kind::Mismatch:
+            return QStringLiteral("abweichend");
+        case verify::TrackVerdict::Kind::NotInDatabase:
+            return QStringLiteral("nicht in der Datenbank");
+        default:
+            return QStringLiteral("nicht geprüft");
+    }
+}
 
 void TrackListModel::Clear() {
     beginResetModel();
@@ -80,6 +115,11 @@ void TrackListModel::SetTicked(int row, bool ticked) {
 void TrackListModel::SetMark(int row, TrackMark mark) {
     FTracks[row].mark = mark;
     RowChanged(row, TitleColumn);
+}
+
+void TrackListModel::SetVerdict(int row, std::optional<verify::TrackVerdict> verdict) {
+    FTracks[row].verdict = verdict;
+    RowChanged(row, VerdictColumn);
 }
 
 void TrackListModel::TickAllAudio() {
@@ -116,7 +156,9 @@ int TrackListModel::columnCount(const QModelIndex& parent) const {
 QVariant TrackListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
     const Track& track = FTracks[index.row()];
-    if (role == Qt::DisplayRole || role == Qt::EditRole) return kColumns[index.column()].text(track);
+    const ColumnShape& column = kColumns[index.column()];
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return column.text(track);
+    if (role == Qt::AccessibleTextRole && column.spoken) return column.spoken(track);
     if (index.column() == TitleColumn && role == Qt::CheckStateRole)
         return track.ticked ? Qt::Checked : Qt::Unchecked;
     if (index.column() == TitleColumn && role == kTrackMarkRole) return static_cast<int>(track.mark);

@@ -1,20 +1,26 @@
 #pragma once
 // The CD page's track list: per row the track's number, title, playing time, whether it is ticked
-// for the rip, and its mark (ripped, stopped, bad title, playing). The grid is its view and paints
-// the mark as an icon. Main thread only.
+// for the rip, its mark (ripped, stopped, bad title, playing) and what AccurateRip said of its rip.
+// The grid is its view and paints the mark as an icon. Main thread only.
 #include <QAbstractTableModel>
 #include <QString>
 #include <QVector>
+#include <optional>
 
 #include "bass/TrackMarkIcons.h"
+#include "verify/TrackVerdict.h"
 
 namespace rova {
+
+// A track's verdict in words, as a screen reader says it: "genau, Vertrauen 12", "abweichend",
+// "nicht in der Datenbank", "nicht geprüft".
+QString SpokenVerdict(const verify::TrackVerdict& verdict);
 
 class TrackListModel : public QAbstractTableModel {
 public:
     // The grid's columns, left to right. A new column is named here and shaped (heading, text) in
     // the column table beside data().
-    enum Column { TitleColumn, NumberColumn, TimeColumn, ColumnCount };
+    enum Column { TitleColumn, NumberColumn, TimeColumn, VerdictColumn, ColumnCount };
 
     struct Track {
         int number = 0;  // from 1
@@ -24,6 +30,7 @@ public:
         bool dataTrack = false;  // never ticked by "Alle markieren"; read differently by the eye
         bool ticked = false;
         TrackMark mark = tmNone;
+        std::optional<verify::TrackVerdict> verdict = std::nullopt;  // none until its rip has been checked
     };
 
     using QAbstractTableModel::QAbstractTableModel;
@@ -37,6 +44,7 @@ public:
     void SetTitle(int row, const QString& title);
     void SetTicked(int row, bool ticked);
     void SetMark(int row, TrackMark mark);
+    void SetVerdict(int row, std::optional<verify::TrackVerdict> verdict);
     // Ticks every audio row ("Alle markieren"): data tracks are ticked one by one.
     void TickAllAudio();
     void UntickAll();

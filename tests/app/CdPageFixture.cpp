@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/DirectoryDialog.h"
+#include "app/ExtraSettings.h"
 #include "app/ProgramEntry.h"
 
 namespace rova::test {
@@ -17,6 +18,13 @@ void CdPageTest::Open(const std::vector<DiscTrack>& disc, const DiscText& text) 
     const bool hasText = !text.album.empty() || !text.artist.empty() || !text.titles.empty();
     cue = hasText ? WriteDiscImageWithText(dir.File("image"), tracks, text) : WriteDiscImage(dir.File("image"), tracks);
     images = std::make_unique<ScopedCdImages>(std::vector<std::string>{cue});
+    OpenWindow();
+}
+
+void CdPageTest::OpenWindow() {
+    Close();
+    // The rips here tell only of themselves; the verified rips' tests turn the database check on.
+    OpenExtraSettings()->setValue(QStringLiteral("AccurateRip/Verify"), verifyRips);
     form = std::make_unique<TForm1>();
     form->FormCreate({});
     CreateForm2(form.get());

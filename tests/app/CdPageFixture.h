@@ -24,6 +24,8 @@ protected:
     void Close();
     // Writes the image (with CD-Text when `text` has any), makes it the drive list and shows the CD page.
     void Open(const std::vector<DiscTrack>& disc, const DiscText& text = {});
+    // A new window on the image as it is now.
+    void OpenWindow();
 
     int Rows() const { return form->CdTracks->Rows(); }
     QModelIndex Cell(int row, int column = TrackListModel::TitleColumn) const {
@@ -43,6 +45,7 @@ protected:
     // Calls `step` every 10 ms while `blocking` runs, until `step` returns true.
     static void While(const std::function<void()>& blocking, const std::function<bool()>& step);
 
+    bool verifyRips = false;  // "Mit AccurateRip prüfen" as the next Open finds it stored
     TempDir dir;
     std::string out = dir.File("out");
     std::vector<DiscTrack> tracks;

@@ -31,8 +31,8 @@ TEST_F(MainWindowTest, EveryControlCarriesItsName) {
         "btnCdStop", "btnCdForward", "FreeDbPanel", "Image1", "cbFreeDbServer", "cbUseProxy", "txtProxyServer",
         "txtProxyPort", "txtProxyUserName", "txtProxyPasswort", "btnFreeDBRequest", "FreeDbProgressDialog",
         "TimerFreeDb", "txtCdAlbum", "txtCdArtist", "txtCdYear", "RipFormatGroup", "CdRipMp3BitRate",
-        "CdRipOggBitRate", "CdRipFlacLevel", "CdRipOpusBitRate", "cbTempStringList", "cbReplayGain", "txtCdAusgabeOrdner",
-        "btnStartRip", "btnStopRip", "PopupMenu1",
+        "CdRipOggBitRate", "CdRipFlacLevel", "CdRipOpusBitRate", "cbTempStringList", "cbReplayGain",
+        "cbAccurateRip", "seReadOffset", "txtCdAusgabeOrdner", "btnStartRip", "btnStopRip", "PopupMenu1",
         "PopMinToTray", "StayonTop1", "NoHintShow", "xBtnTrayRecord", "xBtnTrayStop", "xBtnTrayPause",
         "FullDuplexCheck", "About1", "TrayPeak", "PopupInfo"};
     for (const char* name : names) EXPECT_NE(form.findChild<QObject*>(name), nullptr) << name;
@@ -101,6 +101,10 @@ TEST_F(MainWindowTest, CdPageDesignValues) {
     EXPECT_EQ(header(TrackListModel::TitleColumn), "Titel");
     EXPECT_EQ(header(TrackListModel::NumberColumn), "Nr.");
     EXPECT_EQ(header(TrackListModel::TimeColumn), "Spieldauer");
+    EXPECT_EQ(header(TrackListModel::VerdictColumn), "AccurateRip");
+    EXPECT_TRUE(form.cbAccurateRip->isChecked());
+    EXPECT_EQ(form.cbAccurateRip->accessibleName(), "Mit AccurateRip prüfen");
+    EXPECT_TRUE(form.cbAccurateRip->accessibleDescription().startsWith("Nach dem Ripp-Vorgang jeden Titel"));
     EXPECT_EQ(form.CdTrackGridImageList.size(), 5);
     ASSERT_EQ(form.cbFreeDbServer->count(), 11);
     EXPECT_TRUE(form.cbFreeDbServer->itemText(0).endsWith(" (Random freedb Server)"));

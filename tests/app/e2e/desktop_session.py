@@ -467,6 +467,9 @@ def prepare_cd_rips(session, program, seconds):
     session.env["ROVA_CD_IMAGES"] = write_disc(session.make("disc"), seconds)
     target = session.make("rips")
     keep_rip_folder(program, target)
+    # The checksum lookup's message at the end of a rip is the verified rip test's matter.
+    with open(os.path.join(os.path.dirname(program), "RovaExtras.ini"), "w") as extras:
+        extras.write("[AccurateRip]\nVerify=false\n")
     return program, target
 
 
@@ -481,10 +484,16 @@ def open_cd_page(session, program, target, env=None):
     return process, app, grid, start, log
 
 
+def track_cell(grid, row, column):
+    """The cell of the track list at `row` and `column` (both from 0)."""
+    cells = [cell for cell in grid if cell is not None and cell.getRoleName() == "table cell"]
+    return cells[row * grid.queryTable().nColumns + column]
+
+
 def toggle_row(session, grid, row):
     """Ticks or unticks row `row` (from 0) with a click on its check box, where the bus places it."""
     import pyatspi
-    cell = [cell for cell in grid if cell is not None and cell.getRoleName() == "table cell"][row * 3]
+    cell = track_cell(grid, row, 0)
     was_checked = cell.getState().contains(pyatspi.STATE_CHECKED)
     box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     subprocess.run(["xdotool", "mousemove", str(box.x + box.height // 2), str(box.y + box.height // 2), "click",
