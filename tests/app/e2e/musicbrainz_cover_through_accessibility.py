@@ -20,7 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))
 from desktop_session import (Session, choose, click, click_at, end_program, find, find_first,  # noqa: E402
-                             open_cd_page, prepare_cd_rips, press, sensitive, toggle_row, wait_for)
+                             open_cd_page, prepare_cd_rips, press, sensitive, toggle_row, track_cell, wait_for)
 from front_cover import pictures  # noqa: E402
 
 FIRST_ID = "11111111-2222-4333-8444-555555555555"
@@ -123,7 +123,7 @@ def main():
         fields = {name: text_of(find_showing(app, "text", name)) for name in ("Album", "Künstler", "Jahr")}
         if fields != {"Album": "Neuausgabe", "Künstler": "Die Band", "Jahr": "2009"}:
             raise AssertionError("fields: %r" % fields)
-        titles = [cell.name for cell in grid if cell is not None and cell.getRoleName() == "table cell"][::3]
+        titles = [track_cell(grid, row, 0).name for row in range(2)]
         if titles[:2] != ["Anfang", "Ende"]:
             raise AssertionError("titles: %r" % titles)
         print("filled:", fields, titles[:2], "cover:", cover.description)
