@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <mutex>
+#include <optional>
 
 #include "capturedevices/QuietAlsa.h"
 
@@ -225,8 +227,42 @@ std::vector<CaptureDevice> ChooseCaptureDevices(const std::vector<Candidate>& ca
     return devices;
 }
 
+namespace {
+
+struct HeldList {
+    std::mutex lock;
+    int holds = 0;
+    std::optional<std::vector<CaptureDevice>> devices;
+};
+
+HeldList& Held() {
+    static HeldList held;
+    return held;
+}
+
+}  // namespace
+
+void HoldDeviceList() {
+    HeldList& held = Held();
+    const std::lock_guard guard(held.lock);
+    ++held.holds;
+}
+
+void ReleaseDeviceList() {
+    HeldList& held = Held();
+    const std::lock_guard guard(held.lock);
+    if (held.holds > 0 && --held.holds == 0) held.devices.reset();
+}
+
 std::vector<CaptureDevice> ListCaptureDevices() {
-    return ChooseCaptureDevices(Candidates());
+    HeldList& held = Held();
+    std::unique_lock guard(held.lock);
+    if (held.holds == 0) {
+        guard.unlock();
+        return ChooseCaptureDevices(Candidates());
+    }
+    if (!held.devices) held.devices = ChooseCaptureDevices(Candidates());
+    return *held.devices;
 }
 
 DeviceCounts CountDevices() {

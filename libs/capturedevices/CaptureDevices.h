@@ -4,7 +4,7 @@
 // (files, network); converters over another PCM (rate, upmix, speex, …), playback-only PCMs and
 // PCMs that do not open are left out. Device number N means the same PCM everywhere that uses
 // this list, so the wave-in layer and the BASS library agree on it. Any thread; each call asks
-// ALSA afresh.
+// ALSA afresh, unless a hold on the list is in force.
 #include <string>
 #include <vector>
 
@@ -16,6 +16,12 @@ struct CaptureDevice {
 };
 
 std::vector<CaptureDevice> ListCaptureDevices();
+
+// Between HoldDeviceList and its matching ReleaseDeviceList the list is built once and every
+// listing returns that one: for a burst of work that asks several times within moments (the
+// program's start), since each listing opens every candidate PCM. Holds nest; any thread.
+void HoldDeviceList();
+void ReleaseDeviceList();
 
 struct DeviceCounts {
     int capture = 0;   // the entries of ListCaptureDevices

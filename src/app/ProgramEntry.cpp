@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QScreen>
 #include <QTranslator>
+#include <memory>
 
 #include "app/Accessibility.h"
 #include "app/Main.h"
@@ -16,6 +17,7 @@
 #include "app/SoundCardChecks.h"
 #include "app/unitSplashScreen.h"
 #include "platform/SingleInstance.h"
+#include "platform/WaveIn.h"
 
 namespace rova {
 
@@ -87,6 +89,9 @@ int RunProgram(int argc, char** argv) {
     const MessageBoxesInstalled messageBoxes;
 
     auto* splash = new TfrmSplashScreen;
+    // The start asks for the capture devices several times (the check below, the window's source
+    // and its list); listing them opens every candidate, so once is enough until the window shows.
+    auto startListing = std::make_unique<WaveDeviceListHold>();
     if (const QString problem = SoundCardProblem(CurrentSoundDeviceCounts()); !problem.isEmpty()) {
         ShowMessage(MessageKind::Error, problem);
         delete splash;
@@ -115,6 +120,7 @@ int RunProgram(int argc, char** argv) {
         ShowMessage(MessageKind::Error, QString::fromUtf8(error.what()));
         return 1;
     }
+    startListing.reset();
     if (QScreen* screen = form->screen()) form->move(screen->availableGeometry().center() - form->rect().center());
     new ShowRequestListener(form);
     new CloseOnSessionEnd(form);

@@ -159,6 +159,14 @@ WaveDeviceCounts CountWaveDevices() {
     return {counts.capture, counts.playback};
 }
 
+WaveDeviceListHold::WaveDeviceListHold() {
+    capturedevices::HoldDeviceList();
+}
+
+WaveDeviceListHold::~WaveDeviceListHold() {
+    capturedevices::ReleaseDeviceList();
+}
+
 bool WaveInDeviceName(int device, std::string& name) {
     std::string pcm;
     return PcmOfDevice(device, pcm, &name);

@@ -65,6 +65,16 @@ struct WaveDeviceCounts {
 };
 // Both counts from one look at the system.
 WaveDeviceCounts CountWaveDevices();
+
+// For as long as one lives, the counts and names above come from one listing of the devices,
+// made at the first question: for a burst of questions within moments, like the program's start.
+class WaveDeviceListHold {
+public:
+    WaveDeviceListHold();
+    ~WaveDeviceListHold();
+    WaveDeviceListHold(const WaveDeviceListHold&) = delete;
+    WaveDeviceListHold& operator=(const WaveDeviceListHold&) = delete;
+};
 // Product name of a capture device (WAVE_MAPPER included); false when there is no such device.
 bool WaveInDeviceName(int device, std::string& name);
 // The names of all capture devices, device N at index N, from one look at the system (asking

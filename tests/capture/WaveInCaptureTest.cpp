@@ -89,6 +89,25 @@ TEST_F(WaveInCapture, ListsOnlyDevicesThatCanCapture) {
     EXPECT_FALSE(WaveInDeviceName(WaveInDeviceCount(), name));
 }
 
+TEST_F(WaveInCapture, AHeldListStaysAsFirstListedUntilTheLastHoldEnds) {
+    const auto listed = [](const std::string& name) {
+        const std::vector<std::string> names = WaveInDeviceNames();
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    auto outer = std::make_unique<WaveDeviceListHold>();
+    auto inner = std::make_unique<WaveDeviceListHold>();
+    ASSERT_TRUE(listed(kVanishingName));
+    const int held = WaveInDeviceCount();
+    fs::remove(fixtureFolder.File("vanishing.raw"));
+    EXPECT_TRUE(listed(kVanishingName));
+    inner.reset();
+    EXPECT_TRUE(listed(kVanishingName)) << "an outer hold is still in force";
+    EXPECT_EQ(CountWaveDevices().waveIn, held);
+    outer.reset();
+    EXPECT_FALSE(listed(kVanishingName)) << "without a hold every listing asks ALSA afresh";
+    EXPECT_EQ(WaveInDeviceCount(), held - 1);
+}
+
 TEST_F(WaveInCapture, LimitEndsTheRunAfterTheBufferThatReachesIt) {
     source->SetRecTime(1);  // 176400 bytes: the 11th buffer of 16384 reaches it
     int done = 0;
