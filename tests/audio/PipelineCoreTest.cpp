@@ -181,9 +181,14 @@ TEST_F(PipelineCore, PausedSinkKeepsItsPosition) {
     sink->Run();
     ASSERT_TRUE(WaitFlowing());
     sink->Pause();
-    ASSERT_TRUE(PumpUntilNotified([&] { return !source->Reading; }, 10000));  // the cycle in flight ends
-    const int32_t parked = source->Position();
-    PumpEventsFor(60);  // a while in which nothing may happen
+    // A cycle that passed its pause check just before the Pause still reads its chunk: the position
+    // may move once more, then stands.
+    int32_t parked = -1;
+    for (int look = 0; look < 2 && source->Position() != parked; ++look) {
+        ASSERT_TRUE(PumpUntilNotified([&] { return !source->Reading; }, 10000));  // the read in flight ends
+        parked = source->Position();
+        PumpEventsFor(60);  // a while in which nothing may happen
+    }
     EXPECT_EQ(source->Position(), parked);
     sink->Resume();
     EXPECT_TRUE(PumpUntilNotified([&] { return source->Position() > parked; }, 5000));
