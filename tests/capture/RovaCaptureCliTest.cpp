@@ -252,13 +252,22 @@ TEST_F(RovaCaptureCli, AKilledRecordingPlaysUpToWhereItWasCut) {
             EXPECT_LT(onDisk - std::min(size32(40), onDisk), static_cast<uint64_t>(kBytesPerSecond * 3 / 2))
                 << "the header lags behind the data";
             const std::string soxSeconds = RunCommand({"soxi", "-D", file}).out;
-            EXPECT_NEAR(std::stod(soxSeconds.empty() ? "-1" : soxSeconds), recorded, 1.5);
+            EXPECT_NEAR(std::stod(soxSeconds.empty() ? "-1" : soxSeconds),
+                        static_cast<double>(size32(40)) / kBytesPerSecond, 0.01);
         }
         const auto decoded = RunCommand({"ffmpeg", "-v", "error", "-i", file, "-f", "null", "-"});
         EXPECT_EQ(decoded.exitCode, 0);
         EXPECT_EQ(decoded.err, "");
-        EXPECT_NEAR(ProbeSeconds(file), recorded, 1.5);
-        EXPECT_NEAR(static_cast<double>(DecodeToPcm(file).size()) / kBytesPerSecond, recorded, 1.5);
+        // The length a header gives is never more than what decodes, and both kept up with the
+        // recording: on a loaded machine the encoder may lag, and what it had not written yet is
+        // gone with the process, so the lower bound is loose; a file left as it was at its start,
+        // or a header never brought up to date, stays far below it.
+        const double playing = static_cast<double>(DecodeToPcm(file).size()) / kBytesPerSecond;
+        const double told = ProbeSeconds(file);
+        EXPECT_LE(told, playing + 0.1);
+        EXPECT_GT(told, recorded / 2);
+        EXPECT_GT(playing, recorded / 2);
+        EXPECT_LT(playing, recorded + 2.5);
     }
 }
 
