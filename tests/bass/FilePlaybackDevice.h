@@ -1,14 +1,13 @@
 #pragma once
 // ALSA's default playback PCM writing raw frames into a file while this lives, and the wait for
 // a played track to have reached it.
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
+#include "platform/MainThread.h"
 #include "support/TestTools.h"
 
 namespace rova::test {
@@ -27,17 +26,10 @@ public:
 
     const std::string& Output() const { return FOutput; }
 
-    // The device takes frames as fast as they come; a track of `bytes` has played once the file
-    // holds at least half of it and stops growing (the last period reaches it when the device
-    // closes). Gives up after ten seconds.
+    // The device takes frames as fast as they come and the stream drains it at the end of the
+    // track, so a track of `bytes` has played once the file holds them. Gives up after ten seconds.
     void WaitUntilPlayed(uintmax_t bytes) const {
-        uintmax_t size = 0;
-        for (int wait = 0; wait < 100; ++wait) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            const uintmax_t now = SizeOf(FOutput);
-            if (now >= bytes / 2 && now == size) return;
-            size = now;
-        }
+        PumpUntil([&] { return SizeOf(FOutput) >= bytes; }, 10000);
     }
 
 private:
