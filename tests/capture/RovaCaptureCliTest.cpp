@@ -280,6 +280,13 @@ TEST_F(RovaCaptureCli, AKilledRecordingPlaysUpToWhereItWasCut) {
 TEST_F(RovaCaptureCli, AudioLostToAStalledWriterIsToldInGerman) {
     PulseFixture pulse;
     ASSERT_TRUE(pulse.Started()) << pulse.Log();
+    // Noise, so that the encoder fills the pipe at once (silence would take it many seconds).
+    const std::string noise = output.File("noise.wav");
+    ASSERT_EQ(RunCommand({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", noise, "synth", "40", "pinknoise",
+                          "vol", "0.5"})
+                  .exitCode,
+              0);
+    const auto player = pulse.Play(noise);
     const std::string pipe = output.File("take.ogg");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const int reading = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -296,12 +303,13 @@ TEST_F(RovaCaptureCli, AudioLostToAStalledWriterIsToldInGerman) {
         return got == 0 && !encoded.empty();
     };
     ASSERT_TRUE(rova::PumpUntil([&] { return drained() || !encoded.empty(); }, 15000));
-    std::this_thread::sleep_for(std::chrono::seconds(22));  // beyond the twenty seconds kept
+    std::this_thread::sleep_for(std::chrono::seconds(25));  // beyond the twenty seconds kept
     kill(rova.Pid(), SIGINT);
     EXPECT_TRUE(rova::PumpUntil(drained, 30000));
     close(reading);
-    EXPECT_EQ(rova.Wait(15000), 0);
+    const int status = rova.Wait(15000);
     const std::string told = ReadFileBytes(log);
+    EXPECT_EQ(status, 0) << told;
     EXPECT_NE(told.find("Achtung: In der Aufnahme fehlen "), std::string::npos) << told;
     EXPECT_NE(told.find(" Sekunden, weil der Rechner mit dem Speichern nicht nachkam.\n"), std::string::npos) << told;
     const std::string copy = output.File("copy.ogg");
