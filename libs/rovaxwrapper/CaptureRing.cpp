@@ -5,20 +5,31 @@
 
 namespace rovaxwrapper {
 
+CaptureRing::Block CaptureRing::NewBlock() {
+    if (FSpare) return std::move(FSpare);
+    // Not zeroed: pages the writer never reaches are never touched.
+    return std::make_unique_for_overwrite<uint8_t[]>(kBlockBytes);
+}
+
 size_t CaptureRing::Write(const void* data, size_t count) {
     std::unique_lock lock(FMutex);
-    const size_t kept = std::min(count, FBytes.size() - FFilled);
+    const size_t kept = std::min(count, FCapacity - FFilled);
+    FDropped += count - kept;
     if (kept == 0) return 0;
-    size_t at = (FStart + FFilled) % FBytes.size();
     const auto* in = static_cast<const uint8_t*>(data);
     for (size_t done = 0; done < kept;) {
-        const size_t run = std::min(kept - done, FBytes.size() - at);
+        if (FBlocks.empty() || FWriteAt == kBlockBytes) {
+            FBlocks.push_back(NewBlock());
+            FWriteAt = 0;
+        }
+        const size_t run = std::min(kept - done, kBlockBytes - FWriteAt);
+        uint8_t* at = FBlocks.back().get() + FWriteAt;
         if (in)
-            std::memcpy(FBytes.data() + at, in + done, run);
+            std::memcpy(at, in + done, run);
         else
-            std::memset(FBytes.data() + at, 0, run);
+            std::memset(at, 0, run);
         done += run;
-        at = (at + run) % FBytes.size();
+        FWriteAt += run;
     }
     FFilled += kept;
     lock.unlock();
@@ -31,24 +42,36 @@ size_t CaptureRing::Read(void* destination, size_t count) {
     const size_t taken = std::min(count, FFilled);
     auto* out = static_cast<uint8_t*>(destination);
     for (size_t done = 0; done < taken;) {
-        const size_t run = std::min(taken - done, FBytes.size() - FStart);
-        std::memcpy(out + done, FBytes.data() + FStart, run);
+        const size_t run = std::min(taken - done, kBlockBytes - FReadAt);
+        std::memcpy(out + done, FBlocks.front().get() + FReadAt, run);
         done += run;
-        FStart = (FStart + run) % FBytes.size();
+        FReadAt += run;
+        if (FReadAt == kBlockBytes) {
+            FSpare = std::move(FBlocks.front());
+            FBlocks.pop_front();
+            FReadAt = 0;
+        }
     }
     FFilled -= taken;
+    // Emptied: the writer starts over at the front of the block it has, which stays warm.
+    if (FFilled == 0 && FBlocks.size() == 1) FReadAt = FWriteAt = 0;
     return taken;
 }
 
 size_t CaptureRing::WaitFilled(size_t atLeast, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(FMutex);
-    FWritten.wait_for(lock, timeout, [&] { return FFilled >= std::min(atLeast, FBytes.size()); });
+    FWritten.wait_for(lock, timeout, [&] { return FFilled >= std::min(atLeast, FCapacity); });
     return FFilled;
 }
 
 size_t CaptureRing::Filled() const {
     std::lock_guard lock(FMutex);
     return FFilled;
+}
+
+uint64_t CaptureRing::Dropped() const {
+    std::lock_guard lock(FMutex);
+    return FDropped;
 }
 
 }  // namespace rovaxwrapper

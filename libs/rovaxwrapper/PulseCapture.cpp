@@ -2,6 +2,8 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
+
 #include "pulseclient/ServerSource.h"
 
 namespace rovaxwrapper {
@@ -9,6 +11,10 @@ namespace rovaxwrapper {
 using pulseclient::PulseConnection;
 
 namespace {
+
+// The ring outlasts a reader that stalls this long (a slow disk, a busy machine), whatever size
+// the caller asked for.
+constexpr pa_usec_t kReaderStallMicroseconds = 20 * PA_USEC_PER_SEC;
 
 struct SourceListing {
     pa_threaded_mainloop* loop;
@@ -74,7 +80,7 @@ bool PulseCapture::OpenStream(const std::string& source, int bitsPerSample, int 
     spec.channels = static_cast<uint8_t>(channels);
     if ((bitsPerSample != 8 && bitsPerSample != 16) || !pa_sample_spec_valid(&spec) || ringBytes == 0)
         return false;
-    FRing = std::make_unique<CaptureRing>(ringBytes);
+    FRing = std::make_unique<CaptureRing>(std::max(ringBytes, pa_usec_to_bytes(kReaderStallMicroseconds, &spec)));
     PulseConnection::Lock lock(FConnection);
     FStream = pa_stream_new(FConnection.Context(), "Aufnahme", &spec, nullptr);
     if (!FStream) return false;

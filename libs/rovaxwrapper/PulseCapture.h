@@ -29,8 +29,8 @@ public:
     bool Connect();
     // The server's sources (inputs and monitors) in its order.
     std::vector<SourceInfo> Sources();
-    // A corked recording stream from `source` (empty: the server's default) into a ring of
-    // `ringBytes`; false when the server refuses the format or the source.
+    // A corked recording stream from `source` (empty: the server's default) into a ring of at
+    // least `ringBytes`; false when the server refuses the format or the source.
     bool OpenStream(const std::string& source, int bitsPerSample, int sampleRate, int channels,
                     size_t ringBytes);
     void Start();

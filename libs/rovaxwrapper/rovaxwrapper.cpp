@@ -167,6 +167,13 @@ int32_t DSW_ReadBlock(DSW_Context* context, void* destination, int32_t count) {
     return read == static_cast<size_t>(count) ? 0 : DSW_ERR_NO_DEVICE;
 }
 
+int32_t DSW_QueryInputDropped(DSW_Context* context, int64_t* bytes) {
+    PulseCapture* pulse = StreamOf(context);
+    if (!bytes) return DSW_ERR_NOT_OPEN;
+    *bytes = pulse ? static_cast<int64_t>(pulse->Ring()->Dropped()) : 0;
+    return pulse ? 0 : DSW_ERR_NOT_OPEN;
+}
+
 int32_t DSW_InitOutputDevice(DSW_Context*, const DSW_DeviceRecord*) {
     return DSW_ERR_NOT_SUPPORTED;
 }

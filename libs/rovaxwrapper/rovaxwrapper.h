@@ -36,6 +36,8 @@ DSW_API int32_t DSW_Term(DSW_Context* context);
 /* Fills the list with the capture devices: record 0 is the system's default input. */
 DSW_API int32_t DSW_Enumerate(DSW_DeviceList* list);
 DSW_API int32_t DSW_InitInputDevice(DSW_Context* context, const DSW_DeviceRecord* device);
+/* The capture buffer holds at least `bufferSize` bytes, and enough for a reader that stalls for
+   several seconds; it takes memory only for what it holds. */
 DSW_API int32_t DSW_InitInputBuffer(DSW_Context* context, int32_t bitsPerSample, int32_t sampleRate,
                                     int32_t channels, int32_t bufferSize);
 DSW_API int32_t DSW_StartInput(DSW_Context* context);
@@ -47,6 +49,9 @@ DSW_API int32_t DSW_QueryInputFilled(DSW_Context* context, int32_t* bytes);
 DSW_API int32_t DSW_WaitInputFilled(DSW_Context* context, int32_t atLeast, int32_t timeoutMs, int32_t* bytes);
 /* Copies `count` captured bytes, oldest first, and frees them in the buffer. */
 DSW_API int32_t DSW_ReadBlock(DSW_Context* context, void* destination, int32_t count);
+/* Captured bytes that were lost because the buffer was full (the reader fell behind), since the
+   buffer was made. */
+DSW_API int32_t DSW_QueryInputDropped(DSW_Context* context, int64_t* bytes);
 
 /* Playback is not offered: these answer DSW_ERR_NOT_SUPPORTED. */
 DSW_API int32_t DSW_InitOutputDevice(DSW_Context* context, const DSW_DeviceRecord* device);

@@ -7,6 +7,7 @@
 #include "app/Main.h"
 #include "app/ModalUnit.h"
 #include "app/RecordFileName.h"
+#include "audio/CaptureLossNotice.h"
 #include "audio/FileCreateError.h"
 #include "bass/TrackMarkIcons.h"
 #include "platform/Exception.h"
@@ -226,6 +227,8 @@ void TForm1::RecordingFinished(TACSFileOut& sink) {
     PropertyGroup->RollOut();
     cbRecordTest->setEnabled(true);
     PageControl1->setTabVisible(1, true);
+    if (const std::string lost = CaptureLossNotice(sink.Input()); !lost.empty())
+        PopupInfo->ShowNotice(QStringLiteral("Aufnahme"), QString::fromStdString(lost), 10);
     // A WAV recording too long for one file went on in numbered next files. Told once the
     // sink's worker is released, not while it waits for this handler.
     if (&sink == WaveOut1) {

@@ -29,6 +29,10 @@ public:
     // short loud passage between two ticks still shows.
     uint32_t TakeLevel();
 
+    // Bytes of captured audio lost in the current or last run because the reader fell too far
+    // behind the device (a disk or a machine too busy for too long); any thread.
+    int64_t LostBytes() const { return FLostBytes.load(); }
+
 protected:
     // Called with each block as it comes from the device, in the format set.
     void NoteLevel(const void* block, int bytes);
@@ -37,6 +41,7 @@ protected:
     int FInBitsPerSample = 8;
     int FInChannels = 1;
     int FInSampleRate = 8000;
+    std::atomic<int64_t> FLostBytes{0};
 
 private:
     std::atomic<uint32_t> FLatestLevel{0};

@@ -167,6 +167,11 @@ int TACSOutput::ReadInputLocked(void* buffer, int bufferSize) {
     return FInput.load()->ReadData(buffer, bufferSize);
 }
 
+void TACSOutput::PauseInputLocked(bool paused) {
+    std::lock_guard lock(InputLock);
+    if (TACSInput* input = FInput.load()) input->SetReaderPaused(paused);
+}
+
 void TACSOutput::SetBusy(bool busy) {
     FBusy = busy;
     if (!busy) WakeMainThread();

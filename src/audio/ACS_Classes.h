@@ -40,6 +40,10 @@ public:
     virtual int ReadData(void* buffer, int bufferSize) = 0;
     // Forces the source closed whatever its state; may run on a worker thread.
     virtual void ResetInput();
+    // The sink reading this open source parks for a pause (true) or goes on (false); called on the
+    // sink's worker between two reads. A source that captures on its own stops taking audio in
+    // meanwhile, so that a pause is not recorded.
+    virtual void SetReaderPaused(bool) {}
     virtual void OpenInput() = 0;
     virtual void CloseInput() = 0;
 
@@ -116,6 +120,8 @@ protected:
     void ShutdownWorker();
     // ReadData on the input under InputLock.
     int ReadInputLocked(void* buffer, int bufferSize);
+    // SetReaderPaused on the input under InputLock.
+    void PauseInputLocked(bool paused);
 
     std::atomic<bool> FCanOutput{false};
     std::atomic<bool> FBusy{false};

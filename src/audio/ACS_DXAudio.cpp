@@ -92,6 +92,7 @@ void TDXAudioIn::OpenInput() {
     BufEnd = 0;
     BufStart = 1;
     FPosition = 0;
+    FLostBytes = 0;
     FBusy = true;
     FSize = FBytesToRead;
     try {
@@ -120,6 +121,13 @@ void TDXAudioIn::RefillCaptureBlock() {
     if (Dsw().DSW_ReadBlock) Dsw().DSW_ReadBlock(&WrapperContext, CaptureBlock.data(), ready);
     BufEnd = ready;
     NoteLevel(CaptureBlock.data(), ready);
+    TakeLostBytes();
+}
+
+void TDXAudioIn::TakeLostBytes() {
+    int64_t dropped = 0;
+    if (Dsw().DSW_QueryInputDropped && Dsw().DSW_QueryInputDropped(&WrapperContext, &dropped) == 0)
+        FLostBytes = dropped;
 }
 
 int TDXAudioIn::ReadData(void* buffer, int bufferSize) {
@@ -137,8 +145,14 @@ int TDXAudioIn::ReadData(void* buffer, int bufferSize) {
     return n;
 }
 
+void TDXAudioIn::SetReaderPaused(bool paused) {
+    const auto cork = paused ? Dsw().DSW_StopInput : Dsw().DSW_StartInput;
+    if (Busy() && cork) cork(&WrapperContext);
+}
+
 void TDXAudioIn::CloseInput() {
     if (Dsw().DSW_StopInput) Dsw().DSW_StopInput(&WrapperContext);
+    TakeLostBytes();
     CloseDevice();
     ClearLevel();
     FBusy = false;

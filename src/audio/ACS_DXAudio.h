@@ -35,6 +35,8 @@ public:
     int ReadData(void* buffer, int bufferSize) override;
     void OpenInput() override;
     void CloseInput() override;
+    // Stops the capture while paused; what it took in before is still handed out.
+    void SetReaderPaused(bool paused) override;
 
     static constexpr int kCaptureBlockSize = 262144;
 
@@ -43,6 +45,7 @@ private:
     void OpenDevice();
     void CloseDevice();
     void RefillCaptureBlock();
+    void TakeLostBytes();
 
     DSW_Context WrapperContext{};
     DSW_DeviceList DeviceList{};

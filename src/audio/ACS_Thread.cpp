@@ -76,6 +76,17 @@ void TACSThread::WaitWhileSuspended() {
     FWake.wait(lock, [this] { return !FSuspended || EndRequested.load(); });
 }
 
+void TACSThread::ParkWhileSuspended() {
+    {
+        std::lock_guard lock(FStateMutex);
+        if (!FSuspended || EndRequested.load()) return;
+    }
+    const bool inRun = Sink->FBusy.load();
+    if (inRun) Sink->PauseInputLocked(true);
+    WaitWhileSuspended();
+    if (inRun) Sink->PauseInputLocked(false);
+}
+
 void TACSThread::SuspendAfterRun(uint64_t runNumber) {
     std::unique_lock lock(FStateMutex);
     if (FRunNumber != runNumber) return;
@@ -86,7 +97,7 @@ void TACSThread::Execute() {
     FThreadId = static_cast<int>(syscall(SYS_gettid));
     ApplyPriority();
     while (!EndRequested.load()) {
-        WaitWhileSuspended();
+        ParkWhileSuspended();
         if (EndRequested.load()) break;
         std::lock_guard cycle(CycleLock);
         const int delay = Delay.load();
@@ -107,7 +118,7 @@ void TACSThread::Execute() {
             const bool more = Sink->OutputChunk(abort);
             // A thread suspended from outside stops where it is: a Pause that arrived during
             // the chunk parks the worker before it looks at a Stop.
-            WaitWhileSuspended();
+            ParkWhileSuspended();
             if (StopRequested.load() || !more) {
                 StopRequested = false;
                 // Only a run whose data came to its end is whole.

@@ -35,6 +35,8 @@ public:
 private:
     void Execute();
     void WaitWhileSuspended();
+    // WaitWhileSuspended, telling the source of a run in progress that its reader is paused.
+    void ParkWhileSuspended();
     // Suspends at the end of a run unless another run began since `runNumber`.
     void SuspendAfterRun(uint64_t runNumber);
     void ApplyPriority();

@@ -35,6 +35,7 @@ void RovaxWrapperFunctions::Bind(LibraryBinding& b, RovaxWrapperFunctions& f) {
     b.Bind(f.DSW_ReadBlock, "DSW_ReadBlock", false);
     b.Bind(f.DSW_QueryInputFilled, "DSW_QueryInputFilled", false);
     b.Bind(f.DSW_WaitInputFilled, "DSW_WaitInputFilled", false);
+    b.Bind(f.DSW_QueryInputDropped, "DSW_QueryInputDropped", false);
 }
 
 bool RovaxWrapperLibrary::Load() {

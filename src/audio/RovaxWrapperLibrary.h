@@ -29,6 +29,7 @@ struct RovaxWrapperFunctions {
     decltype(&::DSW_ReadBlock) DSW_ReadBlock = nullptr;
     decltype(&::DSW_QueryInputFilled) DSW_QueryInputFilled = nullptr;
     decltype(&::DSW_WaitInputFilled) DSW_WaitInputFilled = nullptr;
+    decltype(&::DSW_QueryInputDropped) DSW_QueryInputDropped = nullptr;
 };
 
 class RovaxWrapperLibrary {

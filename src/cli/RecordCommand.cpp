@@ -14,6 +14,7 @@
 #include "audio/ACS_Flac.h"
 #include "audio/ACS_Opus.h"
 #include "audio/ACS_Wave.h"
+#include "audio/CaptureLossNotice.h"
 #include "audio/Mp3BitRates.h"
 #include "audio/OutputFormat.h"
 #include "audio/RecordSession.h"
@@ -170,6 +171,7 @@ int Record(const std::vector<std::string>& args) {
                            options.track, options.bitrate, options.quality, options.flacLevel, options.opusKbps}))
             PumpUntilNotified([&] { return !session.Running(); });
     }
+    if (const std::string lost = CaptureLossNotice(source); !lost.empty()) std::fprintf(stderr, "%s\n", lost.c_str());
     if (const auto* wave = dynamic_cast<const TWaveOut*>(sink))
         if (const std::string notice = wave->ContinuationNotice(); !notice.empty())
             std::fprintf(stderr, "%s\n", notice.c_str());

@@ -84,15 +84,37 @@ std::string ProbeStream(const std::string& soundFile) {
     return result.exitCode == 0 ? text : "ffprobe failed: " + result.err;
 }
 
-double ToneFrequency(const std::string& pcm, int sampleRate) {
+namespace {
+
+struct LoudPart {
     std::vector<int16_t> left;
+    size_t first = 0;
+    size_t last = 0;  // past the last loud sample
+};
+
+LoudPart LoudPartOf(const std::string& pcm) {
+    LoudPart part;
     for (size_t i = 0; i + 3 < pcm.size(); i += 4)
-        left.push_back(
+        part.left.push_back(
             static_cast<int16_t>(static_cast<uint8_t>(pcm[i]) | (static_cast<uint8_t>(pcm[i + 1]) << 8)));
     constexpr int kLoud = 1000;
-    size_t first = 0, last = left.size();
-    while (first < last && std::abs(left[first]) < kLoud) ++first;
-    while (last > first && std::abs(left[last - 1]) < kLoud) --last;
+    part.last = part.left.size();
+    while (part.first < part.last && std::abs(part.left[part.first]) < kLoud) ++part.first;
+    while (part.last > part.first && std::abs(part.left[part.last - 1]) < kLoud) --part.last;
+    return part;
+}
+
+}  // namespace
+
+double LoudSeconds(const std::string& pcm, int sampleRate) {
+    const LoudPart part = LoudPartOf(pcm);
+    return static_cast<double>(part.last - part.first) / sampleRate;
+}
+
+double ToneFrequency(const std::string& pcm, int sampleRate) {
+    const LoudPart part = LoudPartOf(pcm);
+    const std::vector<int16_t>& left = part.left;
+    const size_t first = part.first, last = part.last;
     size_t firstCrossing = 0, lastCrossing = 0;
     int crossings = 0;
     for (size_t i = first + 1; i < last; ++i) {

@@ -55,4 +55,7 @@ std::string ProbeStream(const std::string& soundFile);
 // counted over the part that is not silent.
 double ToneFrequency(const std::string& pcm, int sampleRate);
 
+// Seconds from the first to the last loud sample of 16-bit stereo PCM (left channel).
+double LoudSeconds(const std::string& pcm, int sampleRate);
+
 }  // namespace rova::test

@@ -1,11 +1,20 @@
 // Capture through librovaxwrapper.so from a private PulseAudio daemon: a tone played into its
 // null sink is recorded from the sink's monitor.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "audio/ACS_DXAudio.h"
 #include "audio/ACS_Misc.h"
+#include "audio/ACS_Vorbis.h"
+#include "audio/CaptureLossNotice.h"
 #include "audio/ACS_Wave.h"
 #include "audio/RovaxWrapperLibrary.h"
 #include "capture/CaptureTestSupport.h"
@@ -76,6 +85,67 @@ TEST_F(DXCapture, MonitorRecordingCarriesThePlayedTone) {
     const std::string pcm = DecodeToPcm(sink->FileName());
     EXPECT_GE(pcm.size(), 176400u * 2);
     EXPECT_NEAR(ToneFrequency(pcm, 44100), 880.0, 880.0 * 0.02);
+}
+
+// The file is a pipe that holds a page at most and that the test stops reading for four
+// seconds while the tone plays: the sink's writes block, capture goes on, and afterwards the
+// recording holds all of the tone.
+TEST_F(DXCapture, AWriterThatStallsForSecondsLosesNothing) {
+    ASSERT_TRUE(HaveTool("sox"));
+    constexpr double kToneSeconds = 4.0;
+    const std::string tone = output.File("tone.wav");
+    ASSERT_EQ(RunCommand({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", tone, "synth",
+                          std::to_string(kToneSeconds), "sine", "880", "vol", "0.5"})
+                  .exitCode,
+              0);
+    const std::string pipe = output.File("take.ogg");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int reading = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reading, 0);
+    ASSERT_GT(fcntl(reading, F_SETPIPE_SZ, 4096), 0);
+    auto* vorbis = new TVorbisOut(&owner);
+    vorbis->SetInput(source);
+    vorbis->SetFileName(pipe);
+    UseStereo44100();
+    source->SetDeviceNumber(MonitorDevice());
+    source->SetRecTime(8);  // the tone starts within the first seconds
+    vorbis->Run();
+    ASSERT_NE(vorbis->Status(), ssIdle);
+    // The sink holds the pipe open from here on: the end of the data is its end of the run.
+    fcntl(reading, F_SETFL, 0);
+    std::atomic<bool> playing{false};
+    std::string encoded;
+    std::thread reader([&] {
+        bool stalled = false;
+        char block[4096];
+        for (;;) {
+            if (playing.load() && !stalled) {
+                stalled = true;
+                std::this_thread::sleep_for(std::chrono::seconds(4));
+            }
+            const ssize_t got = read(reading, block, sizeof block);
+            if (got > 0)
+                encoded.append(block, static_cast<size_t>(got));
+            else if (got == 0 || errno != EINTR)
+                break;
+        }
+    });
+    const bool capturing = PumpUntil([&] { return source->Position() > 0; }, 15000);
+    std::unique_ptr<ChildProcess> player;
+    if (capturing) player = pulse.Play(tone);
+    playing = true;
+    const bool ended = PumpUntilNotified([&] { return vorbis->Status() == ssIdle; }, 60000);
+    if (!ended) vorbis->Stop();
+    reader.join();
+    close(reading);
+    ASSERT_TRUE(capturing);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(player->Wait(10000), 0);
+    EXPECT_EQ(source->LostBytes(), 0);
+    EXPECT_EQ(CaptureLossNotice(source), "");
+    const std::string copy = output.File("copy.ogg");
+    WriteFileBytes(copy, encoded);
+    EXPECT_NEAR(LoudSeconds(DecodeToPcm(copy), 44100), kToneSeconds, 0.1);
 }
 
 TEST_F(DXCapture, RecTimeTurnsIntoBytesWithTheFormatInForce) {

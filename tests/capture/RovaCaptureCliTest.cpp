@@ -1,12 +1,16 @@
 // `rova devices` and `rova record` as a user runs them, against file-backed ALSA devices and a
 // private PulseAudio daemon; the files are checked with ffprobe and ffmpeg.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QProcess>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "capture/CaptureTestSupport.h"
 #include "platform/MainThread.h"
@@ -269,6 +273,48 @@ TEST_F(RovaCaptureCli, AKilledRecordingPlaysUpToWhereItWasCut) {
         EXPECT_GT(playing, recorded / 2);
         EXPECT_LT(playing, recorded + 2.5);
     }
+}
+
+// A file that takes nothing for longer than the capture can keep (a pipe that nobody reads):
+// the audio that did not fit is lost, and the recording, ended properly, says so.
+TEST_F(RovaCaptureCli, AudioLostToAStalledWriterIsToldInGerman) {
+    PulseFixture pulse;
+    ASSERT_TRUE(pulse.Started()) << pulse.Log();
+    // Noise, so that the encoder fills the pipe at once (silence would take it many seconds).
+    const std::string noise = output.File("noise.wav");
+    ASSERT_EQ(RunCommand({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", noise, "synth", "40", "pinknoise",
+                          "vol", "0.5"})
+                  .exitCode,
+              0);
+    const auto player = pulse.Play(noise);
+    const std::string pipe = output.File("take.ogg");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int reading = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reading, 0);
+    ASSERT_GT(fcntl(reading, F_SETPIPE_SZ, 4096), 0);
+    const std::string log = output.File("rova.log");
+    ChildProcess rova({Rova(), "record", "--kind", "ds", "--out", pipe}, {}, log);
+    // True once rova has closed the pipe; what it wrote is taken along.
+    std::string encoded;
+    const auto drained = [&] {
+        char block[4096];
+        ssize_t got;
+        while ((got = read(reading, block, sizeof block)) > 0) encoded.append(block, static_cast<size_t>(got));
+        return got == 0 && !encoded.empty();
+    };
+    ASSERT_TRUE(rova::PumpUntil([&] { return drained() || !encoded.empty(); }, 15000));
+    std::this_thread::sleep_for(std::chrono::seconds(25));  // beyond the twenty seconds kept
+    kill(rova.Pid(), SIGINT);
+    EXPECT_TRUE(rova::PumpUntil(drained, 30000));
+    close(reading);
+    const int status = rova.Wait(15000);
+    const std::string told = ReadFileBytes(log);
+    EXPECT_EQ(status, 0) << told;
+    EXPECT_NE(told.find("Achtung: In der Aufnahme fehlen "), std::string::npos) << told;
+    EXPECT_NE(told.find(" Sekunden, weil der Rechner mit dem Speichern nicht nachkam.\n"), std::string::npos) << told;
+    const std::string copy = output.File("copy.ogg");
+    WriteFileBytes(copy, encoded);
+    EXPECT_EQ(RunCommand({"ffmpeg", "-v", "error", "-i", copy, "-f", "null", "-"}).err, "");
 }
 
 // A folder that takes no file: the new formats say so in one German line, as the others do, and

@@ -30,11 +30,12 @@ class _Waiter:
             cls.wake()
 
 
-def wait_for(condition, what, timeout=DEADLINE, folders=(), processes=(), bus=True):
+def wait_for(condition, what, timeout=DEADLINE, folders=(), processes=(), bus=True, stacks=True):
     """Returns the first true value of `condition()`. It is looked at again whenever an event
     arrives on the accessibility bus (unless `bus` is false: before the bus is there), whenever
     something changes in one of `folders` and when one of `processes` ends; fails once `timeout`
-    seconds have passed."""
+    seconds have passed, showing first (unless `stacks` is false) where the programs under test
+    stand."""
     value = condition()
     if value:
         return value
@@ -94,7 +95,34 @@ def wait_for(condition, what, timeout=DEADLINE, folders=(), processes=(), bus=Tr
         raise outcome["error"]
     if outcome.get("value"):
         return outcome["value"]
+    if stacks:
+        print_program_stacks("timed out waiting for " + what)
     raise WaitTimedOut("timed out waiting for " + what)
+
+
+def print_program_stacks(why):
+    """Prints the stacks of all threads of the programs under test that still run (the processes
+    named rova* that this script started, directly or not), through gdb where it is installed: what
+    a window that stopped answering was doing."""
+    if shutil.which("gdb") is None:
+        return
+    children = {}
+    for entry in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/stat" % entry) as stat:
+                parent = stat.read().rsplit(")", 1)[1].split()[1]
+            with open("/proc/%s/comm" % entry) as comm:
+                children.setdefault(parent, []).append((entry, comm.read().strip()))
+        except (OSError, IndexError):
+            continue
+    pending = [str(os.getpid())]
+    while pending:
+        for pid, name in children.get(pending.pop(), []):
+            pending.append(pid)
+            if name.startswith("rova"):
+                threads = subprocess.run(["gdb", "-p", pid, "-batch", "-ex", "thread apply all bt"],
+                                         capture_output=True, text=True, timeout=DEADLINE).stdout
+                print("%s; the threads of %s (%s):\n%s" % (why, name, pid, threads), flush=True)
 
 
 class WaitTimedOut(AssertionError):
@@ -107,7 +135,7 @@ def hold_for(seconds, steady, what, folders=()):
     arrives on the accessibility bus or something changes in one of `folders`; fails as soon as it
     turns false."""
     try:
-        wait_for(lambda: not steady(), what, timeout=seconds, folders=folders)
+        wait_for(lambda: not steady(), what, timeout=seconds, folders=folders, stacks=False)
     except WaitTimedOut:
         return
     raise AssertionError("did not hold: " + what)

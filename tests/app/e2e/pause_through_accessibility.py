@@ -22,9 +22,9 @@ PAUSE_SECONDS = 12.0
 WAV_HEADER_BYTES = 44
 # Each kind, its device, and how many seconds the file may hold beyond the stopwatch: what the
 # source had taken in for itself when the pause began comes after it (WAV: the four buffers at the
-# device, 0.37 s; DS: its 262144-byte capture ring, 1.49 s), and half a second for timing.
+# device, 0.37 s; DS: nothing, its capture stops while paused), and half a second for timing.
 KINDS = (("WAV", "Standard (PulseAudio)", 1.0),
-         ("DS", "Primärer Soundaufnahmetreiber", 2.0))
+         ("DS", "Primärer Soundaufnahmetreiber", 0.5))
 
 
 def find_stopwatch(node, depth=0):
