@@ -3,13 +3,15 @@
 #include <alsa/asoundlib.h>
 
 #include <memory>
+#include <optional>
 
 #include "BassApi.h"
+#include "CaptureDeviceList.h"
 #include "Channels.h"
 #include "InputLines.h"
 #include "LevelChannel.h"
 #include "ServerLines.h"
-#include "capturedevices/CaptureDevices.h"
+#include "capturedevices/ServerRoute.h"
 
 namespace rova::basslib {
 
@@ -56,9 +58,9 @@ extern "C" {
 BOOL BASS_RecordInit(int device) {
     using namespace rova::basslib;
     if (chosen) return RovaBass_Fail(BASS_ERROR_ALREADY);
-    const auto devices = capturedevices::ListCaptureDevices();
-    if (device < 0 || device >= static_cast<int>(devices.size())) return RovaBass_Fail(BASS_ERROR_DEVICE);
-    const std::string& pcmName = devices[static_cast<size_t>(device)].pcm;
+    const std::optional<std::string> devicePcm = CapturePcm(device);
+    if (!devicePcm) return RovaBass_Fail(BASS_ERROR_DEVICE);
+    const std::string& pcmName = *devicePcm;
     // Opened only to prove the device answers and to find its card; the level channel opens it again.
     snd_pcm_t* pcm = nullptr;
     if (snd_pcm_open(&pcm, pcmName.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0)

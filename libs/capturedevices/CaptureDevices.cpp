@@ -78,31 +78,6 @@ std::string CaptureCardDevice(int card, int device) {
     return name;
 }
 
-// A PCM's definition in ALSA's configuration: its plugin type ("pulse", "hw", "file") and the
-// "device" it names (a sound server's source, empty for most).
-struct PcmDefinition {
-    std::string type;
-    std::string device;
-};
-
-PcmDefinition DefinitionOf(const std::string& pcm) {
-    PcmDefinition found;
-    if (snd_config_update() < 0 || !snd_config) return found;
-    snd_config_t* definition = nullptr;
-    if (snd_config_search_definition(snd_config, "pcm", pcm.c_str(), &definition) < 0) return found;
-    const auto text = [definition](const char* key) {
-        snd_config_t* node = nullptr;
-        const char* value = nullptr;
-        if (snd_config_search(definition, key, &node) < 0 || snd_config_get_string(node, &value) < 0 || !value)
-            return std::string();
-        return std::string(value);
-    };
-    found.type = text("type");
-    found.device = text("device");
-    snd_config_delete(definition);
-    return found;
-}
-
 bool IsConverter(snd_pcm_type_t type) {
     switch (type) {
         case SND_PCM_TYPE_PLUG:
@@ -155,16 +130,24 @@ bool Examine(Candidate& candidate) {
     return true;
 }
 
-std::vector<Candidate> Candidates() {
+// The system's PCMs as they are now, from one walk through ALSA's hints.
+struct Listing {
+    std::vector<CaptureDevice> devices;
+    int playback = 0;  // hints that can play
+};
+
+Listing Scan() {
     std::vector<Candidate> candidates;
+    int playback = 0;
     ForEachPcm([&](const std::string& pcm, const std::string& direction, void* hint) {
+        if (direction != "Input") ++playback;
         if (direction == "Output") return;
         Candidate candidate;
         candidate.pcm = pcm;
         candidate.description = DisplayName(pcm, TakeHint(hint, "DESC"));
         if (Examine(candidate)) candidates.push_back(std::move(candidate));
     });
-    return candidates;
+    return {ChooseCaptureDevices(candidates), playback};
 }
 
 const char* ServerName(SoundServer server) {
@@ -188,13 +171,6 @@ int Preference(const std::string& pcm) {
 }
 
 }  // namespace
-
-ServerRoute RouteOf(const std::string& pcm) {
-    const PcmDefinition definition = DefinitionOf(pcm);
-    if (definition.type == "pulse") return {SoundServer::PulseAudio, definition.device};
-    if (definition.type == "pipewire") return {SoundServer::PipeWire, {}};
-    return {};
-}
 
 std::vector<CaptureDevice> ChooseCaptureDevices(const std::vector<Candidate>& candidates) {
     std::vector<CaptureDevice> devices;
@@ -232,12 +208,23 @@ namespace {
 struct HeldList {
     std::mutex lock;
     int holds = 0;
-    std::optional<std::vector<CaptureDevice>> devices;
+    std::optional<Listing> listing;
 };
 
 HeldList& Held() {
     static HeldList held;
     return held;
+}
+
+Listing CurrentListing() {
+    HeldList& held = Held();
+    std::unique_lock guard(held.lock);
+    if (held.holds == 0) {
+        guard.unlock();
+        return Scan();
+    }
+    if (!held.listing) held.listing = Scan();
+    return *held.listing;
 }
 
 }  // namespace
@@ -251,27 +238,16 @@ void HoldDeviceList() {
 void ReleaseDeviceList() {
     HeldList& held = Held();
     const std::lock_guard guard(held.lock);
-    if (held.holds > 0 && --held.holds == 0) held.devices.reset();
+    if (held.holds > 0 && --held.holds == 0) held.listing.reset();
 }
 
 std::vector<CaptureDevice> ListCaptureDevices() {
-    HeldList& held = Held();
-    std::unique_lock guard(held.lock);
-    if (held.holds == 0) {
-        guard.unlock();
-        return ChooseCaptureDevices(Candidates());
-    }
-    if (!held.devices) held.devices = ChooseCaptureDevices(Candidates());
-    return *held.devices;
+    return CurrentListing().devices;
 }
 
 DeviceCounts CountDevices() {
-    DeviceCounts counts;
-    counts.capture = static_cast<int>(ListCaptureDevices().size());
-    ForEachPcm([&](const std::string&, const std::string& direction, void*) {
-        if (direction != "Input") ++counts.playback;
-    });
-    return counts;
+    const Listing listing = CurrentListing();
+    return {static_cast<int>(listing.devices.size()), listing.playback};
 }
 
 }  // namespace capturedevices
