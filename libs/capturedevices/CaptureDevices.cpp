@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "capturedevices/QuietAlsa.h"
+#include "pulseclient/PulseConnection.h"
 
 namespace capturedevices {
 
@@ -69,7 +70,8 @@ std::string CaptureCardDevice(int card, int device) {
     std::string name;
     if (snd_ctl_pcm_info(ctl, info) >= 0) {
         char* cardName = nullptr;
-        name = snd_card_get_name(card, &cardName) >= 0 && cardName ? cardName : "Karte " + std::to_string(card);
+        name =
+            snd_card_get_name(card, &cardName) >= 0 && cardName ? cardName : "Karte " + std::to_string(card);
         std::free(cardName);
         name += ": ";
         name += snd_pcm_info_get_name(info);
@@ -97,9 +99,22 @@ bool IsConverter(snd_pcm_type_t type) {
     }
 }
 
+// Whether the PulseAudio server answers, asked once for a listing: every client PCM of it would
+// open a connection of its own to find out, which is all opening such a PCM does.
+class ServerCheck {
+public:
+    bool Answers() {
+        if (!FAnswers) FAnswers = pulseclient::PulseConnection().Connect();
+        return *FAnswers;
+    }
+
+private:
+    std::optional<bool> FAnswers;
+};
+
 // A hint as a candidate: a card's device by its name's arguments (whether it can capture the card
 // says, also while another program holds it); any other PCM has to open for capture.
-bool Examine(Candidate& candidate) {
+bool Examine(Candidate& candidate, ServerCheck& server) {
     if (const std::string card = Argument(candidate.pcm, "CARD"); !card.empty()) {
         candidate.card = snd_card_get_index(card.c_str());
         const std::string device = Argument(candidate.pcm, "DEV");
@@ -112,10 +127,13 @@ bool Examine(Candidate& candidate) {
     // Clients of servers that hardly run anywhere now: trying them only fills the terminal with
     // their own complaints (libjack prints them, ALSA's handler does not catch them).
     if (definition.type == "jack" || definition.type == "oss") return false;
+    candidate.server = RouteFrom(definition).server;
+    if (candidate.server == SoundServer::PulseAudio) return server.Answers();
     snd_pcm_t* pcm = nullptr;
     {
         const QuietAlsa quiet;
-        if (snd_pcm_open(&pcm, candidate.pcm.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0) return false;
+        if (snd_pcm_open(&pcm, candidate.pcm.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0)
+            return false;
     }
     candidate.converter = IsConverter(snd_pcm_type(pcm));
     snd_pcm_info_t* info = nullptr;
@@ -126,7 +144,6 @@ bool Examine(Candidate& candidate) {
         candidate.cardDevice = CaptureCardDevice(candidate.card, candidate.device);
     }
     snd_pcm_close(pcm);
-    candidate.server = RouteOf(candidate.pcm).server;
     return true;
 }
 
@@ -139,13 +156,14 @@ struct Listing {
 Listing Scan() {
     std::vector<Candidate> candidates;
     int playback = 0;
+    ServerCheck server;
     ForEachPcm([&](const std::string& pcm, const std::string& direction, void* hint) {
         if (direction != "Input") ++playback;
         if (direction == "Output") return;
         Candidate candidate;
         candidate.pcm = pcm;
         candidate.description = DisplayName(pcm, TakeHint(hint, "DESC"));
-        if (Examine(candidate)) candidates.push_back(std::move(candidate));
+        if (Examine(candidate, server)) candidates.push_back(std::move(candidate));
     });
     return {ChooseCaptureDevices(candidates), playback};
 }
@@ -155,7 +173,8 @@ const char* ServerName(SoundServer server) {
 }
 
 std::string DefaultName(const Candidate& candidate) {
-    if (candidate.server != SoundServer::None) return std::string("Standard (") + ServerName(candidate.server) + ")";
+    if (candidate.server != SoundServer::None)
+        return std::string("Standard (") + ServerName(candidate.server) + ")";
     if (!candidate.cardDevice.empty()) return "Standard (" + candidate.cardDevice + ")";
     return "Standard";
 }

@@ -24,7 +24,10 @@ PcmDefinition DefinitionOf(const std::string& pcm) {
 }
 
 ServerRoute RouteOf(const std::string& pcm) {
-    const PcmDefinition definition = DefinitionOf(pcm);
+    return RouteFrom(DefinitionOf(pcm));
+}
+
+ServerRoute RouteFrom(const PcmDefinition& definition) {
     if (definition.type == "pulse") return {SoundServer::PulseAudio, definition.device};
     if (definition.type == "pipewire") return {SoundServer::PipeWire, {}};
     return {};

@@ -22,5 +22,6 @@ struct ServerRoute {
     std::string source;
 };
 ServerRoute RouteOf(const std::string& pcm);
+ServerRoute RouteFrom(const PcmDefinition& definition);
 
 }  // namespace capturedevices
