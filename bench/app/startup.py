@@ -23,7 +23,6 @@ import measure  # noqa: E402
 
 ROUNDS = 7
 SECONDS = 3
-TICKS = os.sysconf("SC_CLK_TCK")
 
 
 def own_runtime_folder(env, work):
@@ -32,20 +31,25 @@ def own_runtime_folder(env, work):
 
 
 def first_seconds(command, env):
-    """(CPU seconds, resident KiB) of a program SECONDS seconds after its start."""
+    """(CPU seconds, resident KiB) of a program SECONDS seconds after its start. The CPU comes from
+    the kernel's account of the killed process (to the microsecond, threads that have ended
+    included); /proc's clock ticks would be too coarse beside the minimal window's few ticks. A kill
+    leaves no shutdown work in the figure and no settings written for the next round."""
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         time.sleep(SECONDS)
         if process.poll() is not None:
             raise SystemExit(f"{command[0]} ended during start-up")
-        with open(f"/proc/{process.pid}/stat") as stat:
-            fields = stat.read().rsplit(")", 1)[1].split()
         with open(f"/proc/{process.pid}/status") as status:
             resident = next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
-        return (int(fields[11]) + int(fields[12])) / TICKS, resident
+        process.kill()
+        _, status, usage = os.wait4(process.pid, 0)
+        process.returncode = os.waitstatus_to_exitcode(status)
+        return usage.ru_utime + usage.ru_stime, resident
     finally:
-        process.terminate()
-        process.wait()
+        if process.returncode is None:
+            process.kill()
+            process.wait()
 
 
 class PrivateDisplay:
