@@ -70,8 +70,7 @@ std::string CaptureCardDevice(int card, int device) {
     std::string name;
     if (snd_ctl_pcm_info(ctl, info) >= 0) {
         char* cardName = nullptr;
-        name =
-            snd_card_get_name(card, &cardName) >= 0 && cardName ? cardName : "Karte " + std::to_string(card);
+        name = snd_card_get_name(card, &cardName) >= 0 && cardName ? cardName : "Karte " + std::to_string(card);
         std::free(cardName);
         name += ": ";
         name += snd_pcm_info_get_name(info);
@@ -132,8 +131,7 @@ bool Examine(Candidate& candidate, ServerCheck& server) {
     snd_pcm_t* pcm = nullptr;
     {
         const QuietAlsa quiet;
-        if (snd_pcm_open(&pcm, candidate.pcm.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0)
-            return false;
+        if (snd_pcm_open(&pcm, candidate.pcm.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0) return false;
     }
     candidate.converter = IsConverter(snd_pcm_type(pcm));
     snd_pcm_info_t* info = nullptr;

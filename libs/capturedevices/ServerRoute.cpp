@@ -12,8 +12,7 @@ PcmDefinition DefinitionOf(const std::string& pcm) {
     const auto text = [definition](const char* key) {
         snd_config_t* node = nullptr;
         const char* value = nullptr;
-        if (snd_config_search(definition, key, &node) < 0 || snd_config_get_string(node, &value) < 0 ||
-            !value)
+        if (snd_config_search(definition, key, &node) < 0 || snd_config_get_string(node, &value) < 0 || !value)
             return std::string();
         return std::string(value);
     };
