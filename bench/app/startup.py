@@ -4,7 +4,9 @@ a private PulseAudio server as on a desktop, taking turns for ROUNDS rounds: the
 its first SECONDS seconds (goal: at most 2 times the minimal window's) and its resident memory
 then. Then both on a private X server (Xvfb): the wall time from the start until the program's
 first window is mapped (goal: at most 1.3 times the minimal window's), as an X client watching
-the root window sees it. Prints the medians and the ratios.
+the root window sees it. Each start gets a runtime folder (XDG_RUNTIME_DIR) of its own: the
+window's one-instance lock lies there, so a window left over from elsewhere cannot turn the start
+into a hand-over to it. Prints the medians and the ratios.
 
 Usage: bench/app/startup.py [BUILD_DIR]   (default: build)
 """
@@ -21,24 +23,33 @@ import measure  # noqa: E402
 
 ROUNDS = 7
 SECONDS = 3
-TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def own_runtime_folder(env, work):
+    """`env` with a fresh, private XDG_RUNTIME_DIR inside `work`."""
+    return dict(env, XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix="runtime-", dir=work))
 
 
 def first_seconds(command, env):
-    """(CPU seconds, resident KiB) of a program SECONDS seconds after its start."""
+    """(CPU seconds, resident KiB) of a program SECONDS seconds after its start. The CPU comes from
+    the kernel's account of the killed process (to the microsecond, threads that have ended
+    included); /proc's clock ticks would be too coarse beside the minimal window's few ticks. A kill
+    leaves no shutdown work in the figure and no settings written for the next round."""
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         time.sleep(SECONDS)
         if process.poll() is not None:
             raise SystemExit(f"{command[0]} ended during start-up")
-        with open(f"/proc/{process.pid}/stat") as stat:
-            fields = stat.read().rsplit(")", 1)[1].split()
         with open(f"/proc/{process.pid}/status") as status:
             resident = next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
-        return (int(fields[11]) + int(fields[12])) / TICKS, resident
+        process.kill()
+        _, status, usage = os.wait4(process.pid, 0)
+        process.returncode = os.waitstatus_to_exitcode(status)
+        return usage.ru_utime + usage.ru_stime, resident
     finally:
-        process.terminate()
-        process.wait()
+        if process.returncode is None:
+            process.kill()
+            process.wait()
 
 
 class PrivateDisplay:
@@ -108,13 +119,13 @@ def main():
             runs = {name: [] for name in commands}
             for _ in range(ROUNDS):
                 for name, command in commands.items():
-                    runs[name].append(first_seconds(command, env))
+                    runs[name].append(first_seconds(command, own_runtime_folder(env, work)))
             display = PrivateDisplay()
             try:
                 mapped = {name: [] for name in commands}
                 for _ in range(ROUNDS):
                     for name, command in commands.items():
-                        mapped[name].append(display.seconds_until_mapped(command, env))
+                        mapped[name].append(display.seconds_until_mapped(command, own_runtime_folder(env, work)))
             finally:
                 display.close()
         finally:

@@ -3,13 +3,15 @@
 #include <alsa/asoundlib.h>
 
 #include <memory>
+#include <optional>
 
 #include "BassApi.h"
+#include "CaptureDeviceList.h"
 #include "Channels.h"
 #include "InputLines.h"
 #include "LevelChannel.h"
 #include "ServerLines.h"
-#include "capturedevices/CaptureDevices.h"
+#include "capturedevices/ServerRoute.h"
 
 namespace rova::basslib {
 
@@ -29,9 +31,20 @@ int CardOf(snd_pcm_t* pcm) {
     return snd_pcm_info_get_card(info);
 }
 
-// What the device's driver offers as lines: the sound server's source, the card's mixer, or none.
-std::unique_ptr<RecordLines> LinesOf(const std::string& pcmName, int card) {
-    if (const auto route = capturedevices::RouteOf(pcmName); route.server != capturedevices::SoundServer::None) {
+// What the device's driver offers as lines (the sound server's source, the card's mixer, or none);
+// null when the device does not answer.
+std::unique_ptr<RecordLines> OpenLines(const std::string& pcmName) {
+    const capturedevices::ServerRoute route = capturedevices::RouteOf(pcmName);
+    // PulseAudio's plugin PCM is a client of the server and nothing else: the device answers when
+    // the server does, which reading the source's lines asks anyway.
+    if (route.server == capturedevices::SoundServer::PulseAudio) return ServerLines::Open(route.source);
+    // Opened only to prove the device answers and to find its card; the level channel opens it again.
+    snd_pcm_t* pcm = nullptr;
+    if (snd_pcm_open(&pcm, pcmName.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0) return nullptr;
+    const int card = CardOf(pcm);
+    snd_pcm_close(pcm);
+    if (route.server != capturedevices::SoundServer::None) {
+        // PipeWire's own plugin answers also where no server speaks PulseAudio's protocol.
         if (auto lines = ServerLines::Open(route.source)) return lines;
     } else if (card >= 0) {
         return std::make_unique<InputLines>(card);
@@ -56,18 +69,13 @@ extern "C" {
 BOOL BASS_RecordInit(int device) {
     using namespace rova::basslib;
     if (chosen) return RovaBass_Fail(BASS_ERROR_ALREADY);
-    const auto devices = capturedevices::ListCaptureDevices();
-    if (device < 0 || device >= static_cast<int>(devices.size())) return RovaBass_Fail(BASS_ERROR_DEVICE);
-    const std::string& pcmName = devices[static_cast<size_t>(device)].pcm;
-    // Opened only to prove the device answers and to find its card; the level channel opens it again.
-    snd_pcm_t* pcm = nullptr;
-    if (snd_pcm_open(&pcm, pcmName.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0)
-        return RovaBass_Fail(BASS_ERROR_DRIVER);
-    const int card = CardOf(pcm);
-    snd_pcm_close(pcm);
+    const std::optional<std::string> devicePcm = CapturePcm(device);
+    if (!devicePcm) return RovaBass_Fail(BASS_ERROR_DEVICE);
+    std::unique_ptr<RecordLines> lines = OpenLines(*devicePcm);
+    if (!lines) return RovaBass_Fail(BASS_ERROR_DRIVER);
     chosen = std::make_unique<ChosenDevice>();
-    chosen->pcm = pcmName;
-    chosen->lines = LinesOf(pcmName, card);
+    chosen->pcm = *devicePcm;
+    chosen->lines = std::move(lines);
     RovaBass_Succeed();
     return 1;
 }

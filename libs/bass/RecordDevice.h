@@ -1,5 +1,5 @@
 #pragma once
-// The recording device chosen by BASS_RecordInit (a number in the shared capture device list).
+// The recording device chosen by BASS_RecordInit (a number in the program's capture device list).
 // Main thread only.
 #include <string>
 

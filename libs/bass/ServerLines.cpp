@@ -4,11 +4,11 @@
 
 namespace rova::basslib {
 
-std::unique_ptr<ServerLines> ServerLines::Open(const std::string& source) {
+std::unique_ptr<RecordLines> ServerLines::Open(const std::string& source) {
     std::unique_ptr<ServerLines> lines(new ServerLines(source));
     if (!lines->FSource.Connect()) return nullptr;
     const std::optional<pulseclient::SourceState> state = lines->FSource.Read();
-    if (!state) return nullptr;
+    if (!state) return std::make_unique<NoRecordLines>();
     for (const auto& port : state->ports) lines->FLines.push_back({port.description, port.name});
     if (lines->FLines.empty()) lines->FLines.push_back({state->description, {}});
     return lines;

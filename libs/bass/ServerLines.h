@@ -13,8 +13,9 @@ namespace rova::basslib {
 
 class ServerLines : public RecordLines {
 public:
-    // Null when no server answers or it has no such source (empty: its default source).
-    static std::unique_ptr<ServerLines> Open(const std::string& source);
+    // The lines of `source` (empty: the server's default source); none when the server has no such
+    // source, null when no server answers.
+    static std::unique_ptr<RecordLines> Open(const std::string& source);
 
     int Count() const override { return static_cast<int>(FLines.size()); }
     const char* Name(int line) const override;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "capturedevices/QuietAlsa.h"
+#include "pulseclient/PulseConnection.h"
 
 namespace capturedevices {
 
@@ -78,31 +79,6 @@ std::string CaptureCardDevice(int card, int device) {
     return name;
 }
 
-// A PCM's definition in ALSA's configuration: its plugin type ("pulse", "hw", "file") and the
-// "device" it names (a sound server's source, empty for most).
-struct PcmDefinition {
-    std::string type;
-    std::string device;
-};
-
-PcmDefinition DefinitionOf(const std::string& pcm) {
-    PcmDefinition found;
-    if (snd_config_update() < 0 || !snd_config) return found;
-    snd_config_t* definition = nullptr;
-    if (snd_config_search_definition(snd_config, "pcm", pcm.c_str(), &definition) < 0) return found;
-    const auto text = [definition](const char* key) {
-        snd_config_t* node = nullptr;
-        const char* value = nullptr;
-        if (snd_config_search(definition, key, &node) < 0 || snd_config_get_string(node, &value) < 0 || !value)
-            return std::string();
-        return std::string(value);
-    };
-    found.type = text("type");
-    found.device = text("device");
-    snd_config_delete(definition);
-    return found;
-}
-
 bool IsConverter(snd_pcm_type_t type) {
     switch (type) {
         case SND_PCM_TYPE_PLUG:
@@ -122,9 +98,22 @@ bool IsConverter(snd_pcm_type_t type) {
     }
 }
 
+// Whether the PulseAudio server answers, asked once for a listing: every client PCM of it would
+// open a connection of its own to find out, which is all opening such a PCM does.
+class ServerCheck {
+public:
+    bool Answers() {
+        if (!FAnswers) FAnswers = pulseclient::PulseConnection().Connect();
+        return *FAnswers;
+    }
+
+private:
+    std::optional<bool> FAnswers;
+};
+
 // A hint as a candidate: a card's device by its name's arguments (whether it can capture the card
 // says, also while another program holds it); any other PCM has to open for capture.
-bool Examine(Candidate& candidate) {
+bool Examine(Candidate& candidate, ServerCheck& server) {
     if (const std::string card = Argument(candidate.pcm, "CARD"); !card.empty()) {
         candidate.card = snd_card_get_index(card.c_str());
         const std::string device = Argument(candidate.pcm, "DEV");
@@ -137,6 +126,8 @@ bool Examine(Candidate& candidate) {
     // Clients of servers that hardly run anywhere now: trying them only fills the terminal with
     // their own complaints (libjack prints them, ALSA's handler does not catch them).
     if (definition.type == "jack" || definition.type == "oss") return false;
+    candidate.server = RouteFrom(definition).server;
+    if (candidate.server == SoundServer::PulseAudio) return server.Answers();
     snd_pcm_t* pcm = nullptr;
     {
         const QuietAlsa quiet;
@@ -151,20 +142,28 @@ bool Examine(Candidate& candidate) {
         candidate.cardDevice = CaptureCardDevice(candidate.card, candidate.device);
     }
     snd_pcm_close(pcm);
-    candidate.server = RouteOf(candidate.pcm).server;
     return true;
 }
 
-std::vector<Candidate> Candidates() {
+// The system's PCMs as they are now, from one walk through ALSA's hints.
+struct Listing {
+    std::vector<CaptureDevice> devices;
+    int playback = 0;  // hints that can play
+};
+
+Listing Scan() {
     std::vector<Candidate> candidates;
+    int playback = 0;
+    ServerCheck server;
     ForEachPcm([&](const std::string& pcm, const std::string& direction, void* hint) {
+        if (direction != "Input") ++playback;
         if (direction == "Output") return;
         Candidate candidate;
         candidate.pcm = pcm;
         candidate.description = DisplayName(pcm, TakeHint(hint, "DESC"));
-        if (Examine(candidate)) candidates.push_back(std::move(candidate));
+        if (Examine(candidate, server)) candidates.push_back(std::move(candidate));
     });
-    return candidates;
+    return {ChooseCaptureDevices(candidates), playback};
 }
 
 const char* ServerName(SoundServer server) {
@@ -172,7 +171,8 @@ const char* ServerName(SoundServer server) {
 }
 
 std::string DefaultName(const Candidate& candidate) {
-    if (candidate.server != SoundServer::None) return std::string("Standard (") + ServerName(candidate.server) + ")";
+    if (candidate.server != SoundServer::None)
+        return std::string("Standard (") + ServerName(candidate.server) + ")";
     if (!candidate.cardDevice.empty()) return "Standard (" + candidate.cardDevice + ")";
     return "Standard";
 }
@@ -188,13 +188,6 @@ int Preference(const std::string& pcm) {
 }
 
 }  // namespace
-
-ServerRoute RouteOf(const std::string& pcm) {
-    const PcmDefinition definition = DefinitionOf(pcm);
-    if (definition.type == "pulse") return {SoundServer::PulseAudio, definition.device};
-    if (definition.type == "pipewire") return {SoundServer::PipeWire, {}};
-    return {};
-}
 
 std::vector<CaptureDevice> ChooseCaptureDevices(const std::vector<Candidate>& candidates) {
     std::vector<CaptureDevice> devices;
@@ -232,12 +225,23 @@ namespace {
 struct HeldList {
     std::mutex lock;
     int holds = 0;
-    std::optional<std::vector<CaptureDevice>> devices;
+    std::optional<Listing> listing;
 };
 
 HeldList& Held() {
     static HeldList held;
     return held;
+}
+
+Listing CurrentListing() {
+    HeldList& held = Held();
+    std::unique_lock guard(held.lock);
+    if (held.holds == 0) {
+        guard.unlock();
+        return Scan();
+    }
+    if (!held.listing) held.listing = Scan();
+    return *held.listing;
 }
 
 }  // namespace
@@ -251,27 +255,16 @@ void HoldDeviceList() {
 void ReleaseDeviceList() {
     HeldList& held = Held();
     const std::lock_guard guard(held.lock);
-    if (held.holds > 0 && --held.holds == 0) held.devices.reset();
+    if (held.holds > 0 && --held.holds == 0) held.listing.reset();
 }
 
 std::vector<CaptureDevice> ListCaptureDevices() {
-    HeldList& held = Held();
-    std::unique_lock guard(held.lock);
-    if (held.holds == 0) {
-        guard.unlock();
-        return ChooseCaptureDevices(Candidates());
-    }
-    if (!held.devices) held.devices = ChooseCaptureDevices(Candidates());
-    return *held.devices;
+    return CurrentListing().devices;
 }
 
 DeviceCounts CountDevices() {
-    DeviceCounts counts;
-    counts.capture = static_cast<int>(ListCaptureDevices().size());
-    ForEachPcm([&](const std::string&, const std::string& direction, void*) {
-        if (direction != "Input") ++counts.playback;
-    });
-    return counts;
+    const Listing listing = CurrentListing();
+    return {static_cast<int>(listing.devices.size()), listing.playback};
 }
 
 }  // namespace capturedevices

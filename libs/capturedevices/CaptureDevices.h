@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "capturedevices/ServerRoute.h"
+
 namespace capturedevices {
 
 struct CaptureDevice {
@@ -29,16 +31,6 @@ struct DeviceCounts {
 };
 
 DeviceCounts CountDevices();
-
-// The sound server a PCM records through, and the server's source it records from (empty: the
-// server's default source).
-enum class SoundServer { None, PulseAudio, PipeWire };
-struct ServerRoute {
-    SoundServer server = SoundServer::None;
-    std::string source;
-};
-ServerRoute RouteOf(const std::string& pcm);
-
 
 // What the list is chosen from: one PCM hint that can capture, as found on the system.
 struct Candidate {

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTranslator>
 #include <memory>
+#include <thread>
 
 #include "app/Accessibility.h"
 #include "app/Main.h"
@@ -79,6 +80,13 @@ int RunProgram(int argc, char** argv) {
         return 0;
     }
 
+    // The start asks for the capture devices several times (the check below, the window's source
+    // and its list); listing them opens every candidate, so once is enough until the window shows.
+    auto startListing = std::make_unique<WaveDeviceListHold>();
+    // The listing waits on the sound server: it is made while Qt comes up, and the check below
+    // takes it (waiting for it if need be).
+    std::jthread earlyListing([] { CountWaveDevices(); });
+
     QApplication application(argc, argv);
     // Ties the window to its menu entry and icon (the application id on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral(ROVA_APP_ID));
@@ -89,10 +97,9 @@ int RunProgram(int argc, char** argv) {
     const MessageBoxesInstalled messageBoxes;
 
     auto* splash = new TfrmSplashScreen;
-    // The start asks for the capture devices several times (the check below, the window's source
-    // and its list); listing them opens every candidate, so once is enough until the window shows.
-    auto startListing = std::make_unique<WaveDeviceListHold>();
-    if (const QString problem = SoundCardProblem(CurrentSoundDeviceCounts()); !problem.isEmpty()) {
+    const SoundDeviceCounts soundDevices = CurrentSoundDeviceCounts();
+    earlyListing.join();
+    if (const QString problem = SoundCardProblem(soundDevices); !problem.isEmpty()) {
         ShowMessage(MessageKind::Error, problem);
         delete splash;
         return 1;

@@ -5,6 +5,7 @@
 
 #include "bass/ElfSection.h"
 #include "bass/BassLibraryInstances.h"
+#include "bass/CaptureDevicesForBass.h"
 #include "platform/DynamicLibrary.h"
 
 namespace rova::bass {
@@ -75,6 +76,7 @@ void LoadBass(int instance) {
         throw EBass("Load Bass error count = " + std::to_string(missing));
     }
     if (!binding.IsLoaded(instance)) throw EBass("Library not loaded : " + BassLibraryPath(instance, false));
+    HandCaptureDevicesTo(state.handle);
 }
 
 void UnloadBass(int instance) {

@@ -172,6 +172,10 @@ bool WaveInDeviceName(int device, std::string& name) {
     return PcmOfDevice(device, pcm, &name);
 }
 
+bool WaveInDevicePcm(int device, std::string& pcm) {
+    return PcmOfDevice(device, pcm, nullptr);
+}
+
 std::vector<std::string> WaveInDeviceNames() {
     std::vector<std::string> names;
     for (auto& device : capturedevices::ListCaptureDevices()) names.push_back(std::move(device.name));

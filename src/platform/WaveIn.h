@@ -77,6 +77,8 @@ public:
 };
 // Product name of a capture device (WAVE_MAPPER included); false when there is no such device.
 bool WaveInDeviceName(int device, std::string& name);
+// The ALSA PCM a capture device opens (WAVE_MAPPER included); false when there is no such device.
+bool WaveInDevicePcm(int device, std::string& pcm);
 // The names of all capture devices, device N at index N, from one look at the system (asking
 // for each name in turn scans the sound cards once per name).
 std::vector<std::string> WaveInDeviceNames();

@@ -1,5 +1,6 @@
 #pragma once
-// Our real libbass.so and libbasscd.so, opened by path from the build's bin/ folder.
+// Our real libbass.so and libbasscd.so, opened by path from the build's bin/ folder; libbass.so
+// numbers recording devices by this program's capture device list, as in the window.
 #include <dlfcn.h>
 
 #include <stdexcept>
@@ -7,6 +8,7 @@
 
 #include "BassApi.h"
 #include "BassTestSupport.h"
+#include "bass/CaptureDevicesForBass.h"
 
 namespace rova::test {
 
@@ -16,6 +18,7 @@ public:
         : FBass(dlopen((RealLibraryFolder() + "/libbass.so").c_str(), RTLD_NOW | RTLD_LOCAL)),
           FCd(dlopen((RealLibraryFolder() + "/libbasscd.so").c_str(), RTLD_NOW | RTLD_LOCAL)) {
         if (!FBass || !FCd) throw std::runtime_error(dlerror());
+        bass::HandCaptureDevicesTo(FBass);
     }
     ~RealBassLibraries() {
         UnloadCd();

@@ -1,5 +1,6 @@
-// Our libbass.so on file-backed ALSA capture devices: device set-up and its error codes, input
-// lines of a device without a mixer, and the level channel's peaks and data.
+// Our libbass.so on file-backed ALSA capture devices: device set-up by the program's device list
+// and its error codes, input lines of a device without a mixer, and the level channel's peaks and
+// data.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 
 #include "RealBassLibraries.h"
 #include "capturedevices/CaptureDevices.h"
+#include "platform/WaveIn.h"
 #include "support/AlsaFixture.h"
 
 namespace rova::test {
@@ -62,8 +64,9 @@ protected:
 
     // Starts the level channel on `pcm`, waits until a quarter second of sound has come through
     // it and returns the level word.
-    DWORD LevelOf(const std::string& pcm) {
-        EXPECT_TRUE(Entry<BASS_RecordInit_t>("BASS_RecordInit")(DeviceNumber(pcm)));
+    DWORD LevelOf(const std::string& pcm) { return LevelOfDevice(DeviceNumber(pcm)); }
+    DWORD LevelOfDevice(int device) {
+        EXPECT_TRUE(Entry<BASS_RecordInit_t>("BASS_RecordInit")(device));
         const size_t before = CollectedBytes();
         const HRECORD channel = Entry<BASS_RecordStart_t>("BASS_RecordStart")(44100, 0, Collect, this);
         EXPECT_NE(channel, 0u);
@@ -124,6 +127,20 @@ TEST_F(RealLevelChannelTest, CallbackReceivesTheDevicesSamples) {
     ASSERT_GE(collected.size(), 4096u);  // at least one block of 1024 frames
     ASSERT_LT(collected.size(), expected.size());
     EXPECT_EQ(collected, expected.substr(0, collected.size()));
+}
+
+// The window lists the devices once at its start; the library sets up the device of that list
+// by its number, also when the system's devices have changed since.
+TEST_F(RealLevelChannelTest, RecordInitTakesTheProgramsHeldList) {
+    const WaveDeviceListHold startListing;
+    const int full = DeviceNumber("rova_full");
+    // The same PCMs in another order: a listing of the library's own would number them otherwise.
+    const AlsaFixture reordered({{"rova_left", "Nur links", files[2]},
+                                 {"rova_silence", "Stille", files[1]},
+                                 {"rova_full", "Vollaussteuerung", files[0]}});
+    const DWORD level = LevelOfDevice(full);
+    EXPECT_EQ(level & 0xFFFF, 128u);
+    EXPECT_EQ(level >> 16, 128u);
 }
 
 TEST_F(RealLevelChannelTest, DeviceWithoutMixerHasNoInputLines) {

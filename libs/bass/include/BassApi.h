@@ -114,6 +114,17 @@ typedef void (*ROVASTREAMRELEASE)(void* user);
 HSTREAM RovaBass_CreateStream(DWORD freq, DWORD channels, ROVASTREAMREAD read, ROVASTREAMRELEASE release,
                               void* user);
 
+// --- From the loading program to libbass.so (looked up, not bound: optional) ---
+
+// The program's capture devices, which BASS_RecordInit numbers: device N's PCM name ("default",
+// "plughw:CARD=PCH,DEV=0") is handed to `take` with the caller's `user`; false when there is no
+// device N. One call asks the program once.
+typedef void (*ROVATAKEPCM)(const char* pcm, void* user);
+typedef BOOL (*ROVACAPTUREPCM)(int device, ROVATAKEPCM take, void* user);
+// Until a program names its list, BASS_RecordInit knows no device.
+typedef void (*RovaBass_SetCaptureDevices_t)(ROVACAPTUREPCM pcmOf);
+void RovaBass_SetCaptureDevices(ROVACAPTUREPCM pcmOf);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,27 @@
+#pragma once
+// What ALSA's configuration says about a PCM: its plugin type and, for a sound server's client,
+// the server and the source it records from. Needs no device list; any thread.
+#include <string>
+
+namespace capturedevices {
+
+// A PCM's definition in ALSA's configuration: its plugin type ("pulse", "hw", "file") and the
+// "device" it names (a sound server's source, empty for most).
+struct PcmDefinition {
+    std::string type;
+    std::string device;
+};
+
+PcmDefinition DefinitionOf(const std::string& pcm);
+
+// The sound server a PCM records through, and the server's source it records from (empty: the
+// server's default source).
+enum class SoundServer { None, PulseAudio, PipeWire };
+struct ServerRoute {
+    SoundServer server = SoundServer::None;
+    std::string source;
+};
+ServerRoute RouteOf(const std::string& pcm);
+ServerRoute RouteFrom(const PcmDefinition& definition);
+
+}  // namespace capturedevices
