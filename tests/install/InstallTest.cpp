@@ -19,8 +19,9 @@ using namespace rova::test;
 
 namespace {
 
-const std::set<std::string> kPrivateLibraries{"libbass.so", "libbasscd.so", "libbasswma.so", "libcdrip.so",
-                                              "librovaxwrapper.so"};
+const std::set<std::string> kPrivateLibraries{"libbass.so",  "libbasscd.so",       "libbasswma.so",
+                                              "libcdrip.so", "librovaxwrapper.so", "librovaweb.so",
+                                              "librovasecret.so"};
 
 // Every folder in the RUNPATH (or RPATH) of an ELF file is relative to the file itself.
 void ExpectOnlyOwnFolderSearched(const std::string& file) {
