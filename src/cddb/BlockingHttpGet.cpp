@@ -21,7 +21,7 @@ ResidentLibrary<WebFunctions>& WebLibrary() {
 
 }  // namespace
 
-std::string BlockingHttpGet(web::TGetRequest request, int* httpStatus) {
+std::string BlockingHttpGet(web::TGetRequest request, int* httpStatus, TRequestSpacing* spacing) {
     const WebFunctions* web = WebLibrary().Functions();
     if (!web) {
         const QUrl target = QUrl::fromEncoded(QByteArray::fromStdString(request.url));
@@ -29,6 +29,7 @@ std::string BlockingHttpGet(web::TGetRequest request, int* httpStatus) {
                          WebLibrary().FileName() + " des Programms fehlt oder lässt sich nicht laden.");
     }
     request.errorStatusWanted = httpStatus != nullptr;
+    if (spacing) spacing->WaitForTurn();
     web::TGetReply reply;
     web->Get(request, reply);
     if (!reply.ok) throw EHttpError(reply.error);

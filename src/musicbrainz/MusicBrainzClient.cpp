@@ -48,10 +48,8 @@ std::vector<TMusicBrainzRelease> TMusicBrainzClient::LookUp(char Drive) {
         throw EHttpError("Die MusicBrainz-Adresse \"" + FBaseUrl + "\" ist keine gültige URL.");
     web::TGetRequest request = ServiceRequest(url.toEncoded().toStdString(), FProxy, FRequestTimeout, 4 * 1024 * 1024);
     request.headers.emplace_back("Accept", "application/json");
-
-    Spacing().WaitForTurn();
     int status = 0;
-    const std::string body = BlockingHttpGet(std::move(request), &status);
+    const std::string body = BlockingHttpGet(std::move(request), &status, &Spacing());
     if (status == 404) throw EMusicBrainzError("MusicBrainz kennt diese CD nicht (Disc-ID " + FDiscId + ").");
     if (status == 503)
         throw EMusicBrainzError("MusicBrainz ist gerade überlastet oder begrenzt die Anfragen. Bitte später noch einmal versuchen.");

@@ -40,8 +40,6 @@ AccurateRipLookup TAccurateRipClient::Lookup(const AccurateRipIds& ids) {
     const QUrl url(QString::fromStdString(DbarUrl(FBaseUrl, ids)), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return Unreachable("Die AccurateRip-Adresse \"" + FBaseUrl + "\" ist keine gültige URL.");
-    Spacing().WaitForTurn();
-
     web::TGetRequest request;
     request.url = url.toEncoded().toStdString();
     request.timeoutMs = FRequestTimeout;
@@ -49,7 +47,7 @@ AccurateRipLookup TAccurateRipClient::Lookup(const AccurateRipIds& ids) {
     int status = 0;
     std::string body;
     try {
-        body = BlockingHttpGet(std::move(request), &status);
+        body = BlockingHttpGet(std::move(request), &status, &Spacing());
     } catch (const EHttpError& e) {
         return Unreachable(std::string("Die AccurateRip-Datenbank ist nicht erreichbar: ") + e.what());
     }
