@@ -84,7 +84,9 @@ std::string Get(const TGetRequest& request, int& status) {
     // proxy settings count next time.
     QNetworkAccessManager client;
     client.setProxy(ProxyOf(request.proxy));
-    std::unique_ptr<QNetworkReply> reply(client.get(NetworkRequestOf(request, target)));
+    const QNetworkRequest networkRequest = NetworkRequestOf(request, target);
+    if (request.beforeSending) request.beforeSending();
+    std::unique_ptr<QNetworkReply> reply(client.get(networkRequest));
     // Qt buffers no more than this ahead of what is taken below, so a huge reply costs no memory.
     reply->setReadBufferSize(64 * 1024);
     QByteArray body;

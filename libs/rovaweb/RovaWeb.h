@@ -3,6 +3,7 @@
 // a program that never asks a server never loads Qt Network and what it brings (proxy discovery,
 // Kerberos, TLS). The interface holds no Qt types.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,8 @@ struct TGetRequest {
     int maxRedirects = 50;
     // A reply with an HTTP error status (other than 407) counts as a reply, not as a failure.
     bool errorStatusWanted = false;
+    // Called just before the request leaves, everything for it made (a rate limit waits there).
+    std::function<void()> beforeSending;
 };
 
 struct TGetReply {

@@ -29,7 +29,7 @@ std::string BlockingHttpGet(web::TGetRequest request, int* httpStatus, TRequestS
                          WebLibrary().FileName() + " des Programms fehlt oder lässt sich nicht laden.");
     }
     request.errorStatusWanted = httpStatus != nullptr;
-    if (spacing) spacing->WaitForTurn();
+    if (spacing) request.beforeSending = [spacing] { spacing->WaitForTurn(); };
     web::TGetReply reply;
     web->Get(request, reply);
     if (!reply.ok) throw EHttpError(reply.error);

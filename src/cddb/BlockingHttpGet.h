@@ -21,8 +21,8 @@ public:
 // The body of a reply with status 2xx. Raises EHttpError when no whole reply came within the
 // request's timeout, it grew past its size cap, or the transfer failed (host, proxy, HTTP status).
 // With `httpStatus`, a reply with an error status is returned too, its status stored there.
-// With `spacing`, the request leaves when it is its turn (the library is loaded before that, so
-// that loading it does not shorten the time between two requests).
+// With `spacing`, the request leaves when it is its turn, counted from when everything for it is
+// made (the library loaded too), so that making it does not shorten the time between two requests.
 std::string BlockingHttpGet(web::TGetRequest request, int* httpStatus = nullptr, TRequestSpacing* spacing = nullptr);
 
 }  // namespace rova
