@@ -205,6 +205,7 @@ void TForm1::TimerFreeDbTimer() {
 
 void TForm1::cbUseProxyClick() {
     const bool on = cbUseProxy->isChecked();
+    if (on && Settings) Settings->ProxyPassword->LookUp();
     for (QLineEdit* edit : {txtProxyServer, txtProxyUserName, txtProxyPort, txtProxyPasswort})
         edit->setEnabled(on);
 }

@@ -45,6 +45,10 @@ void TForm1::CreateSettingsStorage() {
         if (txtSaveFile->text().isEmpty()) txtSaveFile->setText(DefaultRecordFolder());
         if (txtCdAusgabeOrdner->text().isEmpty()) txtCdAusgabeOrdner->setText(DefaultRipFolder());
         Settings->ProxyPassword->Restore(document, Settings->MasterStore->AppStoragePath());
+        // The keyring is asked (and its library loaded) once the password may be needed: at once
+        // when the settings name a proxy, else when the proxy is switched on.
+        if (cbUseProxy->isChecked() || !txtProxyServer->text().isEmpty() || !txtProxyUserName->text().isEmpty())
+            Settings->ProxyPassword->LookUp();
         Settings->RecordFormatSetting->RestoreExtras();
         Settings->RipFormatSetting->RestoreExtras();
         cbReplayGain->setChecked(OpenExtraSettings()->value(kReplayGainKey, true).toBool());

@@ -75,7 +75,6 @@ int RunProgram(int argc, char** argv) {
     // A second start ends here, before any window: it only asks the running one to come forward.
     SingleInstance instance("RovaRecorder");
     if (!instance.IsFirst()) {
-        const QCoreApplication messenger(argc, argv);
         AskRunningInstanceToShow();
         return 0;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // A second start asks the running program to bring its window forward, over a local socket
-// beside the single-instance lock (in $XDG_RUNTIME_DIR). Main thread only.
-#include <QLocalServer>
+// beside the single-instance lock (in $XDG_RUNTIME_DIR), readable by this user alone. Main thread
+// only.
 #include <QWidget>
 
 namespace rova {
@@ -16,12 +16,14 @@ bool AskRunningInstanceToShow();
 class ShowRequestListener : public QObject {
 public:
     explicit ShowRequestListener(QWidget* window);
+    ~ShowRequestListener() override;
 
 private:
+    void AcceptRequests();
     void BringForward();
 
     QWidget* FWindow;
-    QLocalServer FServer;
+    int FSocket = -1;
 };
 
 }  // namespace rova

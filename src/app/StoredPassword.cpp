@@ -30,6 +30,12 @@ void TStoredPassword::Restore(const TXmlSettingsDocument& document, const std::s
         if (OnRestore) OnRestore(FValue);
         return;
     }
+    FLookupDue = true;
+}
+
+void TStoredPassword::LookUp() {
+    if (!FLookupDue) return;
+    FLookupDue = false;
     FLookup = LookupProxyPassword(FSettingsFile, [this](const SecretLookup& lookup) { LookedUp(lookup); });
 }
 
@@ -42,6 +48,7 @@ void TStoredPassword::LookedUp(const SecretLookup& lookup) {
 }
 
 void TStoredPassword::WaitForLookup() {
+    LookUp();
     PumpUntilNotified([this] { return !FLookup || FLookup->Answered(); }, kServiceDeadlineMs);
 }
 

@@ -2,9 +2,9 @@
 // The proxy password of the settings: kept in the Secret Service, never in the settings file.
 // A settings file of an earlier version holds it scrambled ("kljuc"); that is read once, moved to
 // the Secret Service and not written again. Without a Secret Service the password lasts for the
-// session only, and the user is told so once. The service is never waited for without a deadline:
-// its answer to the lookup arrives whenever it comes, and storing gives up after a few seconds.
-// Main thread only.
+// session only, and the user is told so once. The service is asked only once the password may be
+// needed (LookUp), and never waited for without a deadline: its answer to the lookup arrives
+// whenever it comes, and storing gives up after a few seconds. Main thread only.
 #include <QString>
 #include <functional>
 #include <memory>
@@ -36,9 +36,12 @@ public:
     // The user changed the password.
     void Edited(const QString& text);
 
-    // The legacy element first, otherwise the Secret Service is asked.
+    // The legacy element; without it the Secret Service is to be asked, at LookUp.
     void Restore(const TXmlSettingsDocument& document, const std::string& path);
-    // Until the Secret Service's answer to the lookup is in, at most kServiceDeadlineMs.
+    // Asks the Secret Service for the password if Restore left that to do.
+    void LookUp();
+    // Looks the password up if still to do, then waits until the Secret Service's answer is in, at
+    // most kServiceDeadlineMs.
     void WaitForLookup();
     // Drops the legacy element and brings the Secret Service up to Value.
     void Save(TXmlSettingsDocument& document, const std::string& path);
@@ -49,6 +52,7 @@ private:
     std::string FSettingsFile;
     QString FValue;
     bool FEdited = false;
+    bool FLookupDue = false;
     std::unique_ptr<TSecretCall> FLookup;
     std::optional<QString> FInService;  // what the Secret Service holds, once known
     bool FToldUnavailable = false;

@@ -1,34 +1,28 @@
 #pragma once
 // One HTTP GET that blocks its caller but keeps the event loop running, with one deadline for the
 // whole request and a cap on the reply's size; failures come as EHttpError with a German text.
-// Used by the CDDB and the MusicBrainz clients. Main thread only.
-#include <cstdint>
+// Used by every web client. The request goes through librovaweb.so, loaded at the first request.
+// Main thread only.
 #include <string>
 
+#include "RovaWeb.h"
+#include "cddb/RequestSpacing.h"
 #include "platform/Exception.h"
-
-class QNetworkAccessManager;
-class QNetworkRequest;
 
 namespace rova {
 
-// A request that did not bring a reply: no connection, proxy refused, HTTP error status, timeout.
+// A request that did not bring a reply: no connection, proxy refused, HTTP error status, timeout,
+// or the program's network library missing.
 class EHttpError : public Exception {
 public:
     using Exception::Exception;
 };
 
-struct THttpGetLimits {
-    int timeoutMs = 30000;
-    int64_t maxReplyBytes = 1024 * 1024;
-    // "host:port" of the proxy the client goes through, for messages; empty: none.
-    std::string proxyText;
-};
-
-// The body of a reply with status 2xx. Raises EHttpError when no whole reply came within
-// timeoutMs, it grew past maxReplyBytes, or the transfer failed (host, proxy, HTTP status).
+// The body of a reply with status 2xx. Raises EHttpError when no whole reply came within the
+// request's timeout, it grew past its size cap, or the transfer failed (host, proxy, HTTP status).
 // With `httpStatus`, a reply with an error status is returned too, its status stored there.
-std::string BlockingHttpGet(QNetworkAccessManager& client, const QNetworkRequest& request,
-                            const THttpGetLimits& limits, int* httpStatus = nullptr);
+// With `spacing`, the request leaves when it is its turn, counted from when everything for it is
+// made (the library loaded too), so that making it does not shorten the time between two requests.
+std::string BlockingHttpGet(web::TGetRequest request, int* httpStatus = nullptr, TRequestSpacing* spacing = nullptr);
 
 }  // namespace rova

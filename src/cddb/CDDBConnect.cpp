@@ -3,9 +3,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkRequest>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -23,8 +20,7 @@ std::string DefaultHelloUserName() {
     return user.isEmpty() ? "Unknown" : user.toStdString();
 }
 
-TCDDBConnect::TCDDBConnect(TComponent* owner)
-    : TComponent(owner), FHttpClient(std::make_unique<QNetworkAccessManager>()) {}
+TCDDBConnect::TCDDBConnect(TComponent* owner) : TComponent(owner) {}
 
 TCDDBConnect::~TCDDBConnect() = default;
 
@@ -73,16 +69,6 @@ std::string TCDDBConnect::BuildRequestUrl(const std::string& Command) const {
     return CddbRequestUrl(FServer, Command, {FUserName, FHostName, FClientName, FClientVersion}, FProtocolLevel);
 }
 
-void TCDDBConnect::ApplyConnectionSettings() {
-    if (FProxyServer.empty()) {
-        FHttpClient->setProxy(QNetworkProxy::NoProxy);
-        return;
-    }
-    FHttpClient->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QString::fromStdString(FProxyServer),
-                                        static_cast<quint16>(FProxyPort), QString::fromStdString(FProxyUsername),
-                                        QString::fromStdString(FProxyPassword)));
-}
-
 void TCDDBConnect::SendCommand(const std::string& Command, std::string& Response) {
     constexpr int kIllegalProtocolLevel = 501;
     Exchange(Command, Response);
@@ -94,7 +80,6 @@ void TCDDBConnect::SendCommand(const std::string& Command, std::string& Response
 
 void TCDDBConnect::Exchange(const std::string& Command, std::string& Response) {
     const std::string url = BuildRequestUrl(Command);
-    ApplyConnectionSettings();
     if (OnSendData) OnSendData(this, url);
     try {
         Response = DecodeReplyBody(HttpGet(url));
@@ -107,20 +92,20 @@ void TCDDBConnect::Exchange(const std::string& Command, std::string& Response) {
 }
 
 void TCDDBConnect::FinishExchange(const std::string& response) {
-    // Drops open connections and cached proxy logins, so a corrected password counts next time.
-    FHttpClient->clearAccessCache();
     if (OnReceiveData) OnReceiveData(this, FLastCode, response);
 }
-
-std::string TCDDBConnect::ProxyText() const { return FProxyServer + ":" + std::to_string(FProxyPort); }
 
 std::string TCDDBConnect::HttpGet(const std::string& url) {
     QUrl target(QString::fromStdString(url), QUrl::StrictMode);
     if (!target.isValid() || target.host().isEmpty())
         throw EHttpError("Die Serveradresse \"" + FServer + "\" ist keine gültige URL.");
     if (target.port() == -1) target.setPort(FPort);
-    return BlockingHttpGet(*FHttpClient, QNetworkRequest(target),
-                           {FRequestTimeout, kMaxReplyBytes, FProxyServer.empty() ? std::string() : ProxyText()});
+    web::TGetRequest request;
+    request.url = target.toEncoded().toStdString();
+    request.proxy = {FProxyServer, FProxyPort, FProxyUsername, FProxyPassword};
+    request.timeoutMs = FRequestTimeout;
+    request.maxReplyBytes = kMaxReplyBytes;
+    return BlockingHttpGet(std::move(request));
 }
 
 }  // namespace rova

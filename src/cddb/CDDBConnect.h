@@ -4,7 +4,6 @@
 // window repaints and other handlers may run meanwhile (nothing stops them starting a second one).
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,8 +12,6 @@
 #include "cddb/CddbRequest.h"
 #include "platform/Component.h"
 #include "platform/Exception.h"
-
-class QNetworkAccessManager;
 
 namespace rova {
 
@@ -98,8 +95,6 @@ public:
     // start with a status code; LastCode then stays.
     void SendCommand(const std::string& Command, std::string& Response);
     std::string BuildRequestUrl(const std::string& Command) const;
-    // Hands the port and the proxy settings to the HTTP client.
-    virtual void ApplyConnectionSettings();
 
     // The status code of the last reply; 0 until the first.
     int LastCode() const { return FLastCode; }
@@ -109,12 +104,12 @@ public:
     int QueryLength() const { return FQueryLength; }
 
 private:
-    // Blocking GET that keeps the event loop running; the body, or EHttpError.
+    // Blocking GET that keeps the event loop running, through the proxy if one is set; the body,
+    // or EHttpError.
     std::string HttpGet(const std::string& url);
     // One request at the current level; Response gets the decoded reply.
     void Exchange(const std::string& Command, std::string& Response);
     void FinishExchange(const std::string& response);
-    std::string ProxyText() const;
 
     std::string FUserName = "Unknown";
     std::string FHostName = "Unknown";
@@ -133,7 +128,6 @@ private:
     int FQueryTrackCount = 0;
     int FQueryLength = 0;
     std::string FLastReadText;
-    std::unique_ptr<QNetworkAccessManager> FHttpClient;
     int FLastCode = 0;
     TCddbEntry FEntry;
 };

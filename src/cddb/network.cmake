@@ -1,2 +1,3 @@
-# The CDDB client talks HTTP through Qt's network access manager.
-target_link_libraries(cddb PUBLIC Qt6::Network)
+# The web clients' requests go through librovaweb.so, loaded at the first request: built with them.
+target_link_libraries(cddb PUBLIC rovaweb_api)
+add_dependencies(cddb rovaweb)

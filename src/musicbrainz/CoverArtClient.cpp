@@ -1,11 +1,7 @@
 #include "musicbrainz/CoverArtClient.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QUrl>
-
-#include "cddb/BlockingHttpGet.h"
 
 namespace rova {
 
@@ -18,10 +14,7 @@ bool IsMbid(const std::string& id) {
 
 }  // namespace
 
-TCoverArtClient::TCoverArtClient()
-    : FBaseUrl(DefaultBaseUrl()), FHttpClient(std::make_unique<QNetworkAccessManager>()) {}
-
-TCoverArtClient::~TCoverArtClient() = default;
+TCoverArtClient::TCoverArtClient() : FBaseUrl(DefaultBaseUrl()) {}
 
 std::string TCoverArtClient::DefaultBaseUrl() {
     return ServiceBaseUrl("ROVA_COVERARTARCHIVE_URL", "https://coverartarchive.org");
@@ -38,15 +31,11 @@ std::shared_ptr<const CoverImage> TCoverArtClient::FrontCover(const std::string&
     const QUrl url(QString::fromStdString(FrontUrl(releaseId)), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         throw EHttpError("Die Cover-Art-Archive-Adresse \"" + FBaseUrl + "\" ist keine gültige URL.");
-    QNetworkRequest request(url);
-    SetUserAgent(request);
-    // The archive sends the image from elsewhere; from https on to http no more.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(5);
-    UseProxy(*FHttpClient, FProxy);
+    web::TGetRequest request = ServiceRequest(url.toEncoded().toStdString(), FProxy, FRequestTimeout, kMaxImageBytes);
+    // The archive sends the image from elsewhere (never from https on to http).
+    request.maxRedirects = 5;
     int status = 0;
-    std::string body = BlockingHttpGet(*FHttpClient, request, {FRequestTimeout, kMaxImageBytes, FProxy.Text()}, &status);
-    FHttpClient->clearAccessCache();
+    std::string body = BlockingHttpGet(std::move(request), &status);
     if (status == 404) return nullptr;
     if (status >= 400) throw EHttpError("Das Cover Art Archive meldet HTTP-Fehler " + std::to_string(status) + ".");
     std::shared_ptr<const CoverImage> cover = RecognizeCoverImage(std::move(body));

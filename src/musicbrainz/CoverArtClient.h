@@ -9,8 +9,6 @@
 #include "audio/CoverImage.h"
 #include "musicbrainz/WebServiceConnection.h"
 
-class QNetworkAccessManager;
-
 namespace rova {
 
 class TCoverArtClient {
@@ -20,7 +18,6 @@ public:
     static constexpr int64_t kMaxImageBytes = 10 * 1024 * 1024;
 
     TCoverArtClient();
-    ~TCoverArtClient();
 
     // ROVA_COVERARTARCHIVE_URL, else https://coverartarchive.org; without a trailing slash.
     static std::string DefaultBaseUrl();
@@ -40,7 +37,6 @@ private:
     std::string FBaseUrl;
     TWebServiceProxy FProxy;
     int FRequestTimeout = 30000;
-    std::unique_ptr<QNetworkAccessManager> FHttpClient;
 };
 
 // The cover of a release for a rip, or why there is none: the cover is welcome, not needed, so

@@ -1,10 +1,7 @@
 #include "musicbrainz/MusicBrainzClient.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QUrl>
 
-#include "cddb/BlockingHttpGet.h"
 #include "cddb/CDInfo.h"
 #include "cddb/RequestSpacing.h"
 #include "musicbrainz/MusicBrainzDiscId.h"
@@ -21,10 +18,7 @@ TRequestSpacing& Spacing() {
 
 }  // namespace
 
-TMusicBrainzClient::TMusicBrainzClient()
-    : FBaseUrl(DefaultBaseUrl()), FHttpClient(std::make_unique<QNetworkAccessManager>()) {}
-
-TMusicBrainzClient::~TMusicBrainzClient() = default;
+TMusicBrainzClient::TMusicBrainzClient() : FBaseUrl(DefaultBaseUrl()) {}
 
 std::string TMusicBrainzClient::DefaultBaseUrl() {
     return ServiceBaseUrl("ROVA_MUSICBRAINZ_URL", "https://musicbrainz.org");
@@ -52,17 +46,10 @@ std::vector<TMusicBrainzRelease> TMusicBrainzClient::LookUp(char Drive) {
     const QUrl url(QString::fromStdString(LookupUrl(FDiscId)), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         throw EHttpError("Die MusicBrainz-Adresse \"" + FBaseUrl + "\" ist keine gültige URL.");
-    QNetworkRequest request(url);
-    SetUserAgent(request);
-    request.setRawHeader("Accept", "application/json");
-    UseProxy(*FHttpClient, FProxy);
-
-    Spacing().WaitForTurn();
+    web::TGetRequest request = ServiceRequest(url.toEncoded().toStdString(), FProxy, FRequestTimeout, 4 * 1024 * 1024);
+    request.headers.emplace_back("Accept", "application/json");
     int status = 0;
-    const std::string body =
-        BlockingHttpGet(*FHttpClient, request, {FRequestTimeout, 4 * 1024 * 1024, FProxy.Text()}, &status);
-    // Drops open connections and cached proxy logins, so corrected proxy settings count next time.
-    FHttpClient->clearAccessCache();
+    const std::string body = BlockingHttpGet(std::move(request), &status, &Spacing());
     if (status == 404) throw EMusicBrainzError("MusicBrainz kennt diese CD nicht (Disc-ID " + FDiscId + ").");
     if (status == 503)
         throw EMusicBrainzError("MusicBrainz ist gerade überlastet oder begrenzt die Anfragen. Bitte später noch einmal versuchen.");

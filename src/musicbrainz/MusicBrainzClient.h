@@ -3,15 +3,12 @@
 // to. Main thread only. A request blocks its caller but keeps the event loop running, as the CDDB
 // client's do, and waits first where needed so that no more than one request a second leaves
 // this program (the service's rate limit).
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "musicbrainz/MusicBrainzRelease.h"
 #include "musicbrainz/WebServiceConnection.h"
 #include "platform/Exception.h"
-
-class QNetworkAccessManager;
 
 namespace rova {
 
@@ -24,7 +21,6 @@ public:
 class TMusicBrainzClient {
 public:
     TMusicBrainzClient();
-    ~TMusicBrainzClient();
 
     // ROVA_MUSICBRAINZ_URL, else https://musicbrainz.org; without a trailing slash.
     static std::string DefaultBaseUrl();
@@ -48,7 +44,6 @@ private:
     TWebServiceProxy FProxy;
     int FRequestTimeout = 30000;
     std::string FDiscId;
-    std::unique_ptr<QNetworkAccessManager> FHttpClient;
 };
 
 }  // namespace rova

@@ -1,12 +1,8 @@
 #include "musicbrainz/WebServiceConnection.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkRequest>
+#include <QString>
 
 namespace rova {
-
-std::string TWebServiceProxy::Text() const { return host.empty() ? std::string() : host + ":" + std::to_string(port); }
 
 std::string WithoutTrailingSlashes(std::string url) {
     while (!url.empty() && url.back() == '/') url.pop_back();
@@ -18,16 +14,15 @@ std::string ServiceBaseUrl(const char* variable, const char* fallback) {
     return WithoutTrailingSlashes(configured.isEmpty() ? fallback : configured.toStdString());
 }
 
-void UseProxy(QNetworkAccessManager& client, const TWebServiceProxy& proxy) {
-    client.setProxy(proxy.host.empty()
-                        ? QNetworkProxy(QNetworkProxy::NoProxy)
-                        : QNetworkProxy(QNetworkProxy::HttpProxy, QString::fromStdString(proxy.host),
-                                        static_cast<quint16>(proxy.port), QString::fromStdString(proxy.user),
-                                        QString::fromStdString(proxy.password)));
-}
-
-void SetUserAgent(QNetworkRequest& request) {
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral(ROVA_USER_AGENT));
+web::TGetRequest ServiceRequest(const std::string& url, const TWebServiceProxy& proxy, int timeoutMs,
+                                int64_t maxReplyBytes) {
+    web::TGetRequest request;
+    request.url = url;
+    request.headers = {{"User-Agent", ROVA_USER_AGENT}};
+    request.proxy = proxy;
+    request.timeoutMs = timeoutMs;
+    request.maxReplyBytes = maxReplyBytes;
+    return request;
 }
 
 }  // namespace rova

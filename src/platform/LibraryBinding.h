@@ -36,6 +36,7 @@ public:
 
     // Raises EACSException naming the first required entry point the library does not export.
     void RequireBound() const;
+    bool AllRequiredBound() const { return FMissing.empty(); }
     // The message for a library that could not be loaded.
     std::string NotLoadedMessage() const { return FFileName + " library could not be loaded."; }
 

@@ -1,149 +1,82 @@
-// libsecret's headers come first: GLib's declarations use names that Qt defines as macros.
-// clang-format off
-#include <libsecret/secret.h>
-
 #include "platform/ProxyPasswordSecret.h"
-// clang-format on
+
+#include "platform/ResidentLibrary.h"
 
 namespace rova {
 
-struct TSecretCall::State {
-    GCancellable* Cancellable = g_cancellable_new();
-    bool Answered = false;
-    bool Cancelled = false;
-    // Takes the answer from the result (always, so that nothing it holds is lost) and reports it
-    // unless the call was cancelled.
-    std::function<void(State&, GAsyncResult*)> Finish;
-
-    ~State() { g_object_unref(Cancellable); }
-};
-
 namespace {
 
-using CallState = TSecretCall::State;
+struct SecretFunctions {
+    secret::LookupFunction Lookup = nullptr;
+    secret::StoreFunction Store = nullptr;
+    secret::ClearFunction Clear = nullptr;
+    secret::DisconnectFunction Disconnect = nullptr;
 
-const char* const SettingsFileAttribute = "settings-file";
-const char* const Label = "Rova Recorder: Proxy-Passwort";
+    static void Bind(LibraryBinding& binding, SecretFunctions& table) {
+        binding.Bind(table.Lookup, secret::kLookupSymbol);
+        binding.Bind(table.Store, secret::kStoreSymbol);
+        binding.Bind(table.Clear, secret::kClearSymbol);
+        binding.Bind(table.Disconnect, secret::kDisconnectSymbol);
+    }
+};
 
-const SecretSchema* ProxyPasswordSchema() {
-    static const SecretSchema schema = [] {
-        SecretSchema made{};
-        made.name = "de.rova-recorder.ProxyPassword";
-        made.flags = SECRET_SCHEMA_NONE;
-        made.attributes[0] = {SettingsFileAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING};
-        return made;
-    }();
-    return &schema;
+ResidentLibrary<SecretFunctions>& SecretLibrary() {
+    static ResidentLibrary<SecretFunctions> library(secret::kLibraryFileName);
+    return library;
 }
 
-// GDBus ends the whole process when its session bus connection closes; losing the keyring must
-// not end the window program. The connection is the one libsecret shares.
-void KeepRunningWhenTheBusCloses() {
-    g_bus_get(
-        G_BUS_TYPE_SESSION, nullptr,
-        [](GObject*, GAsyncResult* result, gpointer) {
-            if (GDBusConnection* bus = g_bus_get_finish(result, nullptr)) {
-                g_dbus_connection_set_exit_on_close(bus, FALSE);
-                g_object_unref(bus);
-            }
-        },
-        nullptr);
-}
+// The call made without the library: answered at once.
+class NoService : public secret::TCall {
+public:
+    bool Answered() const override { return true; }
+    void Cancel() override {}
+};
 
-// Forgets the error; the caller only needs to know that the service did not do it.
-SecretStatus Outcome(GError* error, SecretStatus success) {
-    if (!error) return success;
-    g_error_free(error);
-    return SecretStatus::Unavailable;
-}
-
-// The state rides with the call until GLib hands back its result, also when the handle is gone.
-void OnAnswer(GObject*, GAsyncResult* result, gpointer data) {
-    const std::unique_ptr<std::shared_ptr<CallState>> riding(static_cast<std::shared_ptr<CallState>*>(data));
-    CallState& state = **riding;
-    state.Answered = true;
-    state.Finish(state, result);
-}
-
-// A new call whose answer `finish` reads; `start` makes the libsecret call with the cancellable
-// and the callback data given.
-std::unique_ptr<TSecretCall> StartCall(std::function<void(CallState&, GAsyncResult*)> finish,
-                                       const std::function<void(GCancellable*, gpointer)>& start) {
-    KeepRunningWhenTheBusCloses();
-    auto state = std::make_shared<CallState>();
-    state->Finish = std::move(finish);
-    start(state->Cancellable, new std::shared_ptr<CallState>(state));
-    return std::make_unique<TSecretCall>(std::move(state));
-}
-
-// The answer of a call that only succeeds or fails.
-std::function<void(CallState&, GAsyncResult*)> ReportStatus(gboolean (*finish)(GAsyncResult*, GError**),
-                                                            std::function<void(SecretStatus)> done) {
-    return [finish, done = std::move(done)](CallState& state, GAsyncResult* result) {
-        GError* error = nullptr;
-        finish(result, &error);
-        const SecretStatus status = Outcome(error, SecretStatus::Done);
-        if (!state.Cancelled) done(status);
-    };
+// The library's call, or none when the library cannot be loaded; `unavailable` then reports that.
+template <class Start>
+std::unique_ptr<TSecretCall> Call(const Start& start, const std::function<void()>& unavailable) {
+    if (const SecretFunctions* functions = SecretLibrary().Functions())
+        return std::make_unique<TSecretCall>(start(*functions));
+    unavailable();
+    return std::make_unique<TSecretCall>(std::make_shared<NoService>());
 }
 
 }  // namespace
 
-TSecretCall::TSecretCall(std::shared_ptr<State> state) : FState(std::move(state)) {}
+TSecretCall::TSecretCall(std::shared_ptr<secret::TCall> call) : FCall(std::move(call)) {}
 
 TSecretCall::~TSecretCall() {
     Cancel();
 }
 
 bool TSecretCall::Answered() const {
-    return FState->Answered;
+    return FCall->Answered();
 }
 
 void TSecretCall::Cancel() {
-    FState->Cancelled = true;
-    g_cancellable_cancel(FState->Cancellable);
+    FCall->Cancel();
 }
 
 std::unique_ptr<TSecretCall> LookupProxyPassword(const std::string& settingsFile,
                                                  std::function<void(const SecretLookup&)> done) {
-    return StartCall(
-        [done = std::move(done)](CallState& state, GAsyncResult* result) {
-            GError* error = nullptr;
-            gchar* password = secret_password_lookup_finish(result, &error);
-            SecretLookup found{Outcome(error, SecretStatus::NotFound), {}};
-            if (password) {
-                found = {SecretStatus::Done, QString::fromUtf8(password)};
-                secret_password_free(password);
-            }
-            if (!state.Cancelled) done(found);
-        },
-        [&](GCancellable* cancellable, gpointer data) {
-            secret_password_lookup(ProxyPasswordSchema(), cancellable, OnAnswer, data, SettingsFileAttribute,
-                                   settingsFile.c_str(), nullptr);
-        });
+    return Call([&](const SecretFunctions& library) { return library.Lookup(settingsFile, done); },
+                [&] { done({SecretStatus::Unavailable, {}}); });
 }
 
 std::unique_ptr<TSecretCall> StoreProxyPassword(const std::string& settingsFile, const QString& password,
                                                 std::function<void(SecretStatus)> done) {
-    return StartCall(ReportStatus(secret_password_store_finish, std::move(done)),
-                     [&](GCancellable* cancellable, gpointer data) {
-                         secret_password_store(ProxyPasswordSchema(), SECRET_COLLECTION_DEFAULT, Label,
-                                               password.toUtf8().constData(), cancellable, OnAnswer, data,
-                                               SettingsFileAttribute, settingsFile.c_str(), nullptr);
-                     });
+    return Call([&](const SecretFunctions& library) { return library.Store(settingsFile, password, done); },
+                [&] { done(SecretStatus::Unavailable); });
 }
 
 std::unique_ptr<TSecretCall> ClearProxyPassword(const std::string& settingsFile,
                                                 std::function<void(SecretStatus)> done) {
-    return StartCall(ReportStatus(secret_password_clear_finish, std::move(done)),
-                     [&](GCancellable* cancellable, gpointer data) {
-                         secret_password_clear(ProxyPasswordSchema(), cancellable, OnAnswer, data,
-                                               SettingsFileAttribute, settingsFile.c_str(), nullptr);
-                     });
+    return Call([&](const SecretFunctions& library) { return library.Clear(settingsFile, done); },
+                [&] { done(SecretStatus::Unavailable); });
 }
 
 void DisconnectSecretService() {
-    secret_service_disconnect();
+    if (SecretLibrary().Loaded()) SecretLibrary().Functions()->Disconnect();
 }
 
 }  // namespace rova

@@ -1,5 +1,6 @@
 #pragma once
-// The proxy password in the desktop's Secret Service (through libsecret), never in a file.
+// The proxy password in the desktop's Secret Service (through libsecret, in librovasecret.so,
+// loaded at the first call), never in a file.
 //
 // Schema "de.rova-recorder.ProxyPassword", one attribute: "settings-file", the full path of the
 // settings file the password belongs to (each copy of the program keeps its own, like its other
@@ -7,31 +8,20 @@
 //
 // Every call returns at once; the answer comes later on the main thread, through GLib's main
 // context, which Qt's event dispatcher runs there (its default on Linux). A service that asks the
-// user first (a locked keyring) or never answers holds up nothing. Main thread only.
-#include <QString>
-#include <functional>
+// user first (a locked keyring) or never answers holds up nothing. Without the library the answer
+// is Unavailable, at once. Main thread only.
 #include <memory>
 #include <string>
 
+#include "RovaSecret.h"
+
 namespace rova {
-
-enum class SecretStatus {
-    Done,
-    NotFound,
-    Unavailable,  // no Secret Service answers, or it refused (locked, dismissed, cancelled)
-};
-
-struct SecretLookup {
-    SecretStatus Status;
-    QString Password;
-};
 
 // One call to the service in progress. Cancelling it (or destroying the handle) drops the answer:
 // the callback is not called any more.
 class TSecretCall {
 public:
-    struct State;
-    explicit TSecretCall(std::shared_ptr<State> state);
+    explicit TSecretCall(std::shared_ptr<secret::TCall> call);
     ~TSecretCall();
     TSecretCall(const TSecretCall&) = delete;
     TSecretCall& operator=(const TSecretCall&) = delete;
@@ -40,7 +30,7 @@ public:
     void Cancel();
 
 private:
-    std::shared_ptr<State> FState;
+    std::shared_ptr<secret::TCall> FCall;
 };
 
 // Only the matching entry is unlocked: with nothing stored, a locked keyring asks nobody.
@@ -51,7 +41,8 @@ std::unique_ptr<TSecretCall> StoreProxyPassword(const std::string& settingsFile,
 // Done also when nothing was stored.
 std::unique_ptr<TSecretCall> ClearProxyPassword(const std::string& settingsFile,
                                                 std::function<void(SecretStatus)> done);
-// Drops the connection to the service; the next call opens a new one (on the session bus named then).
+// Drops the connection to the service, if one was made; the next call opens a new one (on the
+// session bus named then).
 void DisconnectSecretService();
 
 }  // namespace rova

@@ -1,7 +1,5 @@
 #include "verify/AccurateRipClient.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QUrl>
 #include <chrono>
 
@@ -34,23 +32,22 @@ std::string TAccurateRipClient::BaseUrlFromEnvironment() {
 }
 
 TAccurateRipClient::TAccurateRipClient(std::string baseUrl)
-    : FBaseUrl(std::move(baseUrl)), FHttpClient(std::make_unique<QNetworkAccessManager>()) {
+    : FBaseUrl(std::move(baseUrl)) {
     while (!FBaseUrl.empty() && FBaseUrl.back() == '/') FBaseUrl.pop_back();
 }
-
-TAccurateRipClient::~TAccurateRipClient() = default;
 
 AccurateRipLookup TAccurateRipClient::Lookup(const AccurateRipIds& ids) {
     const QUrl url(QString::fromStdString(DbarUrl(FBaseUrl, ids)), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return Unreachable("Die AccurateRip-Adresse \"" + FBaseUrl + "\" ist keine gültige URL.");
-    Spacing().WaitForTurn();
-
-    QNetworkRequest request(url);
+    web::TGetRequest request;
+    request.url = url.toEncoded().toStdString();
+    request.timeoutMs = FRequestTimeout;
+    request.maxReplyBytes = kMaxReplyBytes;
     int status = 0;
     std::string body;
     try {
-        body = BlockingHttpGet(*FHttpClient, request, {FRequestTimeout, kMaxReplyBytes, {}}, &status);
+        body = BlockingHttpGet(std::move(request), &status, &Spacing());
     } catch (const EHttpError& e) {
         return Unreachable(std::string("Die AccurateRip-Datenbank ist nicht erreichbar: ") + e.what());
     }

@@ -2,12 +2,9 @@
 // Asks the AccurateRip database about one disc: one HTTP request, with a deadline for the whole
 // exchange, and never more than one request a second from this program. Main thread; the request
 // blocks its caller but keeps the event loop running.
-#include <memory>
 #include <string>
 
 #include "verify/TrackVerdict.h"
-
-class QNetworkAccessManager;
 
 namespace rova::verify {
 
@@ -19,8 +16,7 @@ public:
     static constexpr int64_t kMaxReplyBytes = 1024 * 1024;
 
     explicit TAccurateRipClient(std::string baseUrl = BaseUrlFromEnvironment());
-    ~TAccurateRipClient();
-
+    
     // Milliseconds the whole request may take.
     void SetRequestTimeout(int milliseconds) { FRequestTimeout = milliseconds; }
 
@@ -31,7 +27,6 @@ public:
 private:
     std::string FBaseUrl;
     int FRequestTimeout = 30000;
-    std::unique_ptr<QNetworkAccessManager> FHttpClient;
 };
 
 }  // namespace rova::verify

@@ -151,5 +151,25 @@ TEST_F(SettingsPassword, WithoutASecretServiceItLastsForTheSessionOnly) {
     EXPECT_EQ(form->txtProxyPasswort->text(), "");
 }
 
+// Settings that name no proxy leave the keyring alone at start; switching the proxy on asks it.
+TEST_F(SettingsPassword, WithoutAProxyTheKeyringIsAskedWhenTheProxyIsSwitchedOn) {
+    if (test::RanInOwnProcess()) return;
+    test::SecretServiceFixture secrets;
+    ASSERT_TRUE(secrets.Started()) << secrets.Log();
+    test::SettingsRun run;
+    auto form = run.Start();
+    TypePassword(*form, QString::fromUtf8("Später"));
+    form->cbUseProxy->setChecked(false);
+    test::SettingsRun::Exit(std::move(form));
+    ASSERT_EQ(test::StoredProxyPassword(run.SettingsFile()).Password, QString::fromUtf8("Später"));
+
+    form = run.Start();
+    MakePasswordEditable(*form);
+    EXPECT_TRUE(FieldShows(*form, QString::fromUtf8("Später"))) << form->txtProxyPasswort->text().toStdString();
+    test::SettingsRun::Exit(std::move(form));
+    EXPECT_EQ(test::StoredProxyPassword(run.SettingsFile()).Password, QString::fromUtf8("Später"));
+    EXPECT_TRUE(run.Messages.Shown().empty()) << run.Messages.Last().text.toStdString();
+}
+
 }  // namespace
 }  // namespace rova

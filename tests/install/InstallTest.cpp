@@ -19,8 +19,9 @@ using namespace rova::test;
 
 namespace {
 
-const std::set<std::string> kPrivateLibraries{"libbass.so", "libbasscd.so", "libbasswma.so", "libcdrip.so",
-                                              "librovaxwrapper.so"};
+const std::set<std::string> kPrivateLibraries{"libbass.so",  "libbasscd.so",       "libbasswma.so",
+                                              "libcdrip.so", "librovaxwrapper.so", "librovaweb.so",
+                                              "librovasecret.so"};
 
 // Every folder in the RUNPATH (or RPATH) of an ELF file is relative to the file itself.
 void ExpectOnlyOwnFolderSearched(const std::string& file) {
@@ -105,7 +106,8 @@ TEST(Install, InstalledRovaRunsWithTheBuildHiddenAndKeepsItsFilesInTheConfigFold
     EXPECT_EQ(toc.exitCode, 0) << toc.err;
     EXPECT_EQ(toc.out, built.out);
 
-    // A rip loads the CD library from the private folder and writes its settings to the config folder.
+    // A rip loads the CD library and, for its AccurateRip lookup, the web library from the private
+    // folder, and writes its settings to the config folder.
     fs::create_directory(work.File("ld"));
     fs::create_directory(work.File("out"));
     const CommandResult rip = RunCommand(WithBuildHidden(
@@ -116,7 +118,8 @@ TEST(Install, InstalledRovaRunsWithTheBuildHiddenAndKeepsItsFilesInTheConfigFold
     EXPECT_EQ(fs::file_size(work.File("out/02 Zwei.wav")), 44u + (2 * 75 + 7) * kBytesPerFrame);
     const std::set<std::string> loaded = InitialisedObjects(work.File("ld"));
     EXPECT_EQ(Within(loaded, tree.PrivateLibraryFolder()),
-              std::set<std::string>{tree.PrivateLibraryFolder() + "/libcdrip.so"});
+              (std::set<std::string>{tree.PrivateLibraryFolder() + "/libcdrip.so",
+                                     tree.PrivateLibraryFolder() + "/librovaweb.so"}));
     EXPECT_EQ(Within(loaded, BuildFolder()), std::set<std::string>{});
     EXPECT_TRUE(fs::exists(config + "/rova-recorder/tmp.rova"));
     EXPECT_EQ(FilesIn(tree.Prefix() + "/" ROVA_INSTALL_BINDIR),

@@ -297,6 +297,13 @@ def end_program(process):
         raise AssertionError("the program ended with status %d" % process.returncode)
 
 
+def mapped_libraries(process, names):
+    """Those of the library file names `names` that the running process has mapped."""
+    with open("/proc/%d/maps" % process.pid) as maps:
+        files = {os.path.basename(line.split()[-1]) for line in maps if "/" in line}
+    return [name for name in names if any(file.startswith(name) for file in files)]
+
+
 def find(node, role, name):
     """The first object below `node` with this role name and accessible name."""
     return find_first(node, lambda found: found.getRoleName() == role and found.name == name)

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """A locked keyring never keeps the window from appearing: under Xvfb, on a private session bus with
 the accessibility bus, GNOME Keyring holds the program's proxy password in a locked login keyring.
-At start the keyring asks for its password (its prompt opens); the window is on the accessibility
+The settings switch the proxy on, so the program asks for the password at start and the keyring
+asks for its own (its prompt opens); the window is on the accessibility
 bus within seconds all the same, while the prompt waits, its password field still empty; and
 ended while the prompt still waits, it ends and writes its settings file.
 
@@ -18,6 +19,8 @@ from desktop_session import Session, find, run_program, wait_for  # noqa: E402
 KEYRING_PASSWORD = "Schlüssel"
 PROXY_PASSWORD = "Geh3im"
 SCHEMA = "de.rova-recorder.ProxyPassword"
+PROXY_SETTINGS = ('<?xml version="1.0" encoding="iso-8859-1"?>\r\n<Configuration>\r\n  <RovaRecorder>\r\n'
+                  '    <cbUseProxy_Checked>TRUE</cbUseProxy_Checked>\r\n  </RovaRecorder>\r\n</Configuration>\r\n')
 SECRETS = "org.freedesktop.secrets"
 
 
@@ -64,6 +67,8 @@ def main():
     try:
         program = session.private_copy(os.path.abspath(sys.argv[1]))
         settings = os.path.join(os.path.dirname(program), "RecConfig.xml")
+        with open(settings, "w", newline="") as file:
+            file.write(PROXY_SETTINGS)
         os.environ.update({k: session.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
         start_locked_keyring(session, settings)
 
@@ -92,8 +97,9 @@ def main():
         process.terminate()
         if process.wait(60) != 0:
             raise AssertionError("the program ended with status %d" % process.returncode)
-        if not os.path.exists(settings):
-            raise AssertionError("the settings file was not written")
+        with open(settings, encoding="latin-1") as file:
+            if "<txtProxyPort_Text>" not in file.read():
+                raise AssertionError("the settings file was not written")
     finally:
         session.close()
         subprocess.run(["rm", "-rf", session.folder])

@@ -3,7 +3,8 @@
 MusicBrainz and the Cover Art Archive, as a screen reader drives it: MusicBrainz chosen as the
 source, GO, two releases offered in the choice dialog, the second chosen; the fields and titles
 then hold that release's data, the cover shows beside them, and a rip carries the cover in its file
-(read by ffprobe and mutagen) and saves it beside the file.
+(read by ffprobe and mutagen) and saves it beside the file. Until the lookup the program has loaded
+no network library (nor the keyring's); the lookup loads the web library.
 
 Usage: musicbrainz_cover_through_accessibility.py PROGRAM
 """
@@ -20,9 +21,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))
 from desktop_session import (Session, choose, click, click_at, end_program, find, find_first,  # noqa: E402
-                             open_cd_page, prepare_cd_rips, press, sensitive, toggle_row, track_cell, wait_for)
+                             mapped_libraries, open_cd_page, prepare_cd_rips, press, sensitive, toggle_row, track_cell, wait_for)
 from front_cover import pictures  # noqa: E402
 
+NETWORK_LIBRARIES = ["librovaweb.so", "libQt6Network.so", "librovasecret.so", "libsecret-1.so", "libgio-2.0.so"]
 FIRST_ID = "11111111-2222-4333-8444-555555555555"
 SECOND_ID = "66666666-7777-4888-9999-000000000000"
 def disc_id(starts, lead_out):
@@ -102,6 +104,9 @@ def main():
         program, target = prepare_cd_rips(session, sys.argv[1], [2, 3])
         process, app, grid, start, log = open_cd_page(
             session, program, target, env={"ROVA_MUSICBRAINZ_URL": base, "ROVA_COVERARTARCHIVE_URL": base})
+        loaded = mapped_libraries(process, NETWORK_LIBRARIES)
+        if loaded:
+            raise AssertionError("loaded before any lookup: %r" % loaded)
 
         # On the bus a combo box is named by its current entry.
         choose(find(app, "combo box", "FreeDB"), "MusicBrainz")
@@ -126,6 +131,9 @@ def main():
         titles = [track_cell(grid, row, 0).name for row in range(2)]
         if titles[:2] != ["Anfang", "Ende"]:
             raise AssertionError("titles: %r" % titles)
+        loaded = mapped_libraries(process, NETWORK_LIBRARIES)
+        if loaded != ["librovaweb.so", "libQt6Network.so"]:
+            raise AssertionError("loaded after the lookup: %r" % loaded)
         print("filled:", fields, titles[:2], "cover:", cover.description)
 
         toggle_row(session, grid, 0)

@@ -1,0 +1,58 @@
+// The network libraries are loaded at the first request only: `rova` commands that ask no server
+// start without Qt Network, libsecret and GIO; one that asks a server loads the web library and
+// gets its answer; without the library the request fails with a message, not a crash.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "cddb/CddbFixtures.h"
+
+namespace rova::test {
+namespace {
+
+// The libraries of these names that the dynamic loader's log (LD_DEBUG=files) shows it opening.
+std::vector<std::string> NetworkLibrariesOpened(const std::string& loaderLog) {
+    std::vector<std::string> opened;
+    for (const char* library : {"librovaweb.so", "libQt6Network.so", "librovasecret.so", "libsecret-1.so",
+                                "libgio-2.0.so"}) {
+        std::istringstream lines(loaderLog);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("file=") != std::string::npos && line.find(library) != std::string::npos) {
+                opened.push_back(library);
+                break;
+            }
+        }
+    }
+    return opened;
+}
+
+TEST(NetworkLibraries, OnlyARequestLoadsThem) {
+    ScopedEnvironment loaderLog;
+    loaderLog.Set("LD_DEBUG", "files");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--help"}, {"devices"}}) {
+        const CommandResult result = Rova(args);
+        EXPECT_EQ(result.exitCode, 0) << args[0];
+        EXPECT_EQ(NetworkLibrariesOpened(result.err), std::vector<std::string>{}) << args[0];
+    }
+    auto server = FixtureGateway("query-211.txt", "entry-utf8.txt");
+    const CommandResult read = Rova({"cddb", "read", "rock", "0d000603", "--server=" + server->GatewayUrl()});
+    EXPECT_EQ(read.exitCode, 0);
+    EXPECT_EQ(read.out.rfind("210\n210 rock 0d000603", 0), 0u) << read.out;
+    EXPECT_EQ(NetworkLibrariesOpened(read.err), (std::vector<std::string>{"librovaweb.so", "libQt6Network.so"}));
+}
+
+TEST(NetworkLibraries, WithoutTheWebLibraryARequestFailsWithAMessage) {
+    const TempDir folder;
+    std::filesystem::copy_file(BinaryFolder() + "/rova", folder.File("rova"));
+    auto server = FixtureGateway("query-211.txt", "entry-utf8.txt");
+    const CommandResult read =
+        RunCommand({folder.File("rova"), "cddb", "read", "rock", "0d000603", "--server=" + server->GatewayUrl()});
+    EXPECT_EQ(read.exitCode, 1);
+    EXPECT_EQ(read.err, "rova: Die Anfrage an 127.0.0.1 ist nicht möglich: Die Netzwerkbibliothek librovaweb.so "
+                        "des Programms fehlt oder lässt sich nicht laden.\n");
+    EXPECT_TRUE(server->Targets().empty());
+}
+
+}  // namespace
+}  // namespace rova::test
