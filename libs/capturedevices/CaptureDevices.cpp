@@ -78,11 +78,12 @@ std::string CaptureCardDevice(int card, int device) {
     return name;
 }
 
-// A PCM's definition in ALSA's configuration: its plugin type ("pulse", "hw", "file") and the
-// "device" it names (a sound server's source, empty for most).
+// A PCM's definition in ALSA's configuration: its plugin type ("pulse", "hw", "file"), the
+// "device" it names (a sound server's source, empty for most) and a sound server's address.
 struct PcmDefinition {
     std::string type;
     std::string device;
+    std::string server;
 };
 
 PcmDefinition DefinitionOf(const std::string& pcm) {
@@ -99,6 +100,7 @@ PcmDefinition DefinitionOf(const std::string& pcm) {
     };
     found.type = text("type");
     found.device = text("device");
+    found.server = text("server");
     snd_config_delete(definition);
     return found;
 }
@@ -191,8 +193,8 @@ int Preference(const std::string& pcm) {
 
 ServerRoute RouteOf(const std::string& pcm) {
     const PcmDefinition definition = DefinitionOf(pcm);
-    if (definition.type == "pulse") return {SoundServer::PulseAudio, definition.device};
-    if (definition.type == "pipewire") return {SoundServer::PipeWire, {}};
+    if (definition.type == "pulse") return {SoundServer::PulseAudio, definition.device, definition.server};
+    if (definition.type == "pipewire") return {SoundServer::PipeWire, {}, {}};
     return {};
 }
 

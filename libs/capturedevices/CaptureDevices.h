@@ -30,12 +30,13 @@ struct DeviceCounts {
 
 DeviceCounts CountDevices();
 
-// The sound server a PCM records through, and the server's source it records from (empty: the
-// server's default source).
+// The sound server a PCM records through, the server's source it records from (empty: the
+// server's default source) and, where the PCM names one, the server's address.
 enum class SoundServer { None, PulseAudio, PipeWire };
 struct ServerRoute {
     SoundServer server = SoundServer::None;
     std::string source;
+    std::string address;  // empty: the one the server's own clients reach
 };
 ServerRoute RouteOf(const std::string& pcm);
 

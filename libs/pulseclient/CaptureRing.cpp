@@ -1,9 +1,9 @@
-#include "rovaxwrapper/CaptureRing.h"
+#include "pulseclient/CaptureRing.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace rovaxwrapper {
+namespace pulseclient {
 
 size_t CaptureRing::Write(const void* data, size_t count) {
     std::unique_lock lock(FMutex);
@@ -21,8 +21,9 @@ size_t CaptureRing::Write(const void* data, size_t count) {
         at = (at + run) % FBytes.size();
     }
     FFilled += kept;
+    const bool awaited = FFilled >= FAwaited;
     lock.unlock();
-    FWritten.notify_all();
+    if (awaited) FWritten.notify_all();
     return kept;
 }
 
@@ -40,10 +41,27 @@ size_t CaptureRing::Read(void* destination, size_t count) {
     return taken;
 }
 
+void CaptureRing::Clear() {
+    std::lock_guard lock(FMutex);
+    FStart = 0;
+    FFilled = 0;
+}
+
 size_t CaptureRing::WaitFilled(size_t atLeast, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(FMutex);
-    FWritten.wait_for(lock, timeout, [&] { return FFilled >= std::min(atLeast, FBytes.size()); });
+    FAwaited = std::min(atLeast, FBytes.size());
+    FWritten.wait_for(lock, timeout, [&] { return FFilled >= FAwaited || FWoken; });
+    FAwaited = 0;
+    FWoken = false;
     return FFilled;
+}
+
+void CaptureRing::Wake() {
+    {
+        std::lock_guard lock(FMutex);
+        FWoken = true;
+    }
+    FWritten.notify_all();
 }
 
 size_t CaptureRing::Filled() const {
@@ -51,4 +69,4 @@ size_t CaptureRing::Filled() const {
     return FFilled;
 }
 
-}  // namespace rovaxwrapper
+}  // namespace pulseclient
