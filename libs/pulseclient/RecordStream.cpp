@@ -25,7 +25,8 @@ void RecordStream::Readable(pa_stream* stream, size_t, void* self) {
     auto* recording = static_cast<RecordStream*>(self);
     const void* data = nullptr;
     size_t bytes = 0;
-    while (pa_stream_readable_size(stream) > 0 && pa_stream_peek(stream, &data, &bytes) == 0 && bytes > 0) {
+    // An empty queue peeks as no bytes at all.
+    while (pa_stream_peek(stream, &data, &bytes) == 0 && bytes > 0) {
         recording->FRing->Write(data, bytes);  // data null: a hole, kept as silence
         pa_stream_drop(stream);
     }
