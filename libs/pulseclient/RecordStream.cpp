@@ -35,10 +35,7 @@ void RecordStream::Readable(pa_stream* stream, size_t, void* self) {
 void RecordStream::StateChanged(pa_stream* stream, void* self) {
     auto* recording = static_cast<RecordStream*>(self);
     const pa_stream_state_t state = pa_stream_get_state(stream);
-    if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) {
-        recording->FFailed = true;
-        recording->FRing->Wake();
-    }
+    if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) recording->FFailed = true;
     PulseConnection::Signal(recording->FConnection.Loop());
 }
 

@@ -38,7 +38,6 @@ public:
     // Forgets what was captured and not yet read, in the server and in the ring.
     void Flush();
     // True once the stream ended without being asked to: the server went away or lost the source.
-    // Its end wakes a reader waiting for the ring.
     bool Failed() const { return FFailed; }
     // Null before a successful Open.
     CaptureRing* Ring() { return FRing.get(); }

@@ -13,9 +13,9 @@ namespace {
 constexpr unsigned kFragmentMicroseconds = 125000;
 // Long enough for a capture thread that lags a while; what does not fit is lost.
 constexpr unsigned kRingSeconds = 1;
-// A wait for data ends when the buffer can be filled, on Interrupt and at the stream's end; this
-// is only how long it waits at most before it looks anyway.
-constexpr std::chrono::milliseconds kLongestWait(1000);
+// A wait for data ends when the buffer can be filled or on Interrupt; while data flows that comes
+// first. Only a stream that ended, and so stays silent, is found by this timeout.
+constexpr std::chrono::milliseconds kLongestWait(200);
 
 MMRESULT ResultOfServerError(int error) {
     switch (error) {
