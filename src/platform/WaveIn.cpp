@@ -43,7 +43,7 @@ bool PcmOfDevice(int deviceId, std::string& pcm, std::string* name) {
 }
 
 // A PCM of ALSA's plugin for a PulseAudio server is recorded from the server itself, as its own
-// clients do: the plugin's way costs many times the CPU. Where no server answers, ALSA opens the
+// clients do: the plugin's way costs about twice the CPU. Where no server answers, ALSA opens the
 // PCM, which may fall back to a sound card or report the error as before.
 std::unique_ptr<WaveInChannel> OpenChannel(const std::string& pcm, const TWaveFormat& format, MMRESULT& result) {
     if (const auto route = capturedevices::RouteOf(pcm); route.server == capturedevices::SoundServer::PulseAudio) {
