@@ -18,6 +18,7 @@ PcmDefinition DefinitionOf(const std::string& pcm) {
     };
     found.type = text("type");
     found.device = text("device");
+    found.server = text("server");
     snd_config_delete(definition);
     return found;
 }
@@ -27,8 +28,8 @@ ServerRoute RouteOf(const std::string& pcm) {
 }
 
 ServerRoute RouteFrom(const PcmDefinition& definition) {
-    if (definition.type == "pulse") return {SoundServer::PulseAudio, definition.device};
-    if (definition.type == "pipewire") return {SoundServer::PipeWire, {}};
+    if (definition.type == "pulse") return {SoundServer::PulseAudio, definition.device, definition.server};
+    if (definition.type == "pipewire") return {SoundServer::PipeWire, {}, {}};
     return {};
 }
 

@@ -29,7 +29,7 @@ PulseConnection::~PulseConnection() {
     pa_threaded_mainloop_free(FLoop);
 }
 
-bool PulseConnection::Connect() {
+bool PulseConnection::Connect(const std::string& server) {
     FLoop = pa_threaded_mainloop_new();
     if (!FLoop) return false;
     if (pa_threaded_mainloop_start(FLoop) < 0) {
@@ -42,7 +42,8 @@ bool PulseConnection::Connect() {
     if (!FContext) return false;
     pa_context_set_state_callback(
         FContext, [](pa_context*, void* loop) { Signal(loop); }, FLoop);
-    if (pa_context_connect(FContext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+    if (pa_context_connect(FContext, server.empty() ? nullptr : server.c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        return false;
     for (;;) {
         const pa_context_state_t state = pa_context_get_state(FContext);
         if (state == PA_CONTEXT_READY) return FReady = true;

@@ -1,6 +1,8 @@
 #pragma once
 // A connection to the PulseAudio server (or PipeWire's) with its own event thread, for calls that
 // wait for their answer. Never starts a server. One thread at a time per object.
+#include <string>
+
 struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_operation;
@@ -14,8 +16,9 @@ public:
     PulseConnection(const PulseConnection&) = delete;
     PulseConnection& operator=(const PulseConnection&) = delete;
 
-    // False when no server answers.
-    bool Connect();
+    // False when no server answers; `server`: its address, empty for the one the environment
+    // and the client configuration name.
+    bool Connect(const std::string& server = {});
     bool Connected() const { return FContext != nullptr && FReady; }
     pa_context* Context() const { return FContext; }
     pa_threaded_mainloop* Loop() const { return FLoop; }

@@ -14,7 +14,7 @@ namespace {
 
 // The ring outlasts a reader that stalls this long (a slow disk, a busy machine), whatever size
 // the caller asked for.
-constexpr pa_usec_t kReaderStallMicroseconds = 20 * PA_USEC_PER_SEC;
+constexpr size_t kReaderStallSeconds = 20;
 
 struct SourceListing {
     pa_threaded_mainloop* loop;
@@ -23,14 +23,6 @@ struct SourceListing {
 };
 
 }  // namespace
-
-PulseCapture::~PulseCapture() {
-    if (!FStream) return;
-    PulseConnection::Lock lock(FConnection);
-    pa_stream_set_read_callback(FStream, nullptr, nullptr);
-    pa_stream_disconnect(FStream);
-    pa_stream_unref(FStream);
-}
 
 bool PulseCapture::Connect() {
     return FConnection.Connect();
@@ -61,60 +53,28 @@ std::vector<SourceInfo> PulseCapture::Sources() {
     return sources;
 }
 
-void PulseCapture::StreamReadable(pa_stream* stream, size_t, void* self) {
-    auto* capture = static_cast<PulseCapture*>(self);
-    const void* data = nullptr;
-    size_t bytes = 0;
-    while (pa_stream_readable_size(stream) > 0 && pa_stream_peek(stream, &data, &bytes) == 0 && bytes > 0) {
-        capture->FRing->Write(data, bytes);  // data null: a hole, kept as silence
-        pa_stream_drop(stream);
-    }
-}
-
 bool PulseCapture::OpenStream(const std::string& source, int bitsPerSample, int sampleRate, int channels,
                               size_t ringBytes) {
     if (!FConnection.Connected() || FStream) return false;
-    pa_sample_spec spec{};
-    spec.format = bitsPerSample == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
-    spec.rate = static_cast<uint32_t>(sampleRate);
-    spec.channels = static_cast<uint8_t>(channels);
-    if ((bitsPerSample != 8 && bitsPerSample != 16) || !pa_sample_spec_valid(&spec) || ringBytes == 0)
-        return false;
-    FRing = std::make_unique<CaptureRing>(std::max(ringBytes, pa_usec_to_bytes(kReaderStallMicroseconds, &spec)));
-    PulseConnection::Lock lock(FConnection);
-    FStream = pa_stream_new(FConnection.Context(), "Aufnahme", &spec, nullptr);
-    if (!FStream) return false;
-    pa_stream_set_state_callback(
-        FStream, [](pa_stream*, void* loop) { PulseConnection::Signal(loop); }, FConnection.Loop());
-    pa_stream_set_read_callback(FStream, StreamReadable, this);
+    const pulseclient::RecordFormat format{bitsPerSample, sampleRate, channels};
+    const size_t stallBytes = static_cast<size_t>(sampleRate) * static_cast<size_t>(channels) *
+                              static_cast<size_t>(bitsPerSample / 8) * kReaderStallSeconds;
+    auto stream = std::make_unique<pulseclient::RecordStream>(FConnection);
     // Small fragments, so the reader sees data soon after it was captured.
-    pa_buffer_attr attributes{};
-    attributes.maxlength = static_cast<uint32_t>(-1);
-    attributes.tlength = attributes.prebuf = attributes.minreq = static_cast<uint32_t>(-1);
-    attributes.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(20000, &spec));
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_record(FStream, source.empty() ? nullptr : source.c_str(), &attributes, flags) < 0)
+    constexpr unsigned kFragmentMicroseconds = 20000;
+    if (ringBytes == 0 ||
+        stream->Open(source, format, std::max(ringBytes, stallBytes), kFragmentMicroseconds) != 0)
         return false;
-    for (;;) {
-        const pa_stream_state_t state = pa_stream_get_state(FStream);
-        if (state == PA_STREAM_READY) return true;
-        if (!PA_STREAM_IS_GOOD(state)) return false;
-        pa_threaded_mainloop_wait(FConnection.Loop());
-    }
+    FStream = std::move(stream);
+    return true;
 }
 
 void PulseCapture::Start() {
-    if (!FStream) return;
-    PulseConnection::Lock lock(FConnection);
-    FConnection.Await(pa_stream_cork(
-        FStream, 0, [](pa_stream*, int, void* loop) { PulseConnection::Signal(loop); }, FConnection.Loop()));
+    if (FStream) FStream->Start();
 }
 
 void PulseCapture::Stop() {
-    if (!FStream) return;
-    PulseConnection::Lock lock(FConnection);
-    FConnection.Await(pa_stream_cork(
-        FStream, 1, [](pa_stream*, int, void* loop) { PulseConnection::Signal(loop); }, FConnection.Loop()));
+    if (FStream) FStream->Stop();
 }
 
 }  // namespace rovaxwrapper

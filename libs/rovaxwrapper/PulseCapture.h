@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "pulseclient/CaptureRing.h"
 #include "pulseclient/PulseConnection.h"
-#include "rovaxwrapper/CaptureRing.h"
-
-struct pa_stream;
+#include "pulseclient/RecordStream.h"
 
 namespace rovaxwrapper {
 
@@ -20,11 +19,6 @@ struct SourceInfo {
 
 class PulseCapture {
 public:
-    PulseCapture() = default;
-    ~PulseCapture();
-    PulseCapture(const PulseCapture&) = delete;
-    PulseCapture& operator=(const PulseCapture&) = delete;
-
     // False when no server answers.
     bool Connect();
     // The server's sources (inputs and monitors) in its order.
@@ -35,14 +29,11 @@ public:
                     size_t ringBytes);
     void Start();
     void Stop();
-    CaptureRing* Ring() { return FRing.get(); }
+    pulseclient::CaptureRing* Ring() { return FStream ? FStream->Ring() : nullptr; }
 
 private:
-    static void StreamReadable(pa_stream* stream, size_t bytes, void* self);
-
-    std::unique_ptr<CaptureRing> FRing;  // outlives the connection, whose thread writes into it
     pulseclient::PulseConnection FConnection;
-    pa_stream* FStream = nullptr;
+    std::unique_ptr<pulseclient::RecordStream> FStream;  // ends before the connection
 };
 
 }  // namespace rovaxwrapper

@@ -1,20 +1,19 @@
 #include "platform/WaveIn.h"
 
-#include <alsa/asoundlib.h>
-
-#include <cerrno>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "capturedevices/CaptureDevices.h"
+#include "platform/AlsaWaveIn.h"
+#include "platform/ServerWaveIn.h"
 
 namespace rova {
 
 struct TWaveInDevice {
-    snd_pcm_t* pcm = nullptr;
-    TWaveFormat format;
+    std::unique_ptr<WaveInChannel> channel;
     TWaveInCallback callback = nullptr;
     uintptr_t instance = 0;
 
@@ -30,9 +29,6 @@ struct TWaveInDevice {
 
 namespace {
 
-constexpr unsigned kLatencyMicroseconds = 500000;
-constexpr int kPollMilliseconds = 50;
-
 bool PcmOfDevice(int deviceId, std::string& pcm, std::string* name) {
     if (deviceId == WAVE_MAPPER) {
         pcm = "default";
@@ -46,22 +42,18 @@ bool PcmOfDevice(int deviceId, std::string& pcm, std::string* name) {
     return true;
 }
 
-MMRESULT ResultOfAlsaError(int error) {
-    switch (-error) {
-        case ENOENT:
-        case ENODEV:
-        case ENXIO:
-            return MMSYSERR_BADDEVICEID;
-        case EBUSY:
-        case EAGAIN:
-            return MMSYSERR_ALLOCATED;
-        case ENOMEM:
-            return MMSYSERR_NOMEM;
-        case EINVAL:
-            return WAVERR_BADFORMAT;
-        default:
-            return MMSYSERR_ERROR;
+// A PCM of ALSA's plugin for a PulseAudio server is recorded from the server itself, as its own
+// clients do: the plugin's way costs about twice the CPU. Where no server answers, ALSA opens the
+// PCM, which may fall back to a sound card or report the error as before.
+std::unique_ptr<WaveInChannel> OpenChannel(const std::string& pcm, const TWaveFormat& format, MMRESULT& result) {
+    if (const auto route = capturedevices::RouteOf(pcm); route.server == capturedevices::SoundServer::PulseAudio) {
+        if (auto server = ServerWaveIn::Connect(route.address)) {
+            result = server->Open(route.source, format);
+            if (result != MMSYSERR_NOERROR) return nullptr;
+            return server;
+        }
     }
+    return AlsaWaveIn::Open(pcm, format, result);
 }
 
 bool ValidFormat(const TWaveFormat& format) {
@@ -76,37 +68,9 @@ bool MustReturnAtOnce(TWaveInDevice* device) {
     return device->resetting || device->closing || device->failed;
 }
 
-// Capture thread: reads into the buffer until it is full, the device is reset or has failed.
-void FillBuffer(TWaveInDevice* device, TWaveHeader* header) {
-    const uint32_t frameBytes = device->format.BlockAlign;
-    while (header->BufferLength - header->BytesRecorded >= frameBytes && !MustReturnAtOnce(device)) {
-        snd_pcm_sframes_t frames = snd_pcm_readi(device->pcm, header->Data + header->BytesRecorded,
-                                                 (header->BufferLength - header->BytesRecorded) / frameBytes);
-        if (frames == -EAGAIN) {
-            // Nothing captured yet: wait a little, then look at reset and close again.
-            const int ready = snd_pcm_wait(device->pcm, kPollMilliseconds);
-            if (ready >= 0) continue;
-            frames = ready;
-        }
-        if (frames < 0) {
-            // An overrun (this thread fell behind the device) loses that stretch; capture goes on.
-            if (snd_pcm_recover(device->pcm, static_cast<int>(frames), 1) < 0) {
-                std::lock_guard lock(device->mutex);
-                device->failed = true;
-            }
-            continue;
-        }
-        header->BytesRecorded += static_cast<uint32_t>(frames) * frameBytes;
-    }
-}
-
-// Capture thread: starts the device again after it was stopped for lack of buffers. False when
-// it cannot be started; the device has then failed.
-bool Restart(TWaveInDevice* device) {
-    if (snd_pcm_prepare(device->pcm) >= 0 && snd_pcm_start(device->pcm) >= 0) return true;
+void MarkFailed(TWaveInDevice* device) {
     std::lock_guard lock(device->mutex);
     device->failed = true;
-    return false;
 }
 
 // Capture thread: fills the queued buffers in order. When the last one comes back the device is
@@ -114,6 +78,7 @@ bool Restart(TWaveInDevice* device) {
 // it for us; the next buffer starts the device again.
 void CaptureLoop(TWaveInDevice* device) {
     bool starved = false;  // stopped for lack of buffers
+    const auto interrupted = [device] { return MustReturnAtOnce(device); };
     for (;;) {
         TWaveHeader* header = nullptr;
         {
@@ -125,8 +90,7 @@ void CaptureLoop(TWaveInDevice* device) {
             if (device->closing) return;
             if (device->queued.empty()) {
                 // Reset: every buffer is back; stop the device until the next start.
-                snd_pcm_drop(device->pcm);
-                snd_pcm_prepare(device->pcm);
+                device->channel->Stop();
                 device->resetting = false;
                 device->started = false;
                 starved = false;
@@ -135,15 +99,18 @@ void CaptureLoop(TWaveInDevice* device) {
             }
             header = device->queued.front();
         }
-        if (starved && !MustReturnAtOnce(device)) starved = !Restart(device);
-        FillBuffer(device, header);
+        if (starved && !MustReturnAtOnce(device)) {
+            starved = false;
+            if (device->channel->Start() != MMSYSERR_NOERROR) MarkFailed(device);
+        }
+        if (!MustReturnAtOnce(device) && !device->channel->Fill(*header, interrupted)) MarkFailed(device);
         {
             std::lock_guard lock(device->mutex);
             device->queued.pop_front();
             header->Flags = (header->Flags & ~WHDR_INQUEUE) | WHDR_DONE;
             starved = device->queued.empty() && !device->resetting && !device->failed;
         }
-        if (starved) snd_pcm_drop(device->pcm);
+        if (starved) device->channel->Stop();
         device->callback(device, WIM_DATA, device->instance, reinterpret_cast<uintptr_t>(header), 0);
     }
 }
@@ -188,19 +155,11 @@ MMRESULT WaveInOpen(HWAVEIN* device, int deviceId, const TWaveFormat& format, TW
     if (!ValidFormat(format)) return WAVERR_BADFORMAT;
     std::string pcmName;
     if (!PcmOfDevice(deviceId, pcmName, nullptr)) return MMSYSERR_BADDEVICEID;
-    snd_pcm_t* pcm = nullptr;
-    int error = snd_pcm_open(&pcm, pcmName.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
-    if (error < 0) return ResultOfAlsaError(error);
-    error = snd_pcm_set_params(pcm, format.BitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE,
-                               SND_PCM_ACCESS_RW_INTERLEAVED, format.Channels, format.SamplesPerSec, 1,
-                               kLatencyMicroseconds);
-    if (error < 0) {
-        snd_pcm_close(pcm);
-        return error == -EINVAL ? WAVERR_BADFORMAT : ResultOfAlsaError(error);
-    }
+    MMRESULT result = MMSYSERR_NOERROR;
+    std::unique_ptr<WaveInChannel> channel = OpenChannel(pcmName, format, result);
+    if (!channel) return result;
     auto* opened = new TWaveInDevice;
-    opened->pcm = pcm;
-    opened->format = format;
+    opened->channel = std::move(channel);
     opened->callback = callback;
     opened->instance = instance;
     opened->thread = std::thread(CaptureLoop, opened);
@@ -212,8 +171,7 @@ MMRESULT WaveInStart(HWAVEIN device) {
     if (!device) return MMSYSERR_INVALHANDLE;
     std::lock_guard lock(device->mutex);
     if (device->started) return MMSYSERR_NOERROR;
-    const int error = snd_pcm_start(device->pcm);
-    if (error < 0) return ResultOfAlsaError(error);
+    if (const MMRESULT result = device->channel->Start(); result != MMSYSERR_NOERROR) return result;
     device->started = true;
     device->changed.notify_all();
     return MMSYSERR_NOERROR;
@@ -252,6 +210,7 @@ MMRESULT WaveInReset(HWAVEIN device) {
     if (!device) return MMSYSERR_INVALHANDLE;
     std::unique_lock lock(device->mutex);
     device->resetting = true;
+    device->channel->Interrupt();
     device->changed.notify_all();
     device->changed.wait(lock, [&] { return !device->resetting; });
     return MMSYSERR_NOERROR;
@@ -263,10 +222,10 @@ MMRESULT WaveInClose(HWAVEIN device) {
         std::lock_guard lock(device->mutex);
         if (!device->queued.empty()) return WAVERR_STILLPLAYING;
         device->closing = true;
+        device->channel->Interrupt();
         device->changed.notify_all();
     }
     device->thread.join();
-    snd_pcm_close(device->pcm);
     delete device;
     return MMSYSERR_NOERROR;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Wave-in capture shaped like the multimedia calls the capture source makes, over ALSA PCM
-// capture. Device N is the N-th capture PCM of capturedevices::ListCaptureDevices().
+// capture; a PCM of ALSA's PulseAudio plugin is recorded from that server directly. Device N is
+// the N-th capture PCM of capturedevices::ListCaptureDevices().
 // Buffers are filled one after the other in the order they were added; the callback runs on the
 // device's own capture thread once per filled buffer and must only hand the buffer on. While no
 // buffer is queued nothing is captured: what the device receives meanwhile is lost.

@@ -12,7 +12,7 @@
 #include <memory>
 #include <mutex>
 
-namespace rovaxwrapper {
+namespace pulseclient {
 
 class CaptureRing {
 public:
@@ -21,9 +21,14 @@ public:
     // `data` null: silence (a gap in the stream). Returns the bytes kept.
     size_t Write(const void* data, size_t count);
     size_t Read(void* destination, size_t count);
+    // Forgets what is there.
+    void Clear();
     size_t Filled() const;
-    // Blocks until at least `atLeast` bytes are there or `timeout` passed; returns the bytes there.
+    // Blocks until at least `atLeast` bytes are there, `timeout` passed or Wake was called; returns
+    // the bytes there. A writer wakes the reader only once that much is there.
     size_t WaitFilled(size_t atLeast, std::chrono::milliseconds timeout) const;
+    // Ends the reader's wait now, or its next one at once.
+    void Wake();
     // The bytes Write could not keep since the ring was made.
     uint64_t Dropped() const;
 
@@ -43,6 +48,8 @@ private:
     size_t FWriteAt = 0;  // in the last block
     size_t FFilled = 0;
     uint64_t FDropped = 0;
+    mutable size_t FAwaited = 0;  // what the waiting reader waits for
+    mutable bool FWoken = false;
 };
 
-}  // namespace rovaxwrapper
+}  // namespace pulseclient

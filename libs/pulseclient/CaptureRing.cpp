@@ -1,9 +1,9 @@
-#include "rovaxwrapper/CaptureRing.h"
+#include "pulseclient/CaptureRing.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace rovaxwrapper {
+namespace pulseclient {
 
 CaptureRing::Block CaptureRing::NewBlock() {
     if (FSpare) return std::move(FSpare);
@@ -32,8 +32,9 @@ size_t CaptureRing::Write(const void* data, size_t count) {
         FWriteAt += run;
     }
     FFilled += kept;
+    const bool awaited = FFilled >= FAwaited;
     lock.unlock();
-    FWritten.notify_all();
+    if (awaited) FWritten.notify_all();
     return kept;
 }
 
@@ -58,10 +59,29 @@ size_t CaptureRing::Read(void* destination, size_t count) {
     return taken;
 }
 
+void CaptureRing::Clear() {
+    std::lock_guard lock(FMutex);
+    if (!FSpare && !FBlocks.empty()) FSpare = std::move(FBlocks.front());
+    FBlocks.clear();
+    FReadAt = FWriteAt = 0;
+    FFilled = 0;
+}
+
 size_t CaptureRing::WaitFilled(size_t atLeast, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(FMutex);
-    FWritten.wait_for(lock, timeout, [&] { return FFilled >= std::min(atLeast, FCapacity); });
+    FAwaited = std::min(atLeast, FCapacity);
+    FWritten.wait_for(lock, timeout, [&] { return FFilled >= FAwaited || FWoken; });
+    FAwaited = 0;
+    FWoken = false;
     return FFilled;
+}
+
+void CaptureRing::Wake() {
+    {
+        std::lock_guard lock(FMutex);
+        FWoken = true;
+    }
+    FWritten.notify_all();
 }
 
 size_t CaptureRing::Filled() const {
@@ -74,4 +94,4 @@ uint64_t CaptureRing::Dropped() const {
     return FDropped;
 }
 
-}  // namespace rovaxwrapper
+}  // namespace pulseclient
