@@ -2,6 +2,8 @@
 
 #include <pulse/pulseaudio.h>
 
+#include "pulseclient/PulseLibrary.h"
+
 namespace pulseclient {
 
 namespace {
@@ -15,10 +17,10 @@ void OperationDone(pa_stream*, int, void* loop) {
 RecordStream::~RecordStream() {
     if (!FStream) return;
     PulseConnection::Lock lock(FConnection);
-    pa_stream_set_read_callback(FStream, nullptr, nullptr);
-    pa_stream_set_state_callback(FStream, nullptr, nullptr);
-    pa_stream_disconnect(FStream);
-    pa_stream_unref(FStream);
+    Pulse().pa_stream_set_read_callback(FStream, nullptr, nullptr);
+    Pulse().pa_stream_set_state_callback(FStream, nullptr, nullptr);
+    Pulse().pa_stream_disconnect(FStream);
+    Pulse().pa_stream_unref(FStream);
 }
 
 void RecordStream::Readable(pa_stream* stream, size_t, void* self) {
@@ -26,15 +28,15 @@ void RecordStream::Readable(pa_stream* stream, size_t, void* self) {
     const void* data = nullptr;
     size_t bytes = 0;
     // An empty queue peeks as no bytes at all.
-    while (pa_stream_peek(stream, &data, &bytes) == 0 && bytes > 0) {
+    while (Pulse().pa_stream_peek(stream, &data, &bytes) == 0 && bytes > 0) {
         recording->FRing->Write(data, bytes);  // data null: a hole, kept as silence
-        pa_stream_drop(stream);
+        Pulse().pa_stream_drop(stream);
     }
 }
 
 void RecordStream::StateChanged(pa_stream* stream, void* self) {
     auto* recording = static_cast<RecordStream*>(self);
-    const pa_stream_state_t state = pa_stream_get_state(stream);
+    const pa_stream_state_t state = Pulse().pa_stream_get_state(stream);
     if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) recording->FFailed = true;
     PulseConnection::Signal(recording->FConnection.Loop());
 }
@@ -48,33 +50,33 @@ int RecordStream::Open(const std::string& source, const RecordFormat& format, si
     spec.rate = static_cast<uint32_t>(format.sampleRate);
     spec.channels = static_cast<uint8_t>(format.channels);
     if ((format.bitsPerSample != 8 && format.bitsPerSample != 16) || format.channels < 1 ||
-        format.channels > static_cast<int>(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&spec) || ringBytes == 0)
+        format.channels > static_cast<int>(PA_CHANNELS_MAX) || !Pulse().pa_sample_spec_valid(&spec) || ringBytes == 0)
         return PA_ERR_INVALID;
     FRing = std::make_unique<CaptureRing>(ringBytes);
     PulseConnection::Lock lock(FConnection);
-    FStream = pa_stream_new(FConnection.Context(), "Aufnahme", &spec, nullptr);
-    if (!FStream) return pa_context_errno(FConnection.Context());
-    pa_stream_set_state_callback(FStream, StateChanged, this);
-    pa_stream_set_read_callback(FStream, Readable, this);
+    FStream = Pulse().pa_stream_new(FConnection.Context(), "Aufnahme", &spec, nullptr);
+    if (!FStream) return Pulse().pa_context_errno(FConnection.Context());
+    Pulse().pa_stream_set_state_callback(FStream, StateChanged, this);
+    Pulse().pa_stream_set_read_callback(FStream, Readable, this);
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<uint32_t>(-1);
     attributes.tlength = attributes.prebuf = attributes.minreq = static_cast<uint32_t>(-1);
-    attributes.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(fragmentMicroseconds, &spec));
+    attributes.fragsize = static_cast<uint32_t>(Pulse().pa_usec_to_bytes(fragmentMicroseconds, &spec));
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_record(FStream, source.empty() ? nullptr : source.c_str(), &attributes, flags) < 0)
-        return pa_context_errno(FConnection.Context());
+    if (Pulse().pa_stream_connect_record(FStream, source.empty() ? nullptr : source.c_str(), &attributes, flags) < 0)
+        return Pulse().pa_context_errno(FConnection.Context());
     for (;;) {
-        const pa_stream_state_t state = pa_stream_get_state(FStream);
+        const pa_stream_state_t state = Pulse().pa_stream_get_state(FStream);
         if (state == PA_STREAM_READY) return PA_OK;
-        if (!PA_STREAM_IS_GOOD(state)) return pa_context_errno(FConnection.Context());
-        pa_threaded_mainloop_wait(FConnection.Loop());
+        if (!PA_STREAM_IS_GOOD(state)) return Pulse().pa_context_errno(FConnection.Context());
+        Pulse().pa_threaded_mainloop_wait(FConnection.Loop());
     }
 }
 
 void RecordStream::Cork(bool corked) {
     if (!FStream) return;
     PulseConnection::Lock lock(FConnection);
-    FConnection.Await(pa_stream_cork(FStream, corked ? 1 : 0, OperationDone, FConnection.Loop()));
+    FConnection.Await(Pulse().pa_stream_cork(FStream, corked ? 1 : 0, OperationDone, FConnection.Loop()));
 }
 
 void RecordStream::Start() {
@@ -89,7 +91,7 @@ void RecordStream::Flush() {
     if (!FStream) return;
     {
         PulseConnection::Lock lock(FConnection);
-        FConnection.Await(pa_stream_flush(FStream, OperationDone, FConnection.Loop()));
+        FConnection.Await(Pulse().pa_stream_flush(FStream, OperationDone, FConnection.Loop()));
     }
     // What the server sent before the flush arrived before its answer: all of it is in the ring.
     FRing->Clear();

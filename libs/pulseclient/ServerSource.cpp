@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "pulseclient/PulseLibrary.h"
+
 namespace pulseclient {
 
 namespace {
@@ -33,7 +35,7 @@ void TakeSource(pa_context*, const pa_source_info* info, int end, void* data) {
     }
     if (info->active_port) state.activePort = info->active_port->name;
     state.channels = info->volume.channels;
-    state.percent = static_cast<int>(std::lround(100.0 * pa_cvolume_max(&info->volume) / PA_VOLUME_NORM));
+    state.percent = static_cast<int>(std::lround(100.0 * Pulse().pa_cvolume_max(&info->volume) / PA_VOLUME_NORM));
     reading->state = std::move(state);
     reading->monitorOf = info->monitor_of_sink;
 }
@@ -68,7 +70,7 @@ std::string SinkDescription(PulseConnection& connection, uint32_t sink) {
         pa_threaded_mainloop* loop;
         std::string description;
     } found{connection.Loop(), {}};
-    connection.Await(pa_context_get_sink_info_by_index(
+    connection.Await(Pulse().pa_context_get_sink_info_by_index(
         connection.Context(), sink,
         [](pa_context*, const pa_sink_info* info, int end, void* data) {
             auto* into = static_cast<Found*>(data);
@@ -90,7 +92,7 @@ std::optional<SourceState> ServerSource::Read() {
     PulseConnection::Lock lock(FConnection);
     Reading reading{FConnection.Loop(), std::nullopt};
     FConnection.Await(
-        pa_context_get_source_info_by_name(FConnection.Context(), FSource.c_str(), TakeSource, &reading));
+        Pulse().pa_context_get_source_info_by_name(FConnection.Context(), FSource.c_str(), TakeSource, &reading));
     if (reading.state && reading.monitorOf != PA_INVALID_INDEX) {
         if (const std::string sink = SinkDescription(FConnection, reading.monitorOf); !sink.empty())
             reading.state->description = MonitorDescription(sink);
@@ -102,7 +104,7 @@ bool ServerSource::SelectPort(const std::string& port) {
     if (!FConnection.Connected()) return false;
     PulseConnection::Lock lock(FConnection);
     Outcome outcome{FConnection.Loop()};
-    FConnection.Await(pa_context_set_source_port_by_name(FConnection.Context(), FSource.c_str(), port.c_str(),
+    FConnection.Await(Pulse().pa_context_set_source_port_by_name(FConnection.Context(), FSource.c_str(), port.c_str(),
                                                          TakeOutcome, &outcome));
     return outcome.success;
 }
@@ -113,10 +115,10 @@ bool ServerSource::SetPercent(int percent) {
     pa_cvolume volume;
     const auto value =
         static_cast<pa_volume_t>(std::lround(std::clamp(percent, 0, 100) / 100.0 * PA_VOLUME_NORM));
-    pa_cvolume_set(&volume, state->channels, value);
+    Pulse().pa_cvolume_set(&volume, state->channels, value);
     PulseConnection::Lock lock(FConnection);
     Outcome outcome{FConnection.Loop()};
-    FConnection.Await(pa_context_set_source_volume_by_name(FConnection.Context(), state->name.c_str(), &volume,
+    FConnection.Await(Pulse().pa_context_set_source_volume_by_name(FConnection.Context(), state->name.c_str(), &volume,
                                                            TakeOutcome, &outcome));
     return outcome.success;
 }

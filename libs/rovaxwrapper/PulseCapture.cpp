@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "pulseclient/PulseLibrary.h"
 #include "pulseclient/ServerSource.h"
 
 namespace rovaxwrapper {
@@ -34,7 +35,7 @@ std::vector<SourceInfo> PulseCapture::Sources() {
     if (!FConnection.Connected()) return sources;
     SourceListing listing{FConnection.Loop(), &sources, &monitorOf};
     PulseConnection::Lock lock(FConnection);
-    FConnection.Await(pa_context_get_source_info_list(
+    FConnection.Await(pulseclient::Pulse().pa_context_get_source_info_list(
         FConnection.Context(),
         [](pa_context*, const pa_source_info* info, int end, void* data) {
             auto* into = static_cast<SourceListing*>(data);

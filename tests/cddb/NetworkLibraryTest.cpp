@@ -1,6 +1,7 @@
 // The network libraries are loaded at the first request only: `rova` commands that ask no server
-// start without Qt Network, libsecret and GIO; one that asks a server loads the web library and
-// gets its answer; without the library the request fails with a message, not a crash.
+// start without Qt Network, libsecret and GIO (and without the sound server's client library,
+// loaded at the first connection to it); one that asks a server loads the web library and gets
+// its answer; without the library the request fails with a message, not a crash.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,11 +12,14 @@
 namespace rova::test {
 namespace {
 
-// The libraries of these names that the dynamic loader's log (LD_DEBUG=files) shows it opening.
-std::vector<std::string> NetworkLibrariesOpened(const std::string& loaderLog) {
+const std::vector<std::string> kNetworkLibraries = {"librovaweb.so", "libQt6Network.so", "librovasecret.so",
+                                                    "libsecret-1.so", "libgio-2.0.so"};
+
+// Those of `libraries` that the dynamic loader's log (LD_DEBUG=files) shows it opening.
+std::vector<std::string> LibrariesOpened(const std::string& loaderLog,
+                                         const std::vector<std::string>& libraries = kNetworkLibraries) {
     std::vector<std::string> opened;
-    for (const char* library : {"librovaweb.so", "libQt6Network.so", "librovasecret.so", "libsecret-1.so",
-                                "libgio-2.0.so"}) {
+    for (const std::string& library : libraries) {
         std::istringstream lines(loaderLog);
         for (std::string line; std::getline(lines, line);) {
             if (line.find("file=") != std::string::npos && line.find(library) != std::string::npos) {
@@ -33,13 +37,15 @@ TEST(NetworkLibraries, OnlyARequestLoadsThem) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--help"}, {"devices"}}) {
         const CommandResult result = Rova(args);
         EXPECT_EQ(result.exitCode, 0) << args[0];
-        EXPECT_EQ(NetworkLibrariesOpened(result.err), std::vector<std::string>{}) << args[0];
+        EXPECT_EQ(LibrariesOpened(result.err), std::vector<std::string>{}) << args[0];
     }
+    EXPECT_EQ(LibrariesOpened(Rova({"--help"}).err, {"libpulse.so"}), std::vector<std::string>{});
     auto server = FixtureGateway("query-211.txt", "entry-utf8.txt");
     const CommandResult read = Rova({"cddb", "read", "rock", "0d000603", "--server=" + server->GatewayUrl()});
     EXPECT_EQ(read.exitCode, 0);
     EXPECT_EQ(read.out.rfind("210\n210 rock 0d000603", 0), 0u) << read.out;
-    EXPECT_EQ(NetworkLibrariesOpened(read.err), (std::vector<std::string>{"librovaweb.so", "libQt6Network.so"}));
+    EXPECT_EQ(LibrariesOpened(read.err), (std::vector<std::string>{"librovaweb.so", "libQt6Network.so"}));
+    EXPECT_EQ(LibrariesOpened(read.err, {"libpulse.so"}), std::vector<std::string>{});
 }
 
 TEST(NetworkLibraries, WithoutTheWebLibraryARequestFailsWithAMessage) {
