@@ -12,6 +12,8 @@ import sys
 import tempfile
 
 DEADLINE = 60.0
+# How often a wait looks again without being woken.
+RECHECK_MS = 500
 
 
 # Every event the program sends on the accessibility bus wakes a wait (registering for them also
@@ -33,9 +35,9 @@ class _Waiter:
 def wait_for(condition, what, timeout=DEADLINE, folders=(), processes=(), bus=True, stacks=True):
     """Returns the first true value of `condition()`. It is looked at again whenever an event
     arrives on the accessibility bus (unless `bus` is false: before the bus is there), whenever
-    something changes in one of `folders` and when one of `processes` ends; fails once `timeout`
-    seconds have passed, showing first (unless `stacks` is false) where the programs under test
-    stand."""
+    something changes in one of `folders`, when one of `processes` ends and every RECHECK_MS
+    milliseconds; fails once `timeout` seconds have passed, showing first (unless `stacks` is
+    false) where the programs under test stand."""
     value = condition()
     if value:
         return value
@@ -79,6 +81,9 @@ def wait_for(condition, what, timeout=DEADLINE, folders=(), processes=(), bus=Tr
                for fd in endings]
     _Waiter.wake = wake
     deadline = GLib.timeout_add(int(timeout * 1000), expire)
+    # The bus announces a new window before its children are exposed, and on a loaded machine the
+    # last event can come before they are: a look every half second finds what no event follows.
+    recheck = GLib.timeout_add(RECHECK_MS, lambda: wake() or True)
     try:
         wake()  # a change between the first look and the listeners
         loop.run()
@@ -88,7 +93,7 @@ def wait_for(condition, what, timeout=DEADLINE, folders=(), processes=(), bus=Tr
             monitor.cancel()
         for fd in endings:
             os.close(fd)
-        for source in [deadline] + watches + pending:
+        for source in [deadline, recheck] + watches + pending:
             if GLib.MainContext.default().find_source_by_id(source):
                 GLib.source_remove(source)
     if "error" in outcome:
