@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <thread>
 
 #include "audio/ACS_Audio.h"
@@ -94,6 +95,10 @@ namespace {
 
 enum class CaptureKind { DirectSound, WaveIn };
 
+void PrintTo(CaptureKind kind, std::ostream* out) {
+    *out << (kind == CaptureKind::DirectSound ? "DirectSound" : "WaveIn");
+}
+
 class StallingWriter : public DXCapture, public testing::WithParamInterface<CaptureKind> {
 protected:
     // The source of the kind under test, recording the monitor for `seconds`.
@@ -117,7 +122,7 @@ protected:
 INSTANTIATE_TEST_SUITE_P(EitherCaptureKind, StallingWriter,
                          testing::Values(CaptureKind::DirectSound, CaptureKind::WaveIn),
                          [](const testing::TestParamInfo<CaptureKind>& kind) {
-                             return kind.param == CaptureKind::DirectSound ? "DirectSound" : "WaveIn";
+                             return testing::PrintToString(kind.param);
                          });
 
 // The file is a pipe that holds a page at most and that the test stops reading for four
