@@ -12,7 +12,14 @@ void OperationDone(pa_stream*, int, void* loop) {
     PulseConnection::Signal(loop);
 }
 
+constexpr size_t kReaderStallSeconds = 20;
+
 }  // namespace
+
+size_t ReaderStallReserveBytes(const RecordFormat& format) {
+    return static_cast<size_t>(format.sampleRate) * static_cast<size_t>(format.channels) *
+           static_cast<size_t>(format.bitsPerSample / 8) * kReaderStallSeconds;
+}
 
 RecordStream::~RecordStream() {
     if (!FStream) return;

@@ -20,6 +20,10 @@ struct RecordFormat {
     int channels = 2;
 };
 
+// The ring bytes that outlast a reader that stalls for a while (a slow disk, a busy machine):
+// twenty seconds of `format`. The ring takes memory only as it fills.
+size_t ReaderStallReserveBytes(const RecordFormat& format);
+
 class RecordStream {
 public:
     // `connection` is connected and outlives the stream.
@@ -41,6 +45,7 @@ public:
     bool Failed() const { return FFailed; }
     // Null before a successful Open.
     CaptureRing* Ring() { return FRing.get(); }
+    const CaptureRing* Ring() const { return FRing.get(); }
 
 private:
     static void Readable(pa_stream* stream, size_t bytes, void* self);

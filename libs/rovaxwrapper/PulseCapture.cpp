@@ -13,10 +13,6 @@ using pulseclient::PulseConnection;
 
 namespace {
 
-// The ring outlasts a reader that stalls this long (a slow disk, a busy machine), whatever size
-// the caller asked for.
-constexpr size_t kReaderStallSeconds = 20;
-
 struct SourceListing {
     pa_threaded_mainloop* loop;
     std::vector<SourceInfo>* sources;
@@ -58,13 +54,13 @@ bool PulseCapture::OpenStream(const std::string& source, int bitsPerSample, int 
                               size_t ringBytes) {
     if (!FConnection.Connected() || FStream) return false;
     const pulseclient::RecordFormat format{bitsPerSample, sampleRate, channels};
-    const size_t stallBytes = static_cast<size_t>(sampleRate) * static_cast<size_t>(channels) *
-                              static_cast<size_t>(bitsPerSample / 8) * kReaderStallSeconds;
     auto stream = std::make_unique<pulseclient::RecordStream>(FConnection);
     // Small fragments, so the reader sees data soon after it was captured.
     constexpr unsigned kFragmentMicroseconds = 20000;
+    // The ring outlasts a stalling reader, whatever size the caller asked for.
     if (ringBytes == 0 ||
-        stream->Open(source, format, std::max(ringBytes, stallBytes), kFragmentMicroseconds) != 0)
+        stream->Open(source, format, std::max(ringBytes, pulseclient::ReaderStallReserveBytes(format)),
+                     kFragmentMicroseconds) != 0)
         return false;
     FStream = std::move(stream);
     return true;

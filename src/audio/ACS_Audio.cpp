@@ -99,6 +99,7 @@ void TAudioIn::OpenInput() {
     BufEnd = 0;
     BufStart = 1;
     FPosition = 0;
+    FLostBytes = 0;
     ByteLimit = CaptureBytesForSeconds(FRecTime, GetSampleRate(), GetChannels(), GetBitsPerSample());
     FBusy = true;
     try {
@@ -171,6 +172,7 @@ int TAudioIn::ReadData(void* buffer, int bufferSize) {
         std::memcpy(CaptureChunk.data(), header->Data, recorded);
         BufEnd = static_cast<int32_t>(recorded);
         FreeCaptureBuffer(header);
+        FLostBytes = static_cast<int64_t>(WaveInDroppedBytes(FHandle));
         NoteLevel(CaptureChunk.data(), BufEnd);
         // Only a failed device hands back an empty buffer while capturing.
         if (recorded == 0)
@@ -184,12 +186,17 @@ int TAudioIn::ReadData(void* buffer, int bufferSize) {
     return n;
 }
 
+void TAudioIn::SetReaderPaused(bool paused) {
+    if (Busy()) WaveInPause(FHandle, paused);
+}
+
 void TAudioIn::CloseInput() {
     {
         std::unique_lock lock(QueueLock());
         BufferReturned().wait(lock, [this] { return QueuedCount <= 0; });
     }
     WaveInReset(FHandle);
+    FLostBytes = static_cast<int64_t>(WaveInDroppedBytes(FHandle));
     for (;;) {
         TWaveHeader* header = nullptr;
         {

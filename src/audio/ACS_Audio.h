@@ -26,6 +26,8 @@ public:
     int ReadData(void* buffer, int bufferSize) override;
     void OpenInput() override;
     void CloseInput() override;
+    // Holds capture while paused, on a device that would otherwise capture on for the next buffers.
+    void SetReaderPaused(bool paused) override;
 
     static constexpr int kQueuedBuffers = 4;
     static constexpr int kCaptureBufferSize = 16384;

@@ -11,8 +11,6 @@ namespace {
 // What the server holds back before it hands data on: like an ALSA period, a quarter of the
 // half second an ALSA device buffers.
 constexpr unsigned kFragmentMicroseconds = 125000;
-// Long enough for a capture thread that lags a while; what does not fit is lost.
-constexpr unsigned kRingSeconds = 1;
 // A wait for data ends when the buffer can be filled or on Interrupt; while data flows that comes
 // first. Only a stream that ended, and so stays silent, is found by this timeout.
 constexpr std::chrono::milliseconds kLongestWait(200);
@@ -43,10 +41,10 @@ std::unique_ptr<ServerWaveIn> ServerWaveIn::Connect(const std::string& address) 
 
 MMRESULT ServerWaveIn::Open(const std::string& source, const TWaveFormat& format) {
     FFrameBytes = format.BlockAlign;
-    const size_t ringBytes = size_t{kRingSeconds} * format.SamplesPerSec * format.BlockAlign;
-    return ResultOfServerError(
-        FStream.Open(source, {format.BitsPerSample, static_cast<int>(format.SamplesPerSec), format.Channels},
-                     ringBytes, kFragmentMicroseconds));
+    const pulseclient::RecordFormat recordFormat{format.BitsPerSample, static_cast<int>(format.SamplesPerSec),
+                                                 format.Channels};
+    return ResultOfServerError(FStream.Open(source, recordFormat, pulseclient::ReaderStallReserveBytes(recordFormat),
+                                            kFragmentMicroseconds));
 }
 
 MMRESULT ServerWaveIn::Start() {
@@ -72,6 +70,21 @@ bool ServerWaveIn::Fill(TWaveHeader& header, const std::function<bool()>& interr
 void ServerWaveIn::Stop() {
     FStream.Stop();
     FStream.Flush();
+}
+
+void ServerWaveIn::SetPaused(bool paused) {
+    // Corked, the server captures nothing; what it sent before is still read.
+    if (FStream.Failed())
+        return;
+    if (paused)
+        FStream.Stop();
+    else
+        FStream.Start();
+}
+
+uint64_t ServerWaveIn::DroppedBytes() const {
+    const pulseclient::CaptureRing* ring = FStream.Ring();
+    return ring ? ring->Dropped() : 0;
 }
 
 void ServerWaveIn::Interrupt() {

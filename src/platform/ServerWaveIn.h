@@ -1,6 +1,8 @@
 #pragma once
 // Wave-in data straight from a PulseAudio server's source (PipeWire's server answers too), the
-// way the server's own recording clients take it, instead of through ALSA's plugin for it.
+// way the server's own recording clients take it, instead of through ALSA's plugin for it. The
+// stream goes on into its ring while no buffer is queued, so a reader that stalls for seconds
+// loses nothing.
 #include <memory>
 #include <string>
 
@@ -22,6 +24,9 @@ public:
     bool Fill(TWaveHeader& header, const std::function<bool()>& interrupted) override;
     void Stop() override;
     void Interrupt() override;
+    bool KeepsCapturingUnqueued() const override { return true; }
+    void SetPaused(bool paused) override;
+    uint64_t DroppedBytes() const override;
 
 private:
     ServerWaveIn() = default;

@@ -73,9 +73,9 @@ void MarkFailed(TWaveInDevice* device) {
     device->failed = true;
 }
 
-// Capture thread: fills the queued buffers in order. When the last one comes back the device is
-// stopped, so what arrives until the next buffer is lost, also where a sound server would keep
-// it for us; the next buffer starts the device again.
+// Capture thread: fills the queued buffers in order. When the last one comes back a channel that
+// cannot keep capturing on its own is stopped, so what arrives until the next buffer is lost;
+// the next buffer starts it again.
 void CaptureLoop(TWaveInDevice* device) {
     bool starved = false;  // stopped for lack of buffers
     const auto interrupted = [device] { return MustReturnAtOnce(device); };
@@ -108,7 +108,8 @@ void CaptureLoop(TWaveInDevice* device) {
             std::lock_guard lock(device->mutex);
             device->queued.pop_front();
             header->Flags = (header->Flags & ~WHDR_INQUEUE) | WHDR_DONE;
-            starved = device->queued.empty() && !device->resetting && !device->failed;
+            starved = device->queued.empty() && !device->resetting && !device->failed &&
+                      !device->channel->KeepsCapturingUnqueued();
         }
         if (starved) device->channel->Stop();
         device->callback(device, WIM_DATA, device->instance, reinterpret_cast<uintptr_t>(header), 0);
@@ -214,6 +215,16 @@ MMRESULT WaveInReset(HWAVEIN device) {
     device->changed.notify_all();
     device->changed.wait(lock, [&] { return !device->resetting; });
     return MMSYSERR_NOERROR;
+}
+
+MMRESULT WaveInPause(HWAVEIN device, bool paused) {
+    if (!device) return MMSYSERR_INVALHANDLE;
+    device->channel->SetPaused(paused);
+    return MMSYSERR_NOERROR;
+}
+
+uint64_t WaveInDroppedBytes(HWAVEIN device) {
+    return device ? device->channel->DroppedBytes() : 0;
 }
 
 MMRESULT WaveInClose(HWAVEIN device) {

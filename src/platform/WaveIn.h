@@ -4,7 +4,9 @@
 // the N-th capture PCM of capturedevices::ListCaptureDevices().
 // Buffers are filled one after the other in the order they were added; the callback runs on the
 // device's own capture thread once per filled buffer and must only hand the buffer on. While no
-// buffer is queued nothing is captured: what the device receives meanwhile is lost.
+// buffer is queued a sound server's device goes on capturing into a reserve of some seconds that
+// the next buffers are filled from; any other device captures nothing meanwhile: what it receives
+// then is lost.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -92,6 +94,13 @@ MMRESULT WaveInUnprepareHeader(HWAVEIN device, TWaveHeader* header);
 MMRESULT WaveInAddBuffer(HWAVEIN device, TWaveHeader* header);
 // Stops capturing and returns every queued buffer (the one being filled with what it holds).
 MMRESULT WaveInReset(HWAVEIN device);
+// For a pause of the recording: a device that captures while no buffer is queued holds capture
+// from `paused` true to false (what it took in before is still handed out); any other device
+// stops by itself once its queued buffers are full. From the thread that adds the buffers.
+MMRESULT WaveInPause(HWAVEIN device, bool paused);
+// The bytes the device captured since it was opened and had to drop because no buffer came in
+// time; from the thread that adds the buffers.
+uint64_t WaveInDroppedBytes(HWAVEIN device);
 // Fails with WAVERR_STILLPLAYING while buffers are queued.
 MMRESULT WaveInClose(HWAVEIN device);
 

@@ -1,5 +1,6 @@
 // Capture through librovaxwrapper.so from a private PulseAudio daemon: a tone played into its
-// null sink is recorded from the sink's monitor.
+// null sink is recorded from the sink's monitor. A writer that stalls is tried on the wave-in
+// source's server device too.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,8 +10,10 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <thread>
 
+#include "audio/ACS_Audio.h"
 #include "audio/ACS_DXAudio.h"
 #include "audio/ACS_Misc.h"
 #include "audio/ACS_Vorbis.h"
@@ -36,10 +39,11 @@ protected:
         sink->SetFileName(output.File("take.wav"));
     }
 
-    void UseStereo44100() {
-        source->SetInBitsPerSample(16);
-        source->SetInChannels(2);
-        source->SetInSampleRate(44100);
+    void UseStereo44100() { UseStereo44100(*source); }
+    static void UseStereo44100(TACSCaptureInput& input) {
+        input.SetInBitsPerSample(16);
+        input.SetInChannels(2);
+        input.SetInSampleRate(44100);
     }
 
     int MonitorDevice() const {
@@ -87,10 +91,44 @@ TEST_F(DXCapture, MonitorRecordingCarriesThePlayedTone) {
     EXPECT_NEAR(ToneFrequency(pcm, 44100), 880.0, 880.0 * 0.02);
 }
 
+namespace {
+
+enum class CaptureKind { DirectSound, WaveIn };
+
+void PrintTo(CaptureKind kind, std::ostream* out) {
+    *out << (kind == CaptureKind::DirectSound ? "DirectSound" : "WaveIn");
+}
+
+class StallingWriter : public DXCapture, public testing::WithParamInterface<CaptureKind> {
+protected:
+    // The source of the kind under test, recording the monitor for `seconds`.
+    TACSCaptureInput* SourceOfKind(int seconds) {
+        if (GetParam() == CaptureKind::DirectSound) {
+            UseStereo44100();
+            source->SetDeviceNumber(MonitorDevice());
+            source->SetRecTime(seconds);
+            return source;
+        }
+        auto* waveIn = new TAudioIn(&owner);
+        UseStereo44100(*waveIn);
+        waveIn->SetBaseChannel(WaveInDeviceNumber("Standard (PulseAudio)"));
+        waveIn->SetRecTime(seconds);
+        return waveIn;
+    }
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(EitherCaptureKind, StallingWriter,
+                         testing::Values(CaptureKind::DirectSound, CaptureKind::WaveIn),
+                         [](const testing::TestParamInfo<CaptureKind>& kind) {
+                             return testing::PrintToString(kind.param);
+                         });
+
 // The file is a pipe that holds a page at most and that the test stops reading for four
 // seconds while the tone plays: the sink's writes block, capture goes on, and afterwards the
 // recording holds all of the tone.
-TEST_F(DXCapture, AWriterThatStallsForSecondsLosesNothing) {
+TEST_P(StallingWriter, LosesNothingOverSeconds) {
     ASSERT_TRUE(HaveTool("sox"));
     constexpr double kToneSeconds = 4.0;
     const std::string tone = output.File("tone.wav");
@@ -103,12 +141,10 @@ TEST_F(DXCapture, AWriterThatStallsForSecondsLosesNothing) {
     const int reading = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reading, 0);
     ASSERT_GT(fcntl(reading, F_SETPIPE_SZ, 4096), 0);
+    TACSCaptureInput* capture = SourceOfKind(8);  // the tone starts within the first seconds
     auto* vorbis = new TVorbisOut(&owner);
-    vorbis->SetInput(source);
+    vorbis->SetInput(capture);
     vorbis->SetFileName(pipe);
-    UseStereo44100();
-    source->SetDeviceNumber(MonitorDevice());
-    source->SetRecTime(8);  // the tone starts within the first seconds
     vorbis->Run();
     ASSERT_NE(vorbis->Status(), ssIdle);
     // The sink holds the pipe open from here on: the end of the data is its end of the run.
@@ -130,7 +166,7 @@ TEST_F(DXCapture, AWriterThatStallsForSecondsLosesNothing) {
                 break;
         }
     });
-    const bool capturing = PumpUntil([&] { return source->Position() > 0; }, 15000);
+    const bool capturing = PumpUntil([&] { return capture->Position() > 0; }, 15000);
     std::unique_ptr<ChildProcess> player;
     if (capturing) player = pulse.Play(tone);
     playing = true;
@@ -141,8 +177,8 @@ TEST_F(DXCapture, AWriterThatStallsForSecondsLosesNothing) {
     ASSERT_TRUE(capturing);
     ASSERT_TRUE(ended);
     EXPECT_EQ(player->Wait(10000), 0);
-    EXPECT_EQ(source->LostBytes(), 0);
-    EXPECT_EQ(CaptureLossNotice(source), "");
+    EXPECT_EQ(capture->LostBytes(), 0);
+    EXPECT_EQ(CaptureLossNotice(capture), "");
     const std::string copy = output.File("copy.ogg");
     WriteFileBytes(copy, encoded);
     EXPECT_NEAR(LoudSeconds(DecodeToPcm(copy), 44100), kToneSeconds, 0.1);
