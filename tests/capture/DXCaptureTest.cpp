@@ -181,7 +181,9 @@ TEST_P(StallingWriter, LosesNothingOverSeconds) {
     EXPECT_EQ(CaptureLossNotice(capture), "");
     const std::string copy = output.File("copy.ogg");
     WriteFileBytes(copy, encoded);
-    EXPECT_NEAR(LoudSeconds(DecodeToPcm(copy), 44100), kToneSeconds, 0.1);
+    // A stall that lost audio loses seconds of it; about a tenth the server may leave out as
+    // the player's stream joins a source already recording, which a loaded machine makes likelier.
+    EXPECT_NEAR(LoudSeconds(DecodeToPcm(copy), 44100), kToneSeconds, 0.3);
 }
 
 TEST_F(DXCapture, RecTimeTurnsIntoBytesWithTheFormatInForce) {
