@@ -6,9 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
+#include <future>
 #include <memory>
 #include <ostream>
 #include <thread>
@@ -125,9 +124,9 @@ INSTANTIATE_TEST_SUITE_P(EitherCaptureKind, StallingWriter,
                              return testing::PrintToString(kind.param);
                          });
 
-// The file is a pipe that holds a page at most and that the test stops reading for four
-// seconds while the tone plays: the sink's writes block, capture goes on, and afterwards the
-// recording holds all of the tone.
+// The file is a pipe that holds a page at most and that the test stops reading until the tone
+// has played: the sink's writes block, capture goes on, and afterwards the recording holds all of
+// the tone.
 TEST_P(StallingWriter, LosesNothingOverSeconds) {
     ASSERT_TRUE(HaveTool("sox"));
     constexpr double kToneSeconds = 4.0;
@@ -149,16 +148,13 @@ TEST_P(StallingWriter, LosesNothingOverSeconds) {
     ASSERT_NE(vorbis->Status(), ssIdle);
     // The sink holds the pipe open from here on: the end of the data is its end of the run.
     fcntl(reading, F_SETFL, 0);
-    std::atomic<bool> playing{false};
+    std::promise<ChildProcess*> started;
     std::string encoded;
-    std::thread reader([&] {
-        bool stalled = false;
+    std::thread reader([&, playerStarted = started.get_future()]() mutable {
+        // The stall: nothing is read while the tone plays.
+        if (ChildProcess* player = playerStarted.get()) player->Wait(30000);
         char block[4096];
         for (;;) {
-            if (playing.load() && !stalled) {
-                stalled = true;
-                std::this_thread::sleep_for(std::chrono::seconds(4));
-            }
             const ssize_t got = read(reading, block, sizeof block);
             if (got > 0)
                 encoded.append(block, static_cast<size_t>(got));
@@ -169,7 +165,7 @@ TEST_P(StallingWriter, LosesNothingOverSeconds) {
     const bool capturing = PumpUntil([&] { return capture->Position() > 0; }, 15000);
     std::unique_ptr<ChildProcess> player;
     if (capturing) player = pulse.Play(tone);
-    playing = true;
+    started.set_value(player.get());
     const bool ended = PumpUntilNotified([&] { return vorbis->Status() == ssIdle; }, 60000);
     if (!ended) vorbis->Stop();
     reader.join();

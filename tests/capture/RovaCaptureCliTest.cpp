@@ -280,13 +280,13 @@ TEST_F(RovaCaptureCli, AKilledRecordingPlaysUpToWhereItWasCut) {
 TEST_F(RovaCaptureCli, AudioLostToAStalledWriterIsToldInGerman) {
     PulseFixture pulse;
     ASSERT_TRUE(pulse.Started()) << pulse.Log();
-    // Noise, so that the encoder fills the pipe at once (silence would take it many seconds).
+    // Noise, so that the encoder fills the pipe at once (silence would take it many seconds),
+    // longer than the twenty seconds the capture keeps.
     const std::string noise = output.File("noise.wav");
-    ASSERT_EQ(RunCommand({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", noise, "synth", "40", "pinknoise",
+    ASSERT_EQ(RunCommand({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", noise, "synth", "25", "pinknoise",
                           "vol", "0.5"})
                   .exitCode,
               0);
-    const auto player = pulse.Play(noise);
     const std::string pipe = output.File("take.ogg");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const int reading = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -303,7 +303,9 @@ TEST_F(RovaCaptureCli, AudioLostToAStalledWriterIsToldInGerman) {
         return got == 0 && !encoded.empty();
     };
     ASSERT_TRUE(rova::PumpUntil([&] { return drained() || !encoded.empty(); }, 15000));
-    std::this_thread::sleep_for(std::chrono::seconds(25));  // beyond the twenty seconds kept
+    // The stall: nothing is read while the noise plays.
+    const auto player = pulse.Play(noise);
+    ASSERT_EQ(player->Wait(60000), 0);
     kill(rova.Pid(), SIGINT);
     EXPECT_TRUE(rova::PumpUntil(drained, 30000));
     close(reading);
