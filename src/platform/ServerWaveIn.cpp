@@ -74,8 +74,7 @@ void ServerWaveIn::Stop() {
 
 void ServerWaveIn::SetPaused(bool paused) {
     // Corked, the server captures nothing; what it sent before is still read.
-    if (FStream.Failed())
-        return;
+    if (FStream.Failed()) return;
     if (paused)
         FStream.Stop();
     else
