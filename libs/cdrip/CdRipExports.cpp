@@ -89,13 +89,14 @@ RipperState& Ripper() {
 
 // cdparanoia allocates and frees blocks of one to a few megabytes for every read. With glibc's
 // defaults each of them goes back to the kernel and returns as fresh zeroed pages, a page fault
-// for every 4 KB read (a quarter of a WAV rip's time); keeping up to 32 MB in the heap avoids that.
-// The heap does not grow with the tracks: the reader stays open from one track to the next
-// instead of setting paranoia up again (VerifiedReader::Park).
+// for every 4 KB read (a quarter of a WAV rip's time); taking them from the heap avoids that. The
+// heap does not grow with the tracks: the reader stays open from one track to the next instead of
+// setting paranoia up again (VerifiedReader::Park). The trim threshold stays at glibc's default
+// (setting the mmap threshold fixes it there): a reading thread's heap gives its free top back as
+// its blocks are freed, which malloc_trim does for the main heap only.
 void KeepParanoiaBlocksInTheHeap() {
     static const bool once = [] {
         mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
         return true;
     }();
     (void)once;
