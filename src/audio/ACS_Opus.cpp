@@ -1,22 +1,23 @@
 #include "audio/ACS_Opus.h"
 
-#include <opusenc.h>
-
 #include <algorithm>
 #include <new>
 #include <vector>
 
+#include "audio/OpusEncLibrary.h"
+
 namespace rova {
 
 struct TOpusOut::EncoderState {
-    EncoderState() = default;
+    explicit EncoderState(const OpusEncFunctions& library) : Ope(library) {}
     ~EncoderState() {
-        if (Encoder) ope_encoder_destroy(Encoder);
-        if (Comments) ope_comments_destroy(Comments);
+        if (Encoder) Ope.ope_encoder_destroy(Encoder);
+        if (Comments) Ope.ope_comments_destroy(Comments);
     }
     EncoderState(const EncoderState&) = delete;
     EncoderState& operator=(const EncoderState&) = delete;
 
+    const OpusEncFunctions& Ope;
     OggOpusEnc* Encoder = nullptr;
     OggOpusComments* Comments = nullptr;
     std::vector<opus_int16> Samples;
@@ -41,28 +42,28 @@ void TOpusOut::SetBitRate(int bitsPerSecond) { FBitRate = std::clamp(bitsPerSeco
 
 void TOpusOut::StartEncoder() {
     TACSInput& input = *Input();
-    FEncoder = std::make_unique<EncoderState>();
+    FEncoder = std::make_unique<EncoderState>(OpusEnc());
     EncoderState& e = *FEncoder;
     e.BitsPerSample = input.GetBitsPerSample();
     e.Channels = input.GetChannels();
-    e.Comments = ope_comments_create();
+    e.Comments = e.Ope.ope_comments_create();
     if (!e.Comments) throw std::bad_alloc();
     // A line that is no "KEY=value" has no place among the comments.
-    for (const std::string& line : FComments) ope_comments_add_string(e.Comments, line.c_str());
+    for (const std::string& line : FComments) e.Ope.ope_comments_add_string(e.Comments, line.c_str());
     if ((e.BitsPerSample != 8 && e.BitsPerSample != 16) || (e.Channels != 1 && e.Channels != 2))
         throw EACSException("The Opus encoder does not accept this audio format.");
     const OpusEncCallbacks callbacks{Callbacks::Write, Callbacks::Close};
     int result = OPE_OK;
     // Mapping family 0: mono or stereo in a single stream, as every player expects.
-    e.Encoder = ope_encoder_create_callbacks(&callbacks, this, e.Comments, input.GetSampleRate(), e.Channels, 0, &result);
+    e.Encoder = e.Ope.ope_encoder_create_callbacks(&callbacks, this, e.Comments, input.GetSampleRate(), e.Channels, 0, &result);
     RaiseCallbackFailure();
     if (!e.Encoder) throw EACSException("The Opus encoder does not accept this audio format.");
-    CheckEncoder(ope_encoder_ctl(e.Encoder, OPUS_SET_BITRATE(FBitRate)));
+    CheckEncoder(e.Ope.ope_encoder_ctl(e.Encoder, OPUS_SET_BITRATE(FBitRate)));
 }
 
 void TOpusOut::CheckEncoder(int result) {
     RaiseCallbackFailure();
-    if (result != OPE_OK) throw EACSException(std::string("Opus encoder: ") + ope_strerror(result));
+    if (result != OPE_OK) throw EACSException(std::string("Opus encoder: ") + OpusEnc().ope_strerror(result));
 }
 
 void TOpusOut::EncodeFrames(const uint8_t* pcm, int frames) {
@@ -71,11 +72,11 @@ void TOpusOut::EncodeFrames(const uint8_t* pcm, int frames) {
     e.Samples.resize(static_cast<size_t>(frames * e.Channels));
     for (int i = 0; i < frames * e.Channels; ++i)
         e.Samples[static_cast<size_t>(i)] = static_cast<opus_int16>(PcmSample(pcm, i, e.BitsPerSample) * scale);
-    CheckEncoder(ope_encoder_write(e.Encoder, e.Samples.data(), frames));
+    CheckEncoder(e.Ope.ope_encoder_write(e.Encoder, e.Samples.data(), frames));
 }
 
 void TOpusOut::FinishEncoder() {
-    if (FEncoder) CheckEncoder(ope_encoder_drain(FEncoder->Encoder));
+    if (FEncoder) CheckEncoder(FEncoder->Ope.ope_encoder_drain(FEncoder->Encoder));
 }
 
 void TOpusOut::ReleaseEncoder() { FEncoder.reset(); }

@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "EncoderTestSupport.h"
 #include "audio/ACS_LAME.h"
+#include "audio/ACS_Opus.h"
 #include "audio/ACS_Vorbis.h"
 #include "audio/VorbisLibraries.h"
 #include "platform/DynamicLibrary.h"
+#include "support/GeneratorSource.h"
 #include "support/TestTools.h"
 
 using namespace rova;
@@ -90,4 +93,26 @@ TEST(EncoderLibraries, MissingVorbisLibrariesAreReportedInTheirOrder) {
     }
     HiddenLibraries hidden(order);
     EXPECT_EQ(ConstructionError([] { TVorbisOut sink; }), "");
+}
+
+// libopusenc is opened by the first Opus file: without it that file fails, in German and without
+// leaving a file behind, and a later one is written once the library can be found.
+TEST(EncoderLibraries, MissingOpusEncoderFailsTheFileUntilItIsThere) {
+    TempDir dir;
+    TComponent owner;
+    auto* source = new TGeneratorSource(&owner);
+    auto* sink = new TOpusOut(&owner);
+    sink->SetInput(source);
+    sink->SetFileName(dir.File("out.opus"));
+    {
+        HiddenLibraries hidden({});
+        const SinkRunResult failed = RunSinkToEnd(*sink);
+        EXPECT_EQ(failed.FailureMessage,
+                  "Opus-Dateien lassen sich nicht schreiben: Die Bibliothek libopusenc.so.0 fehlt oder lässt sich "
+                  "nicht laden.");
+        EXPECT_FALSE(std::filesystem::exists(dir.File("out.opus")));
+    }
+    const SinkRunResult written = RunSinkToEnd(*sink);
+    EXPECT_EQ(written.Failures, 0) << written.FailureMessage;
+    EXPECT_NEAR(Probe(dir.File("out.opus")).Duration, 1.0, 0.01);
 }
