@@ -1,12 +1,10 @@
 #include "audio/ACS_Flac.h"
 
-#include <FLAC/metadata.h>
-#include <FLAC/stream_encoder.h>
-
 #include <algorithm>
 #include <new>
 #include <vector>
 
+#include "audio/FlacLibrary.h"
 #include "audio/FlacPictureBlock.h"
 #include "audio/FlacSeekTable.h"
 
@@ -22,8 +20,8 @@ constexpr int64_t kSeekTableBody = kStreamInfoBody + 34 + 4;
 
 constexpr int kMaxLevel = 8;
 
-FLAC__StreamMetadata* PictureBlock(const CoverImage& image) {
-    FLAC__StreamMetadata* block = FLAC__metadata_object_new(FLAC__METADATA_TYPE_PICTURE);
+FLAC__StreamMetadata* PictureBlock(const FlacFunctions& flac, const CoverImage& image) {
+    FLAC__StreamMetadata* block = flac.FLAC__metadata_object_new(FLAC__METADATA_TYPE_PICTURE);
     if (!block) throw std::bad_alloc();
     FLAC__StreamMetadata_Picture& picture = block->data.picture;
     picture.type = static_cast<FLAC__StreamMetadata_Picture_Type>(kFrontCoverPictureType);
@@ -32,11 +30,11 @@ FLAC__StreamMetadata* PictureBlock(const CoverImage& image) {
     picture.depth = static_cast<FLAC__uint32>(image.bitsPerPixel);
     picture.colors = 0;
     // The setters copy.
-    if (!FLAC__metadata_object_picture_set_mime_type(block, const_cast<char*>(image.mimeType.c_str()), true) ||
-        !FLAC__metadata_object_picture_set_data(
+    if (!flac.FLAC__metadata_object_picture_set_mime_type(block, const_cast<char*>(image.mimeType.c_str()), true) ||
+        !flac.FLAC__metadata_object_picture_set_data(
             block, reinterpret_cast<FLAC__byte*>(const_cast<char*>(image.bytes.data())),
             static_cast<FLAC__uint32>(image.bytes.size()), true)) {
-        FLAC__metadata_object_delete(block);
+        flac.FLAC__metadata_object_delete(block);
         throw std::bad_alloc();
     }
     return block;
@@ -45,17 +43,18 @@ FLAC__StreamMetadata* PictureBlock(const CoverImage& image) {
 }  // namespace
 
 struct TFlacOut::EncoderState {
-    explicit EncoderState(uint32_t sampleRate) : Points(sampleRate) {}
+    EncoderState(const FlacFunctions& library, uint32_t sampleRate) : Flac(library), Points(sampleRate) {}
     ~EncoderState() {
         // Deleting an encoder that was not finished writes nothing more.
-        if (Encoder) FLAC__stream_encoder_delete(Encoder);
-        if (SeekTable) FLAC__metadata_object_delete(SeekTable);
-        if (Comments) FLAC__metadata_object_delete(Comments);
-        if (Picture) FLAC__metadata_object_delete(Picture);
+        if (Encoder) Flac.FLAC__stream_encoder_delete(Encoder);
+        if (SeekTable) Flac.FLAC__metadata_object_delete(SeekTable);
+        if (Comments) Flac.FLAC__metadata_object_delete(Comments);
+        if (Picture) Flac.FLAC__metadata_object_delete(Picture);
     }
     EncoderState(const EncoderState&) = delete;
     EncoderState& operator=(const EncoderState&) = delete;
 
+    const FlacFunctions& Flac;
     FLAC__StreamEncoder* Encoder = nullptr;
     FLAC__StreamMetadata* SeekTable = nullptr;
     FLAC__StreamMetadata* Comments = nullptr;
@@ -96,33 +95,36 @@ void TFlacOut::SetCompressionLevel(int level) { FLevel = std::clamp(level, 0, kM
 
 void TFlacOut::StartEncoder() {
     TACSInput& input = *Input();
-    FEncoder = std::make_unique<EncoderState>(static_cast<uint32_t>(std::max(input.GetSampleRate(), 0)));
+    FEncoder = std::make_unique<EncoderState>(Flac(), static_cast<uint32_t>(std::max(input.GetSampleRate(), 0)));
     EncoderState& e = *FEncoder;
     e.BitsPerSample = input.GetBitsPerSample();
     e.Channels = input.GetChannels();
-    e.Encoder = FLAC__stream_encoder_new();
-    e.SeekTable = FLAC__metadata_object_new(FLAC__METADATA_TYPE_SEEKTABLE);
-    e.Comments = FLAC__metadata_object_new(FLAC__METADATA_TYPE_VORBIS_COMMENT);
+    e.Encoder = e.Flac.FLAC__stream_encoder_new();
+    e.SeekTable = e.Flac.FLAC__metadata_object_new(FLAC__METADATA_TYPE_SEEKTABLE);
+    e.Comments = e.Flac.FLAC__metadata_object_new(FLAC__METADATA_TYPE_VORBIS_COMMENT);
     if (!e.Encoder || !e.SeekTable || !e.Comments ||
-        !FLAC__metadata_object_seektable_template_append_placeholders(e.SeekTable, FlacSeekTable::kPoints))
+        !e.Flac.FLAC__metadata_object_seektable_template_append_placeholders(e.SeekTable, FlacSeekTable::kPoints))
         throw std::bad_alloc();
     for (const std::string& line : FComments) {
         FLAC__StreamMetadata_VorbisComment_Entry entry{static_cast<FLAC__uint32>(line.size()),
                                                        reinterpret_cast<FLAC__byte*>(const_cast<char*>(line.data()))};
         // A line that is no "KEY=value" has no place in the block.
-        FLAC__metadata_object_vorbiscomment_append_comment(e.Comments, entry, true);
+        e.Flac.FLAC__metadata_object_vorbiscomment_append_comment(e.Comments, entry, true);
     }
-    if (FPicture) e.Picture = PictureBlock(*FPicture);
+    if (FPicture) e.Picture = PictureBlock(e.Flac, *FPicture);
     FLAC__StreamMetadata* blocks[] = {e.SeekTable, e.Comments, e.Picture};
+    const FlacFunctions& flac = e.Flac;
+    const auto bits = static_cast<uint32_t>(e.BitsPerSample);
+    const auto rate = static_cast<uint32_t>(input.GetSampleRate());
     const bool accepted = (e.BitsPerSample == 8 || e.BitsPerSample == 16) && (e.Channels == 1 || e.Channels == 2) &&
-                          FLAC__stream_encoder_set_channels(e.Encoder, static_cast<uint32_t>(e.Channels)) &&
-                          FLAC__stream_encoder_set_bits_per_sample(e.Encoder, static_cast<uint32_t>(e.BitsPerSample)) &&
-                          FLAC__stream_encoder_set_sample_rate(e.Encoder, static_cast<uint32_t>(input.GetSampleRate())) &&
-                          FLAC__stream_encoder_set_compression_level(e.Encoder, static_cast<uint32_t>(FLevel)) &&
-                          FLAC__stream_encoder_set_metadata(e.Encoder, blocks, e.Picture ? 3 : 2) &&
-                          FLAC__stream_encoder_init_stream(e.Encoder, Callbacks::Write, Callbacks::Seek,
-                                                           Callbacks::Tell, nullptr,
-                                                           this) == FLAC__STREAM_ENCODER_INIT_STATUS_OK;
+                          flac.FLAC__stream_encoder_set_channels(e.Encoder, static_cast<uint32_t>(e.Channels)) &&
+                          flac.FLAC__stream_encoder_set_bits_per_sample(e.Encoder, bits) &&
+                          flac.FLAC__stream_encoder_set_sample_rate(e.Encoder, rate) &&
+                          flac.FLAC__stream_encoder_set_compression_level(e.Encoder, static_cast<uint32_t>(FLevel)) &&
+                          flac.FLAC__stream_encoder_set_metadata(e.Encoder, blocks, e.Picture ? 3 : 2) &&
+                          flac.FLAC__stream_encoder_init_stream(e.Encoder, Callbacks::Write, Callbacks::Seek,
+                                                                Callbacks::Tell, nullptr,
+                                                                this) == FLAC__STREAM_ENCODER_INIT_STATUS_OK;
     RaiseCallbackFailure();
     if (!accepted) throw EACSException("The FLAC encoder does not accept this audio format.");
 }
@@ -141,8 +143,9 @@ void TFlacOut::Written(const uint8_t* bytes, size_t count, uint32_t samples) {
 void TFlacOut::CheckEncoder(bool ok) {
     RaiseCallbackFailure();
     if (!ok) {
-        throw EACSException(std::string("FLAC encoder: ") +
-                            FLAC__StreamEncoderStateString[FLAC__stream_encoder_get_state(FEncoder->Encoder)]);
+        const FlacFunctions& flac = FEncoder->Flac;
+        const FLAC__StreamEncoderState state = flac.FLAC__stream_encoder_get_state(FEncoder->Encoder);
+        throw EACSException(std::string("FLAC encoder: ") + (*flac.FLAC__StreamEncoderStateString)[state]);
     }
 }
 
@@ -150,7 +153,8 @@ void TFlacOut::EncodeFrames(const uint8_t* pcm, int frames) {
     EncoderState& e = *FEncoder;
     e.Samples.resize(static_cast<size_t>(frames * e.Channels));
     for (int i = 0; i < frames * e.Channels; ++i) e.Samples[static_cast<size_t>(i)] = PcmSample(pcm, i, e.BitsPerSample);
-    CheckEncoder(FLAC__stream_encoder_process_interleaved(e.Encoder, e.Samples.data(), static_cast<uint32_t>(frames)));
+    CheckEncoder(
+        e.Flac.FLAC__stream_encoder_process_interleaved(e.Encoder, e.Samples.data(), static_cast<uint32_t>(frames)));
 }
 
 void TFlacOut::BringFileUpToDate() { WriteHeaderUpdate(); }
@@ -170,7 +174,7 @@ void TFlacOut::WriteHeaderUpdate() {
 
 void TFlacOut::FinishEncoder() {
     if (!FEncoder) return;
-    CheckEncoder(FLAC__stream_encoder_finish(FEncoder->Encoder));
+    CheckEncoder(FEncoder->Flac.FLAC__stream_encoder_finish(FEncoder->Encoder));
     WriteHeaderUpdate();
 }
 

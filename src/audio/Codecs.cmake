@@ -1,7 +1,6 @@
-# The FLAC sink calls libFLAC from the system directly; libopusenc is opened by the first Opus file
-# (OpusEncLibrary), so only its headers are needed here.
+# libFLAC and libopusenc are opened by the first file of their format (FlacLibrary, OpusEncLibrary),
+# so only their headers are needed; FlacLibrary.h also serves the FLAC tag writer.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(FLAC REQUIRED IMPORTED_TARGET flac)
+pkg_check_modules(FLAC REQUIRED flac)
 pkg_check_modules(OPUSENC REQUIRED libopusenc)
-target_link_libraries(audio PRIVATE PkgConfig::FLAC)
-target_include_directories(audio PRIVATE ${OPUSENC_INCLUDE_DIRS})
+target_include_directories(audio PUBLIC ${FLAC_INCLUDE_DIRS} PRIVATE ${OPUSENC_INCLUDE_DIRS})

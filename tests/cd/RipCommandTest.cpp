@@ -128,6 +128,20 @@ TEST_F(RipCommand, FlacAndOpusRipsKeepTheSamplesOrTheLengthAndCarryTheTags) {
     EXPECT_LT(std::filesystem::file_size(speech) * 4, std::filesystem::file_size(music));
 }
 
+// An encoder's library is opened by the first file of its format: a WAV rip maps none of them.
+TEST_F(RipCommand, ARipOpensOnlyTheEncoderLibraryOfItsFormat) {
+    const std::vector<std::string> encoders{"libmp3lame.so", "libvorbisenc.so", "libFLAC.so", "libopusenc.so"};
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+        {"wav", {}}, {"flac", {"libFLAC.so"}}, {"opus", {"libopusenc.so"}}, {"mp3", {"libmp3lame.so"}}};
+    ScopedEnvironment loaderLog;
+    loaderLog.Set("LD_DEBUG", "files");
+    for (const auto& [format, opened] : cases) {
+        const auto r = Rova({"rip", "--tracks", "1", "--out", out, "--format", format});
+        EXPECT_EQ(r.exitCode, 0) << format;
+        EXPECT_EQ(LibrariesOpened(r.err, encoders), opened) << format;
+    }
+}
+
 TEST_F(RipCommand, LongTitlesAndUmlautsReachEveryTagReader) {
     const std::string title = "Symphonie Nr. 9 in d-Moll, op. 125 - IV. Presto";
     const auto r = Rova({"rip", "--tracks", "1", "--out", out, "--format", "mp3", "--artist", "Karl Böhm",

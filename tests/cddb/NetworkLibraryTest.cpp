@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "cddb/CddbFixtures.h"
 
@@ -15,36 +14,21 @@ namespace {
 const std::vector<std::string> kNetworkLibraries = {"librovaweb.so", "libQt6Network.so", "librovasecret.so",
                                                     "libsecret-1.so", "libgio-2.0.so"};
 
-// Those of `libraries` that the dynamic loader's log (LD_DEBUG=files) shows it opening.
-std::vector<std::string> LibrariesOpened(const std::string& loaderLog,
-                                         const std::vector<std::string>& libraries = kNetworkLibraries) {
-    std::vector<std::string> opened;
-    for (const std::string& library : libraries) {
-        std::istringstream lines(loaderLog);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find("file=") != std::string::npos && line.find(library) != std::string::npos) {
-                opened.push_back(library);
-                break;
-            }
-        }
-    }
-    return opened;
-}
-
 TEST(NetworkLibraries, OnlyARequestLoadsThem) {
     ScopedEnvironment loaderLog;
     loaderLog.Set("LD_DEBUG", "files");
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--help"}, {"devices"}}) {
         const CommandResult result = Rova(args);
         EXPECT_EQ(result.exitCode, 0) << args[0];
-        EXPECT_EQ(LibrariesOpened(result.err), std::vector<std::string>{}) << args[0];
+        EXPECT_EQ(LibrariesOpened(result.err, kNetworkLibraries), std::vector<std::string>{}) << args[0];
     }
     EXPECT_EQ(LibrariesOpened(Rova({"--help"}).err, {"libpulse.so"}), std::vector<std::string>{});
     auto server = FixtureGateway("query-211.txt", "entry-utf8.txt");
     const CommandResult read = Rova({"cddb", "read", "rock", "0d000603", "--server=" + server->GatewayUrl()});
     EXPECT_EQ(read.exitCode, 0);
     EXPECT_EQ(read.out.rfind("210\n210 rock 0d000603", 0), 0u) << read.out;
-    EXPECT_EQ(LibrariesOpened(read.err), (std::vector<std::string>{"librovaweb.so", "libQt6Network.so"}));
+    EXPECT_EQ(LibrariesOpened(read.err, kNetworkLibraries),
+              (std::vector<std::string>{"librovaweb.so", "libQt6Network.so"}));
     EXPECT_EQ(LibrariesOpened(read.err, {"libpulse.so"}), std::vector<std::string>{});
 }
 

@@ -3,9 +3,13 @@
 #include <link.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "EncoderTestSupport.h"
+#include "audio/ACS_Flac.h"
 #include "audio/ACS_LAME.h"
 #include "audio/ACS_Opus.h"
 #include "audio/ACS_Vorbis.h"
@@ -95,24 +99,35 @@ TEST(EncoderLibraries, MissingVorbisLibrariesAreReportedInTheirOrder) {
     EXPECT_EQ(ConstructionError([] { TVorbisOut sink; }), "");
 }
 
-// libopusenc is opened by the first Opus file: without it that file fails, in German and without
-// leaving a file behind, and a later one is written once the library can be found.
-TEST(EncoderLibraries, MissingOpusEncoderFailsTheFileUntilItIsThere) {
-    TempDir dir;
-    TComponent owner;
-    auto* source = new TGeneratorSource(&owner);
-    auto* sink = new TOpusOut(&owner);
-    sink->SetInput(source);
-    sink->SetFileName(dir.File("out.opus"));
-    {
-        HiddenLibraries hidden({});
-        const SinkRunResult failed = RunSinkToEnd(*sink);
-        EXPECT_EQ(failed.FailureMessage,
-                  "Opus-Dateien lassen sich nicht schreiben: Die Bibliothek libopusenc.so.0 fehlt oder lässt sich "
-                  "nicht laden.");
-        EXPECT_FALSE(std::filesystem::exists(dir.File("out.opus")));
+// libFLAC and libopusenc are opened by the first file of their format: without the library that
+// file fails, in German and without leaving a file behind, and a later one is written once the
+// library can be found.
+TEST(EncoderLibraries, AMissingFlacOrOpusLibraryFailsTheFileUntilItIsThere) {
+    struct Case {
+        std::function<TACSFileOut*(TComponent*)> create;
+        std::string file;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {[](TComponent* owner) { return new TFlacOut(owner); }, "out.flac",
+         "FLAC-Dateien lassen sich nicht schreiben: die Bibliothek libFLAC.so.12 fehlt oder lässt sich nicht laden."},
+        {[](TComponent* owner) { return new TOpusOut(owner); }, "out.opus",
+         "Opus-Dateien lassen sich nicht schreiben: die Bibliothek libopusenc.so.0 fehlt oder lässt sich nicht "
+         "laden."}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        TComponent owner;
+        auto* source = new TGeneratorSource(&owner);
+        TACSFileOut* sink = c.create(&owner);
+        sink->SetInput(source);
+        sink->SetFileName(dir.File(c.file));
+        {
+            HiddenLibraries hidden({});
+            EXPECT_EQ(RunSinkToEnd(*sink).FailureMessage, c.message);
+            EXPECT_FALSE(std::filesystem::exists(dir.File(c.file))) << c.file;
+        }
+        const SinkRunResult written = RunSinkToEnd(*sink);
+        EXPECT_EQ(written.Failures, 0) << written.FailureMessage;
+        EXPECT_NEAR(Probe(dir.File(c.file)).Duration, 1.0, 0.01) << c.file;
     }
-    const SinkRunResult written = RunSinkToEnd(*sink);
-    EXPECT_EQ(written.Failures, 0) << written.FailureMessage;
-    EXPECT_NEAR(Probe(dir.File("out.opus")).Duration, 1.0, 0.01);
 }

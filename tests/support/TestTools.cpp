@@ -140,6 +140,20 @@ bool WaitForSocket(const std::string& path, const std::function<bool()>& serverR
     return SocketAccepts(path);
 }
 
+std::vector<std::string> LibrariesOpened(const std::string& loaderLog, const std::vector<std::string>& libraries) {
+    std::vector<std::string> opened;
+    for (const std::string& library : libraries) {
+        std::istringstream lines(loaderLog);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("file=") != std::string::npos && line.find(library) != std::string::npos) {
+                opened.push_back(library);
+                break;
+            }
+        }
+    }
+    return opened;
+}
+
 std::string BinaryFolder() {
     return DynamicLibrary::ExecutableFolder();
 }

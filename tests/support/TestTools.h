@@ -41,6 +41,9 @@ bool SocketAccepts(const std::string& path);
 bool WaitForSocket(const std::string& path, const std::function<bool()>& serverRunning, int timeoutMs);
 // Folder with the program's binaries (tests, libraries and tools sit together).
 std::string BinaryFolder();
+// Those of `libraries` (file name beginnings, e.g. "libFLAC.so") that the dynamic loader's log
+// (LD_DEBUG=files on the program's stderr) shows it opening, in the order given.
+std::vector<std::string> LibrariesOpened(const std::string& loaderLog, const std::vector<std::string>& libraries);
 
 // Environment variables set for the life of the object; each comes back to what it was before
 // the first Set, also when a test ends early.
