@@ -6,9 +6,18 @@ namespace rova {
 
 class LibraryBinding;
 
-#define ROVA_OPUSENC_FUNCTIONS(X)                                                                       \
-    X(ope_comments_create) X(ope_comments_add_string) X(ope_comments_destroy) X(ope_encoder_create_callbacks) \
-    X(ope_encoder_ctl) X(ope_encoder_write) X(ope_encoder_drain) X(ope_encoder_destroy) X(ope_strerror)
+// clang-format off
+#define ROVA_OPUSENC_FUNCTIONS(X) \
+    X(ope_comments_create) \
+    X(ope_comments_add_string) \
+    X(ope_comments_destroy) \
+    X(ope_encoder_create_callbacks) \
+    X(ope_encoder_ctl) \
+    X(ope_encoder_write) \
+    X(ope_encoder_drain) \
+    X(ope_encoder_destroy) \
+    X(ope_strerror)
+// clang-format on
 
 struct OpusEncFunctions {
 #define ROVA_OPUSENC_ENTRY(name) decltype(&::name) name = nullptr;
