@@ -30,6 +30,12 @@ void TForm1::SizeForScreen() {
     ChosenSize = this->size();
 }
 
+void TForm1::FitToBuiltPage() {
+    if (!WindowSized || size() != ChosenSize || isMaximized() || isFullScreen()) return;
+    SizeForScreen();
+    KeepOnScreen();
+}
+
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous()) return;
