@@ -437,6 +437,8 @@ private:
     // A page built after the first show: a window with the size the program gave it becomes as
     // large as the pages now would like, within the screen.
     void FitToBuiltPage();
+    // Lays out now what has asked for a new layout, and what that layout asks for in turn.
+    void SettleLayouts();
     // Into the extra settings when the settings are saved, if the user chose it: a size the
     // program had to give (a small screen) does not replace the one kept for larger screens.
     void SaveWindowSize();
