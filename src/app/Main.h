@@ -31,6 +31,7 @@
 #include "app/DirectoryDialog.h"
 #include "app/FreeDbLookup.h"
 #include "app/HintDisplay.h"
+#include "app/LaterControls.h"
 #include "app/MusicBrainzLookup.h"
 #include "app/NeedleMeter.h"
 #include "app/NotificationPopup.h"
@@ -180,53 +181,54 @@ public:
     QPushButton* btnStopRecord;
     QTimer* Timer1;
 
-    // ---- CD page: drives, tracks, player
-    QGroupBox* CdDrivePanel;
-    QComboBox* cbShowCdDrives;
-    QGroupBox* PanelCdTracks;
+    // ---- CD page: built when it is first shown (EnsureCdPage); until then its controls are null,
+    // and what the settings restore into them waits in CdPageValues. The track rows exist from the start.
+    QGroupBox* CdDrivePanel = nullptr;
+    QComboBox* cbShowCdDrives = nullptr;
+    QGroupBox* PanelCdTracks = nullptr;
     // Says why there are no tracks to rip (no drive, no audio CD); hidden otherwise.
-    QLabel* lblCdStatus;
-    QLabel* imgCdCover;  // the release's front cover beside the album fields, small
-    TrackListModel* CdTracks;  // the tracks of the disc, shown by CdTracksGrid
-    QTreeView* CdTracksGrid;
+    QLabel* lblCdStatus = nullptr;
+    QLabel* imgCdCover = nullptr;  // the release's front cover beside the album fields, small
+    TrackListModel* CdTracks = nullptr;  // the tracks of the disc, shown by CdTracksGrid
+    QTreeView* CdTracksGrid = nullptr;
     QList<QIcon> CdTrackGridImageList;  // the rows' marks as the grid paints them
-    QMenu* PopUpCdGrid;
-    QAction* checkAll;
-    QAction* CheckAllClear;
-    QGroupBox* CdPlayerPanel;
-    QToolButton* btnCdBack;
-    QToolButton* btnCdPlay;
-    QToolButton* btnCdStop;
-    QToolButton* btnCdForward;
+    QMenu* PopUpCdGrid = nullptr;
+    QAction* checkAll = nullptr;
+    QAction* CheckAllClear = nullptr;
+    QGroupBox* CdPlayerPanel = nullptr;
+    QToolButton* btnCdBack = nullptr;
+    QToolButton* btnCdPlay = nullptr;
+    QToolButton* btnCdStop = nullptr;
+    QToolButton* btnCdForward = nullptr;
     // ---- CD page: FreeDB
-    QGroupBox* FreeDbPanel;
-    QToolButton* Image1;  // the FreeDB logo; opens the web site
-    QComboBox* cbFreeDbServer;
-    FreeDbExtraFields* FreeDbFields;  // e-mail address and typed server
-    QCheckBox* cbUseProxy;
-    QLineEdit* txtProxyServer;
-    QLineEdit* txtProxyPort;
-    QLineEdit* txtProxyUserName;
-    QLineEdit* txtProxyPasswort;
-    QPushButton* btnFreeDBRequest;
-    QProgressDialog* FreeDbProgressDialog;
-    QTimer* TimerFreeDb;
+    QGroupBox* FreeDbPanel = nullptr;
+    QToolButton* Image1 = nullptr;  // the FreeDB logo; opens the web site
+    QComboBox* cbFreeDbServer = nullptr;
+    FreeDbExtraFields* FreeDbFields = nullptr;  // e-mail address and typed server
+    QCheckBox* cbUseProxy = nullptr;
+    QLineEdit* txtProxyServer = nullptr;
+    QLineEdit* txtProxyPort = nullptr;
+    QLineEdit* txtProxyUserName = nullptr;
+    QLineEdit* txtProxyPasswort = nullptr;
+    QPushButton* btnFreeDBRequest = nullptr;
+    QProgressDialog* FreeDbProgressDialog = nullptr;
+    QTimer* TimerFreeDb = nullptr;
     // ---- CD page: album, format, target, run control
-    QLineEdit* txtCdAlbum;
-    QLineEdit* txtCdArtist;
-    QLineEdit* txtCdYear;
-    TRadioGroup* RipFormatGroup;
-    QComboBox* CdRipMp3BitRate;
-    QSpinBox* CdRipOggBitRate;
-    QSpinBox* CdRipFlacLevel;
-    QComboBox* CdRipOpusBitRate;
-    QCheckBox* cbTempStringList;
-    QCheckBox* cbReplayGain;
-    QCheckBox* cbAccurateRip;  // "AccurateRip/Verify" in the extra settings
-    TDriveReadOffset* ReadOffset;  // the drive's "Leseversatz" field
-    TButtonEdit* txtCdAusgabeOrdner;
-    QPushButton* btnStartRip;
-    QPushButton* btnStopRip;
+    QLineEdit* txtCdAlbum = nullptr;
+    QLineEdit* txtCdArtist = nullptr;
+    QLineEdit* txtCdYear = nullptr;
+    TRadioGroup* RipFormatGroup = nullptr;
+    QComboBox* CdRipMp3BitRate = nullptr;
+    QSpinBox* CdRipOggBitRate = nullptr;
+    QSpinBox* CdRipFlacLevel = nullptr;
+    QComboBox* CdRipOpusBitRate = nullptr;
+    QCheckBox* cbTempStringList = nullptr;
+    QCheckBox* cbReplayGain = nullptr;
+    QCheckBox* cbAccurateRip = nullptr;  // "AccurateRip/Verify" in the extra settings
+    TDriveReadOffset* ReadOffset = nullptr;  // the drive's "Leseversatz" field
+    TButtonEdit* txtCdAusgabeOrdner = nullptr;
+    QPushButton* btnStartRip = nullptr;
+    QPushButton* btnStopRip = nullptr;
 
     // ---- Window menu (also the tray icon's menu), tray, notices
     QMenu* PopupMenu1;
@@ -319,6 +321,10 @@ public:
     void tbWaveVolumeChange();
 
     // ---- CD page (MainCdTracks.cpp: drives, rows, page state; MainCdRipping.cpp: the rip)
+    // Builds the page's controls unless they exist, with what the settings restored meanwhile.
+    void EnsureCdPage();
+    // Stored values of the page's controls while the page is not built.
+    TLaterControls CdPageValues;
     void CdPageShow();
     void FillCdTrackGrid();
     // Shows on the page why nothing can be ripped: no drive, or no audio track in it.
@@ -343,6 +349,8 @@ public:
     // track the disc does not have.
     void AddTrackRow(const QString& title, int track);
     void BindCdPageHandlers();
+    // The settings' side of the page once built: the rip format's extra settings and the proxy password.
+    void BindCdPageSettings();
     // The shared progress step of the three sinks during a recording: the volume slider follows
     // the system's wave volume.
     void FollowWaveVolume();
@@ -365,6 +373,7 @@ public:
     void Image1Click();
     void cbFreeDbServerDropDown();
     void cbFreeDbServerCloseUp();
+    void CreateFreeDbLookup();
     void BindFreeDbHandlers();
     // Row of the track the CD player plays, -1 when none plays.
     int PlayingTrackRow();
@@ -425,6 +434,11 @@ private:
     // The first size, at the first show (when start-up has filled the pages): the stored one or
     // what the pages would like, within the screen's free area.
     void SizeForScreen();
+    // A page built after the first show: a window with the size the program gave it becomes as
+    // large as the pages now would like, within the screen.
+    void FitToBuiltPage();
+    // Lays out now what has asked for a new layout, and what that layout asks for in turn.
+    void SettleLayouts();
     // Into the extra settings when the settings are saved, if the user chose it: a size the
     // program had to give (a small screen) does not replace the one kept for larger screens.
     void SaveWindowSize();

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/Accessibility.h"
 #include "app/EncoderQualityControls.h"
 #include "app/DriveReadOffset.h"
 #include "app/ExtraSettings.h"
@@ -64,8 +65,24 @@ QToolButton* PlayerButton(QWidget* parent, QStyle::StandardPixmap icon, const QS
 
 }  // namespace
 
+void TForm1::EnsureCdPage() {
+    if (CdPageValues.Made()) return;
+    auto* layout = new QVBoxLayout(CdPage);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QWidget* built = BuildCdPage();
+    layout->addWidget(built);
+    // On a page already shown the controls show now, not when the event loop next comes round.
+    built->show();
+    BindCdPageSettings();
+    CdPageValues.ControlsMade();
+    BindCdPageHandlers();
+    NameForScreenReaders(CdPage);
+    CdPageValues.CatchUp();
+    FitToBuiltPage();
+}
+
 QWidget* TForm1::BuildCdPage() {
-    auto* page = new QWidget(PageControl1);
+    auto* page = new QWidget;
     auto* content = new QWidget;
     auto* rightColumn = new QWidget;
     auto* right = new QVBoxLayout(rightColumn);
@@ -105,7 +122,6 @@ QWidget* TForm1::BuildCdPage() {
     run->addWidget(btnStartRip);
     run->addWidget(btnStopRip);
 
-    BindCdPageHandlers();
     return ScrollingPage(page, content, layout, run);
 }
 
@@ -139,7 +155,6 @@ QWidget* TForm1::BuildDriveAndTrackColumn() {
     PanelCdTracks = Named(new QGroupBox(QStringLiteral("CD Titel"), column), "PanelCdTracks");
     PanelCdTracks->setEnabled(false);
     CdTrackGridImageList = MakeTrackMarkIcons();
-    CdTracks = new TrackListModel(this);
     CdTracksGrid = Named(new QTreeView(PanelCdTracks), "CdTracksGrid");
     CdTracksGrid->setAccessibleName(PanelCdTracks->title());
     CdTracksGrid->setModel(CdTracks);
@@ -219,7 +234,6 @@ QWidget* TForm1::BuildFreeDbGroup() {
         // A gone server's row stays (stored row numbers keep their server) but cannot be chosen.
         if (!FreeDbServerAnswers(row)) qobject_cast<QStandardItemModel*>(cbFreeDbServer->model())->item(row)->setEnabled(false);
     }
-    cbFreeDbServer->setCurrentIndex(0);
     // It takes the room the panel has; at its narrowest a server's host name still shows, so that
     // the album column keeps its place beside the tracks on small screens. The list itself opens as
     // wide as its rows.
@@ -241,7 +255,6 @@ QWidget* TForm1::BuildFreeDbGroup() {
     txtProxyPasswort = Named(LimitedEdit(FreeDbPanel, 32767), "txtProxyPasswort");
     txtProxyPasswort->setEchoMode(QLineEdit::Password);
     txtProxyPort = Named(LimitedEdit(FreeDbPanel, 5), "txtProxyPort");
-    txtProxyPort->setText(QStringLiteral("8080"));
     txtProxyPort->setMaximumWidth(64);
 
     FreeDbProgressDialog = Named(new QProgressDialog(QStringLiteral("FreeDB Abfrage:"), QStringLiteral("Abbrechen"), 0, 100, this),
@@ -302,18 +315,24 @@ QWidget* TForm1::BuildAlbumFields() {
 
 namespace {
 const char* const kAccurateRipKey = "AccurateRip/Verify";
+const char* const kReplayGainKey = "Rip/ReplayGain";
+
+// The box is on until the user clears it; the extra settings keep it as it is switched.
+void KeepInExtraSettings(QCheckBox* box, const char* key) {
+    box->setChecked(OpenExtraSettings()->value(QString::fromLatin1(key), true).toBool());
+    QObject::connect(box, &QCheckBox::toggled, box,
+                     [key](bool on) { OpenExtraSettings()->setValue(QString::fromLatin1(key), on); });
+}
 }  // namespace
 
 QWidget* TForm1::BuildRipFormatGroup() {
     auto* row = new QWidget;
     RipFormatGroup = Named(new TRadioGroup(QStringLiteral("Ripp- Format"), {"MP3", "OGG", "WAVE", "FLAC", "OPUS"}, 5),
                            "RipFormatGroup");
-    RipFormatGroup->SetItemIndex(0);
     RipFormatGroup->setEnabled(false);
     CdRipMp3BitRate = Named(new QComboBox(RipFormatGroup), "CdRipMp3BitRate");
     CdRipMp3BitRate->setAccessibleName(QStringLiteral("MP3 Bitrate"));
     CdRipMp3BitRate->addItems(Mp3BitRateItems());
-    CdRipMp3BitRate->setCurrentIndex(11);
     CdRipMp3BitRate->setToolTip(QStringLiteral("MP3 Bitrate. Je höher um so besser\r\ndie Qualität und größer die Datei."));
     CdRipOggBitRate = Named(new TStepSpinBox(10, 100, 10, 40, RipFormatGroup), "CdRipOggBitRate");
     CdRipOggBitRate->setAccessibleName(QStringLiteral("OGG Qualität"));
@@ -337,16 +356,13 @@ QWidget* TForm1::BuildRipFormatGroup() {
     cbReplayGain->setToolTip(QStringLiteral(
         "Die Lautheit jedes Titels und der ganzen CD beim Lesen messen\r\nund als ReplayGain-Werte in die Dateien "
         "schreiben (nicht bei WAVE)."));
-    cbReplayGain->setChecked(true);
+    KeepInExtraSettings(cbReplayGain, kReplayGainKey);
 
     cbAccurateRip = Named(new QCheckBox(QStringLiteral("Mit AccurateRip prüfen"), row), "cbAccurateRip");
     cbAccurateRip->setToolTip(
         QStringLiteral("Nach dem Ripp-Vorgang jeden Titel mit der AccurateRip-Datenbank vergleichen\r\n"
                        "und Protokoll und Cue-Datei neben die Dateien schreiben."));
-    cbAccurateRip->setChecked(
-        OpenExtraSettings()->value(QString::fromLatin1(kAccurateRipKey), true).toBool());
-    connect(cbAccurateRip, &QCheckBox::toggled, this,
-            [](bool on) { OpenExtraSettings()->setValue(QString::fromLatin1(kAccurateRipKey), on); });
+    KeepInExtraSettings(cbAccurateRip, kAccurateRipKey);
 
     // The playlist and AccurateRip boxes beside the formats, the ReplayGain box under them: the
     // column keeps its width.

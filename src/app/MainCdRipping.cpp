@@ -1,6 +1,7 @@
 // Ripping the ticked tracks: the window's side of the rip controller (its dialog, its controls),
 // starting and stopping.
 #include "app/DriveReadOffset.h"
+#include "app/EventWatch.h"
 #include "app/Main.h"
 #include "app/ModalUnit.h"
 #include "bass/bass_funktions.h"
@@ -38,6 +39,10 @@ private:
 
 void TForm1::CreateRipper() {
     Ripper = std::make_unique<TRipController>(*CdTracks, *CDRippIn, std::make_unique<WindowRipView>(*this));
+    // Closing the window ends a rip as "Abbrechen" does; the close then finishes the track's file.
+    new EventWatch(this, QEvent::Close, [this] {
+        if (Ripper->Running()) Form2->btnCencelModalClick();
+    });
 }
 
 void TForm1::btnStartRipClick() {

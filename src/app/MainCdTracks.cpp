@@ -2,7 +2,6 @@
 #include <QSignalBlocker>
 
 #include "app/DriveReadOffset.h"
-#include "app/EventWatch.h"
 #include "app/IsUserAdmin.h"
 #include "app/Main.h"
 #include "app/ModalUnit.h"
@@ -28,9 +27,6 @@ void TForm1::AddTrackRow(const QString& title, int track) {
 }
 
 void TForm1::BindCdPageHandlers() {
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
-        if (PageControl1->widget(index) == CdPage) RunGuarded(CdPage, [this] { CdPageShow(); });
-    });
     connect(cbShowCdDrives, &QComboBox::currentIndexChanged, this,
             Guarded(cbShowCdDrives, [this] { cbShowCdDrivesChange(); }));
     connect(RipFormatGroup, &TRadioGroup::Clicked, this,
@@ -42,15 +38,8 @@ void TForm1::BindCdPageHandlers() {
             Guarded(CdTracksGrid, [this] { CheckAllClearClick(); }));
     connect(btnStartRip, &QPushButton::clicked, this, Guarded(btnStartRip, [this] { btnStartRipClick(); }));
     connect(btnStopRip, &QPushButton::clicked, this, Guarded(btnStopRip, [this] { btnStopRipClick(); }));
-    MP3Out1->OnProgress = [this](TComponent* sender) { MP3Out1Progress(sender); };
-    VorbisOut1->OnProgress = [this](TComponent* sender) { VorbisOut1Progress(sender); };
-    WaveOut1->OnProgress = [this](TComponent* sender) { WaveOut1Progress(sender); };
-    // Closing the window ends a rip as "Abbrechen" does; the close then finishes the track's file.
-    new EventWatch(this, QEvent::Close, [this] {
-        if (Ripper->Running()) Form2->btnCencelModalClick();
-    });
     BindFreeDbHandlers();
-    CreateRipper();
+    bass::BindCdPlayerHandlers(BassControls());
 }
 
 void TForm1::CdPageShow() {

@@ -24,6 +24,9 @@ void TForm1::CreateComponents() {
             VorbisOut1ThreadException(sender, e);
         };
     }
+    MP3Out1->OnProgress = [this](TComponent* sender) { MP3Out1Progress(sender); };
+    VorbisOut1->OnProgress = [this](TComponent* sender) { VorbisOut1Progress(sender); };
+    WaveOut1->OnProgress = [this](TComponent* sender) { WaveOut1Progress(sender); };
     NULLOut1->OnThreadException = [this](TComponent* sender, const std::exception& e) {
         NULLOut1ThreadException(sender, e);
     };

@@ -15,7 +15,8 @@ void TForm1::WMDeviceChange() {
     if (Ripper->PutOffDeviceChange()) return;
     // The drive list and the discs' contents are kept between queries; this is when they change.
     TCDIn::RefreshDrives();
-    FillCdTrackGrid();
+    // A page not built yet lists the drives and tracks when it is first shown.
+    if (CdPageValues.Made()) FillCdTrackGrid();
 }
 
 }  // namespace rova

@@ -52,7 +52,7 @@ int ProxyPortOf(const QString& text) {
 
 }  // namespace
 
-void TForm1::BindFreeDbHandlers() {
+void TForm1::CreateFreeDbLookup() {
     FreeDb = std::make_unique<TFreeDbLookup>(
         *CDDBConnect,
         TFreeDbLookup::View{
@@ -64,6 +64,9 @@ void TForm1::BindFreeDbHandlers() {
     // The gateways answer HTTP on its usual port (the client's own default is the CDDB port).
     CDDBConnect->SetPort(80);
     CDDBConnect->SetProxyPort(8880);
+}
+
+void TForm1::BindFreeDbHandlers() {
     connect(btnFreeDBRequest, &QPushButton::clicked, this,
             Guarded(btnFreeDBRequest, [this] { btnFreeDBRequestClick(); }));
     connect(cbUseProxy, &QCheckBox::toggled, this, Guarded(cbUseProxy, [this] { cbUseProxyClick(); }));

@@ -43,18 +43,28 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     BassFolder = DynamicLibrary::LibraryFolder();
     FullDuplexProbe = [] { return rova::FullDuplexProbe(); };
     CreateComponents();
+    CdTracks = new TrackListModel(this);
+    CreateRipper();
+    CreateFreeDbLookup();
     PageControl1 = Named(new QTabWidget(this), "PageControl1");
     RecordPage = Named(BuildRecordPage(), "RecordPage");
-    CdPage = Named(BuildCdPage(), "CdPage");
+    // The CD page's controls are made when it is first shown.
+    CdPage = Named(new QWidget(PageControl1), "CdPage");
     PageControl1->addTab(RecordPage, QStringLiteral(" Record "));
     PageControl1->addTab(CdPage, QStringLiteral(" CD Ripper"));
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (PageControl1->widget(index) != CdPage) return;
+        RunGuarded(CdPage, [this] {
+            EnsureCdPage();
+            CdPageShow();
+        });
+    });
     BuildWindowMenu();
     WatchDevices();
     BindRecordPageHelpers();
     BindInputSelection();
     BindRecording();
     BindMeters();
-    bass::BindCdPlayerHandlers(BassControls());
     HintDisplay = Named(new THintDisplay(this), "HintDisplay");
     qApp->installEventFilter(HintDisplay);
 

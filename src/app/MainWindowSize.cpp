@@ -19,7 +19,7 @@ const QString kSizeKey = QStringLiteral("Window/Size");
 void TForm1::SizeForScreen() {
     // Controls that start-up showed or filled have asked for a new layout: their wishes count.
     for (TPageScrollArea* page : findChildren<TPageScrollArea*>()) page->updateGeometry();
-    for (int round = 0; round < 8; ++round) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    SettleLayouts();
     QSize size = sizeHint();
     if (const QSize stored = OpenExtraSettings()->value(kSizeKey).toSize(); stored.isValid()) size = stored;
     // Room for the title bar the desktop puts above the window.
@@ -28,6 +28,18 @@ void TForm1::SizeForScreen() {
                               QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight)));
     resize(size.expandedTo(minimumSizeHint()));
     ChosenSize = this->size();
+}
+
+void TForm1::FitToBuiltPage() {
+    if (!WindowSized || size() != ChosenSize || isMaximized() || isFullScreen()) return;
+    SizeForScreen();
+    KeepOnScreen();
+}
+
+void TForm1::SettleLayouts() {
+    // Polished controls ask for a layout too (a push button always does).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+    for (int round = 0; round < 8; ++round) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -39,6 +51,9 @@ void TForm1::showEvent(QShowEvent* event) {
     }
     // After the stored position was restored: the frame the desktop adds is known now.
     KeepOnScreen();
+    // The new size's layouts before the first paint: each layout asked for later would paint the
+    // whole window again.
+    SettleLayouts();
 }
 
 void TForm1::KeepOnScreen() {

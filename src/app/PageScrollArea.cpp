@@ -20,8 +20,15 @@ TPageScrollArea::TPageScrollArea(QWidget* content, QWidget* parent) : QScrollAre
 }
 
 bool TPageScrollArea::eventFilter(QObject* watched, QEvent* event) {
-    // The content's wishes changed (a control shown, a longer text): so do this area's.
-    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    // The content's wishes changed (a control shown, a longer text): so do this area's, when its
+    // own size hint changed. A layout asked for above the page lays out and paints the whole window.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+        const QSize hint = sizeHint();
+        if (hint != FHint) {
+            FHint = hint;
+            updateGeometry();
+        }
+    }
     return QScrollArea::eventFilter(watched, event);
 }
 

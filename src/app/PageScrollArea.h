@@ -14,6 +14,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QSize FHint;
 };
 
 }  // namespace rova

@@ -19,6 +19,7 @@ void TReflowLayout::addWidget(QWidget* widget, int stretch) {
 
 void TReflowLayout::addItem(QLayoutItem* item) {
     FItems.append({item, 0});
+    FSizes.clear();
 }
 
 int TReflowLayout::Gap() const {
@@ -31,7 +32,9 @@ QLayoutItem* TReflowLayout::itemAt(int index) const {
 }
 
 QLayoutItem* TReflowLayout::takeAt(int index) {
-    return index >= 0 && index < FItems.size() ? FItems.takeAt(index).item : nullptr;
+    if (index < 0 || index >= FItems.size()) return nullptr;
+    FSizes.clear();
+    return FItems.takeAt(index).item;
 }
 
 Qt::Orientations TReflowLayout::expandingDirections() const {
@@ -40,16 +43,35 @@ Qt::Orientations TReflowLayout::expandingDirections() const {
     return directions;
 }
 
+void TReflowLayout::invalidate() {
+    FSizes.clear();
+    FHeightForWidth[0] = -1;
+    QLayout::invalidate();
+}
+
+const TReflowLayout::Sizes& TReflowLayout::SizesOf(int index) const {
+    if (FSizes.size() != FItems.size()) {
+        FSizes.clear();
+        for (const Entry& entry : FItems) FSizes.append({entry.item->isEmpty(), {-1, -1}, {-1, -1}});
+    }
+    Sizes& sizes = FSizes[index];
+    if (!sizes.minimum.isValid() && !sizes.empty) {
+        sizes.minimum = FItems[index].item->minimumSize();
+        sizes.hint = FItems[index].item->sizeHint();
+    }
+    return sizes;
+}
+
 QList<TReflowLayout::Line> TReflowLayout::Lines(int width) const {
     QList<Line> lines;
     int used = 0;
     for (int index = 0; index < FItems.size(); ++index) {
-        const QLayoutItem* item = FItems[index].item;
-        if (item->isEmpty()) {
+        const Sizes& item = SizesOf(index);
+        if (item.empty) {
             if (!lines.isEmpty()) ++lines.last().count;
             continue;
         }
-        const int itemWidth = item->minimumSize().width();
+        const int itemWidth = item.minimum.width();
         if (lines.isEmpty() || used + Gap() + itemWidth > width) {
             lines.append({index, 0, 0});
             used = itemWidth;
@@ -58,7 +80,7 @@ QList<TReflowLayout::Line> TReflowLayout::Lines(int width) const {
         }
         Line& line = lines.last();
         ++line.count;
-        line.height = std::max(line.height, item->sizeHint().height());
+        line.height = std::max(line.height, item.hint.height());
     }
     return lines;
 }
@@ -70,14 +92,18 @@ int TReflowLayout::Height(const QList<Line>& lines) const {
 }
 
 int TReflowLayout::heightForWidth(int width) const {
-    const QMargins margins = contentsMargins();
-    return Height(Lines(width - margins.left() - margins.right())) + margins.top() + margins.bottom();
+    if (FHeightForWidth[0] != width) {
+        const QMargins margins = contentsMargins();
+        FHeightForWidth[1] = Height(Lines(width - margins.left() - margins.right())) + margins.top() + margins.bottom();
+        FHeightForWidth[0] = width;
+    }
+    return FHeightForWidth[1];
 }
 
 QSize TReflowLayout::minimumSize() const {
     QSize size;
-    for (const Entry& entry : FItems)
-        if (!entry.item->isEmpty()) size = size.expandedTo(entry.item->minimumSize());
+    for (int index = 0; index < FItems.size(); ++index)
+        if (!SizesOf(index).empty) size = size.expandedTo(SizesOf(index).minimum);
     const QMargins margins = contentsMargins();
     return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
@@ -86,9 +112,9 @@ QSize TReflowLayout::sizeHint() const {
     // All on one line at their preferred widths.
     int width = 0;
     int visible = 0;
-    for (const Entry& entry : FItems) {
-        if (entry.item->isEmpty()) continue;
-        width += entry.item->sizeHint().width();
+    for (int index = 0; index < FItems.size(); ++index) {
+        if (SizesOf(index).empty) continue;
+        width += SizesOf(index).hint.width();
         ++visible;
     }
     width += Gap() * std::max(0, visible - 1);
@@ -109,8 +135,8 @@ void TReflowLayout::setGeometry(const QRect& rect) {
         int stretches = 0;
         int visible = 0;
         for (int index = line.first; index < line.first + line.count; ++index) {
-            if (FItems[index].item->isEmpty()) continue;
-            minimumWidths += FItems[index].item->minimumSize().width();
+            if (SizesOf(index).empty) continue;
+            minimumWidths += SizesOf(index).minimum.width();
             stretches += FItems[index].stretch;
             ++visible;
         }
@@ -120,13 +146,13 @@ void TReflowLayout::setGeometry(const QRect& rect) {
         int handedOut = 0;
         for (int index = line.first; index < line.first + line.count; ++index) {
             const Entry& entry = FItems[index];
-            if (entry.item->isEmpty()) continue;
+            if (SizesOf(index).empty) continue;
             int extra = 0;
             if (stretches > 0 && entry.stretch > 0) {
                 handedOut += entry.stretch;
                 extra = spare * handedOut / stretches - spare * (handedOut - entry.stretch) / stretches;
             }
-            const int width = entry.item->minimumSize().width() + extra;
+            const int width = SizesOf(index).minimum.width() + extra;
             entry.item->setGeometry(QRect(left, top, width, height));
             left += width + Gap();
         }

@@ -25,11 +25,19 @@ public:
     QSize minimumSize() const override;
     QSize sizeHint() const override;
     void setGeometry(const QRect& rect) override;
+    void invalidate() override;
 
 private:
     struct Entry {
         QLayoutItem* item;
         int stretch;
+    };
+    // An item's sizes, asked once until the layout is invalidated: a parent asks for the height at
+    // several widths, and each asks every item.
+    struct Sizes {
+        bool empty;
+        QSize minimum;
+        QSize hint;
     };
     struct Line {
         int first;
@@ -42,7 +50,11 @@ private:
     // The space between items and between lines.
     int Gap() const;
 
+    const Sizes& SizesOf(int index) const;
+
     QList<Entry> FItems;
+    mutable QList<Sizes> FSizes;  // by item, filled as asked
+    mutable int FHeightForWidth[2] = {-1, -1};  // the last width asked for, and its height
 };
 
 }  // namespace rova

@@ -25,12 +25,13 @@ struct TFormatControls {
 
 struct TSettingsStores {
     // `form` is the window whose controls MasterStore keeps.
-    TSettingsStores(QWidget* form, const TFormatControls& record, const TFormatControls& rip);
+    TSettingsStores(QWidget* form, const TFormatControls& record);
 
     const std::unique_ptr<TXmlFileStorage> XmlStore;
     const std::unique_ptr<TStoredPassword> ProxyPassword;
     const std::unique_ptr<TFormatSetting> RecordFormatSetting;
-    const std::unique_ptr<TFormatSetting> RipFormatSetting;
+    // Once the CD page is built.
+    std::unique_ptr<TFormatSetting> RipFormatSetting;
     const std::unique_ptr<TFormStorage> MasterStore;
 };
 

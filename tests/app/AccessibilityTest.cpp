@@ -23,6 +23,7 @@ using AccessibleWindow = test::StartedWindowTest;
 
 TEST_F(AccessibleWindow, EveryControlHasANameUniqueOnItsPage) {
     TForm2* dialog = CreateForm2(&form);
+    form.PageControl1->setCurrentWidget(form.CdPage);  // its controls are made when it is first shown
     for (QWidget* page : {form.RecordPage, form.CdPage, static_cast<QWidget*>(dialog)}) {
         QMap<QString, QString> owners;  // spoken name -> object name
         int controls = 0;
@@ -45,6 +46,7 @@ TEST_F(AccessibleWindow, EveryControlHasANameUniqueOnItsPage) {
 }
 
 TEST_F(AccessibleWindow, ControlsAreNamedByCaptionLabelOrHint) {
+    form.PageControl1->setCurrentWidget(form.CdPage);
     const struct {
         QWidget* control;
         QString name;
@@ -85,6 +87,7 @@ TEST_F(AccessibleWindow, NamesFollowTheirCaptions) {
     LabelOf(form.txtSoundTitle)->setText("Songtitel:");
     EXPECT_TRUE(PumpUntilNotified([&] { return SpokenName(form.txtSoundTitle) == "Songtitel"; }, 10000))
         << SpokenName(form.txtSoundTitle).toStdString();
+    form.EnsureCdPage();
     ASSERT_TRUE(form.CdPage->isHidden() || !form.CdPage->isVisible());
     LabelOf(form.txtCdAlbum)->setText("Albumtitel:");
     form.PageControl1->setCurrentWidget(form.CdPage);
@@ -100,6 +103,7 @@ TEST_F(AccessibleWindow, AKeyboardUserReachesTheFolderChooser) {
         ++asked;
         return QString();
     });
+    form.EnsureCdPage();
     for (TButtonEdit* field : {form.txtSaveFile, form.txtCdAusgabeOrdner}) {
         SCOPED_TRACE(field->objectName().toStdString());
         form.PageControl1->setCurrentWidget(form.RecordPage->isAncestorOf(field) ? form.RecordPage : form.CdPage);

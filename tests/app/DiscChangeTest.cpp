@@ -130,6 +130,7 @@ TEST(DiscChangeWithoutDrives, MemoryStickLeavesThePageQuiet) {
     test::ScopedCdImages noImages({});
     test::ScriptedMessageService messages;
     TForm1 form;
+    form.PageControl1->setCurrentWidget(form.CdPage);
     int rereads = 0;
     QObject::connect(form.CdTracksGrid->model(), &QAbstractItemModel::modelReset, [&] { ++rereads; });
     for (const DeviceEvent& event : test::ReadUdevMonitorLog(test::kMemoryStick))

@@ -35,6 +35,7 @@ TEST_F(MainWindowTest, EveryControlCarriesItsName) {
         "cbAccurateRip", "seReadOffset", "txtCdAusgabeOrdner", "btnStartRip", "btnStopRip", "PopupMenu1",
         "PopMinToTray", "StayonTop1", "NoHintShow", "xBtnTrayRecord", "xBtnTrayStop", "xBtnTrayPause",
         "FullDuplexCheck", "About1", "TrayPeak", "PopupInfo"};
+    form.PageControl1->setCurrentWidget(form.CdPage);  // its controls are made when it is first shown
     for (const char* name : names) EXPECT_NE(form.findChild<QObject*>(name), nullptr) << name;
 }
 
@@ -89,6 +90,7 @@ TEST_F(MainWindowTest, RecordPageDesignValues) {
 }
 
 TEST_F(MainWindowTest, CdPageDesignValues) {
+    form.EnsureCdPage();
     EXPECT_FALSE(form.PanelCdTracks->isEnabled());
     EXPECT_FALSE(form.RipFormatGroup->isEnabled());
     EXPECT_FALSE(form.FreeDbPanel->isEnabled());
@@ -128,6 +130,7 @@ TEST_F(MainWindowTest, CdPageDesignValues) {
 // What the program draws itself is painted for the screen's pixel ratio, not a small picture
 // scaled up (blurred) on a high-resolution or scaled screen.
 TEST_F(MainWindowTest, PaintedIconsAreSharpAtTwiceTheScale) {
+    form.EnsureCdPage();
     const struct {
         const char* name;
         QIcon icon;

@@ -3,12 +3,16 @@
 
 #include <QScreen>
 #include <QSettings>
+#include <QTest>
 #include <filesystem>
 
 #include "SettingsRun.h"
 #include "app/DefaultFolders.h"
+#include "app/Accessibility.h"
 #include "app/ExtraSettings.h"
 #include "platform/MainThread.h"
+#include "platform/XmlSettingsValues.h"
+#include "support/DiscImage.h"
 #include "support/PulseFixture.h"
 
 namespace rova {
@@ -52,6 +56,7 @@ bool ProxyFieldsEnabled(const TForm1& form) {
 
 // What the rest of the start-up would find on a machine with input lines and CD drives.
 void LinesAndDrives(TForm1& form) {
+    form.EnsureCdPage();
     form.cbRecordSource->addItems({"Mikrofon", "Line-In", "Stereomix"});
     form.cbShowCdDrives->addItems({"A: Laufwerk 1", "B: Laufwerk 2"});
 }
@@ -99,6 +104,7 @@ TEST_F(SettingsFile, WithoutAStoredFolderTheMusicFolderIsOfferedAndMadeOnFirstUs
     test::WriteFileBytes(home.File(".config/user-dirs.dirs"), "XDG_MUSIC_DIR=\"$HOME/Musik\"\n");
     test::SettingsRun run;
     auto form = run.Start();
+    test::SettingsRun::ShowCdPage(*form);
     EXPECT_EQ(form->txtSaveFile->text().toStdString(), home.File("Musik/Aufnahmen/"));
     EXPECT_EQ(form->txtCdAusgabeOrdner->text().toStdString(), home.File("Musik/"));
     EXPECT_FALSE(std::filesystem::exists(home.File("Musik")));
@@ -115,6 +121,7 @@ TEST_F(SettingsFile, WithoutAStoredFolderTheMusicFolderIsOfferedAndMadeOnFirstUs
     form->txtCdAusgabeOrdner->setText("/srv/rips/");
     test::SettingsRun::Exit(std::move(form));
     form = run.Start();
+    test::SettingsRun::ShowCdPage(*form);
     EXPECT_EQ(form->txtCdAusgabeOrdner->text(), "/srv/rips/");
     EXPECT_EQ(form->txtSaveFile->text().toStdString(), home.File("Musik/Aufnahmen/"));
     test::SettingsRun::Exit(std::move(form));
@@ -196,11 +203,17 @@ TEST_F(SettingsFile, NewFormatsAndTheirQualityLiveBesideTheClassicFile) {
             return QSettings(QString::fromStdString(run.AppFiles.Folder().File("RovaExtras.ini")),
                              QSettings::IniFormat);
         };
-        auto form = run.Start();
+        // Both pages as shown: the CD page's controls are made when it is first shown.
+        const auto start = [&run] {
+            auto started = run.Start();
+            test::SettingsRun::ShowCdPage(*started);
+            return started;
+        };
+        auto form = start();
         ((*form).*page.formats)->SetItemIndex(1);
         test::SettingsRun::Exit(std::move(form));
 
-        form = run.Start();
+        form = start();
         ((*form).*page.formats)->SetItemIndex(3);
         ((*form).*page.flacLevel)->setValue(8);
         ((*form).*page.opusBitRate)->setCurrentText("64");
@@ -210,7 +223,7 @@ TEST_F(SettingsFile, NewFormatsAndTheirQualityLiveBesideTheClassicFile) {
         EXPECT_EQ(extras().value(page.flacLevelKey).toInt(), 8);
         EXPECT_EQ(extras().value(page.opusBitRateKey).toInt(), 64);
 
-        form = run.Start();
+        form = start();
         EXPECT_EQ(((*form).*page.formats)->ItemIndex(), 3);
         EXPECT_FALSE(((*form).*page.flacLevel)->isHidden());
         EXPECT_EQ(((*form).*page.flacLevel)->value(), 8);
@@ -220,13 +233,13 @@ TEST_F(SettingsFile, NewFormatsAndTheirQualityLiveBesideTheClassicFile) {
         EXPECT_EQ(storedIndex(), "1");
         EXPECT_EQ(extras().value(page.formatKey).toString(), "opus");
 
-        form = run.Start();
+        form = start();
         EXPECT_EQ(((*form).*page.formats)->ItemIndex(), 4);
         ((*form).*page.formats)->SetItemIndex(2);
         test::SettingsRun::Exit(std::move(form));
         EXPECT_EQ(storedIndex(), "2");
         EXPECT_FALSE(extras().contains(page.formatKey));
-        form = run.Start();
+        form = start();
         EXPECT_EQ(((*form).*page.formats)->ItemIndex(), 2);
         test::SettingsRun::Exit(std::move(form));
     }
@@ -236,6 +249,7 @@ TEST_F(SettingsFile, NewFormatsAndTheirQualityLiveBesideTheClassicFile) {
 TEST_F(SettingsFile, TheReplayGainChoiceLivesBesideTheClassicFile) {
     test::SettingsRun run;
     auto form = run.Start();
+    test::SettingsRun::ShowCdPage(*form);
     EXPECT_TRUE(form->cbReplayGain->isChecked());
     form->cbReplayGain->setChecked(false);
     test::SettingsRun::Exit(std::move(form));
@@ -244,8 +258,68 @@ TEST_F(SettingsFile, TheReplayGainChoiceLivesBesideTheClassicFile) {
     EXPECT_EQ(run.Settings().find("ReplayGain"), std::string::npos);
 
     form = run.Start();
+    test::SettingsRun::ShowCdPage(*form);
     EXPECT_FALSE(form->cbReplayGain->isChecked());
     test::SettingsRun::Exit(std::move(form));
+}
+
+// The CD page is made when it is first shown (here by the keyboard): what the settings restored at
+// the start waits until then and goes in through the controls' handlers; the drive and its disc
+// are listed. A start that never shows the page keeps the stored values as they were.
+TEST_F(SettingsFile, TheCdPageMadeAtItsFirstShowGetsTheRestoredValuesAndItsDrive) {
+    test::TempDir disc;
+    const test::ScopedCdImages drive(
+        {test::WriteDiscImage(disc.Path(), {test::DiscTrack::Seconds(2), test::DiscTrack::Seconds(3)})});
+    test::SettingsRun run;
+    const std::string stored = SettingsWith(
+        "    <txtCdAusgabeOrdner_Text>/srv/rips/</txtCdAusgabeOrdner_Text>\r\n"
+        "    <RipFormatGroup_ItemIndex>1</RipFormatGroup_ItemIndex>\r\n"
+        "    <CdRipOggBitRate_Value>" + FloatText(80).toStdString() + "</CdRipOggBitRate_Value>\r\n"
+        "    <cbUseProxy_Checked>TRUE</cbUseProxy_Checked>\r\n"
+        "    <txtProxyServer_Text>proxy.example.org</txtProxyServer_Text>\r\n"
+        "    <cbTempStringList_Checked>TRUE</cbTempStringList_Checked>\r\n"
+        "    <cbFreeDbServer_ItemIndex>3</cbFreeDbServer_ItemIndex>\r\n");
+    run.WriteSettings(stored);
+    OpenExtraSettings()->setValue(QStringLiteral("Rip/Format"), QStringLiteral("flac"));
+    OpenExtraSettings()->setValue(QStringLiteral("Rip/FlacLevel"), 7);
+    OpenExtraSettings()->setValue(QStringLiteral("Rip/ReplayGain"), false);
+
+    auto form = run.Start();
+    EXPECT_TRUE(form->CdPage->findChildren<QWidget*>().isEmpty()) << "the CD page is made at the start";
+    QTest::keyClick(form->PageControl1, Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(form->PageControl1->currentWidget(), form->CdPage);
+    EXPECT_EQ(form->txtCdAusgabeOrdner->text(), "/srv/rips/");
+    EXPECT_EQ(form->RipFormatGroup->ItemIndex(), 3) << "the extra settings' format after the classic one";
+    EXPECT_EQ(form->RipFormatGroup->title(), "Ripp- Format: FLAC") << "its handler ran";
+    EXPECT_FALSE(form->CdRipFlacLevel->isHidden());
+    EXPECT_EQ(form->CdRipFlacLevel->value(), 7);
+    EXPECT_EQ(form->CdRipOggBitRate->value(), 80);
+    EXPECT_TRUE(form->cbUseProxy->isChecked());
+    EXPECT_TRUE(ProxyFieldsEnabled(*form)) << "the switch's handler ran";
+    EXPECT_EQ(form->txtProxyServer->text(), "proxy.example.org");
+    EXPECT_EQ(form->txtProxyPort->text(), "8080");
+    EXPECT_TRUE(form->cbTempStringList->isChecked());
+    EXPECT_FALSE(form->cbReplayGain->isChecked());
+    EXPECT_EQ(form->cbFreeDbServer->currentIndex(), 3);
+    EXPECT_EQ(form->cbShowCdDrives->count(), 1);
+    EXPECT_EQ(form->CdTracks->Rows(), 2);
+    EXPECT_TRUE(form->btnStartRip->isEnabled());
+    EXPECT_EQ(SpokenName(form->txtCdAlbum), "Album");
+    form->cbTempStringList->setChecked(false);
+    test::SettingsRun::Exit(std::move(form));
+    EXPECT_NE(run.Settings().find("<cbTempStringList_Checked>FALSE<"), std::string::npos) << run.Settings();
+
+    // Never shown: what was stored stays, the extra settings as well.
+    run.WriteSettings(stored);
+    test::SettingsRun::Exit(run.Start());
+    const std::string kept = run.Settings();
+    for (const char* value : {"<txtCdAusgabeOrdner_Text>/srv/rips/<", "<RipFormatGroup_ItemIndex>1<",
+                              "<cbUseProxy_Checked>TRUE<", "<txtProxyServer_Text>proxy.example.org<",
+                              "<txtProxyPort_Text>8080<", "<cbFreeDbServer_ItemIndex>3<"})
+        EXPECT_NE(kept.find(value), std::string::npos) << value << "\n" << kept;
+    EXPECT_EQ(OpenExtraSettings()->value(QStringLiteral("Rip/Format")).toString(), "flac");
+    EXPECT_EQ(OpenExtraSettings()->value(QStringLiteral("Rip/FlacLevel")).toInt(), 7);
+    EXPECT_TRUE(run.Messages.Shown().empty()) << run.Messages.Texts().join('|').toStdString();
 }
 
 TEST_F(SettingsFile, PositionByResolutionAndPixelsPerInch) {
@@ -336,6 +410,7 @@ TEST_F(SettingsFile, ValuesAsEarlierVersionsAndHandsWroteThem) {
         test::SettingsRun run;
         run.WriteSettings(SettingsWith(c.values));
         auto form = run.Start();
+        test::SettingsRun::ShowCdPage(*form);
         EXPECT_EQ(form->cbUseProxy->isChecked(), c.proxy) << c.values;
         EXPECT_EQ(ProxyFieldsEnabled(*form), c.proxy) << c.values << ": the switch's handler ran";
         EXPECT_EQ(form->cbTempStringList->isChecked(), c.playlist) << c.values;

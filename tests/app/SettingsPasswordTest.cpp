@@ -19,6 +19,7 @@ protected:
 
 // The field as a disc (which enables the FreeDB panel) and the proxy switch make it editable.
 void MakePasswordEditable(TForm1& form) {
+    test::SettingsRun::ShowCdPage(form);
     form.FreeDbPanel->setEnabled(true);
     form.cbUseProxy->setChecked(true);
 }
@@ -33,6 +34,7 @@ void TypePassword(TForm1& form, const QString& text) {
 
 // The password field shows `text` (the Secret Service's answer comes while the window is up).
 bool FieldShows(TForm1& form, const QString& text) {
+    test::SettingsRun::ShowCdPage(form);
     return PumpUntilNotified([&] { return form.txtProxyPasswort->text() == text; }, 30000);
 }
 
@@ -93,6 +95,7 @@ TEST_F(SettingsPassword, ALegacyPasswordMovesToTheSecretService) {
     test::SettingsRun run;
     run.WriteSettings(LegacyFile);
     auto form = run.Start();
+    test::SettingsRun::ShowCdPage(*form);
     EXPECT_EQ(form->txtProxyPasswort->text(), QString::fromUtf8("Pässwort1"));
     EXPECT_EQ(form->txtProxyUserName->text(), "anna");
     test::SettingsRun::Exit(std::move(form));
@@ -131,6 +134,7 @@ TEST_F(SettingsPassword, WithoutASecretServiceItLastsForTheSessionOnly) {
     test::SettingsRun run;
     run.WriteSettings(LegacyFile);
     auto form = run.Start();
+    test::SettingsRun::ShowCdPage(*form);
     EXPECT_EQ(form->txtProxyPasswort->text(), QString::fromUtf8("Pässwort1"));
     TypePassword(*form, "+neu");
     // Saved twice in one session (a refused close, then the end): told once.
@@ -148,6 +152,7 @@ TEST_F(SettingsPassword, WithoutASecretServiceItLastsForTheSessionOnly) {
         EXPECT_TRUE(FilesHolding(folder, "028b0512").empty()) << folder;
     }
     form = run.Start();
+    test::SettingsRun::ShowCdPage(*form);
     EXPECT_EQ(form->txtProxyPasswort->text(), "");
 }
 

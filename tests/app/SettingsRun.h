@@ -19,6 +19,8 @@ public:
         form->show();
         return form;
     }
+    // The CD page as the user first shows it: its controls are made then.
+    static void ShowCdPage(TForm1& form) { form.PageControl1->setCurrentWidget(form.CdPage); }
     static void Exit(std::unique_ptr<TForm1> form) {
         form->close();
         form.reset();

@@ -26,9 +26,16 @@ protected:
         return calls;
     }
 
+    // Its CD page built, as when it is first shown: the controls include the page's drives, tracks
+    // and player.
+    static TForm1& WithCdPage(TForm1& form) {
+        form.EnsureCdPage();
+        return form;
+    }
+
     test::ScriptedMessageService messages;
     TForm1 Form1;
-    const TBassControls controls = Form1.BassControls();
+    const TBassControls controls = WithCdPage(Form1).BassControls();
     std::unique_ptr<test::DoubleScript> double_;
 };
 

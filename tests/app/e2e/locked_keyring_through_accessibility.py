@@ -14,7 +14,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import Session, find, run_program, wait_for  # noqa: E402
+from desktop_session import Session, find, press, run_program, wait_for  # noqa: E402
 
 KEYRING_PASSWORD = "Schlüssel"
 PROXY_PASSWORD = "Geh3im"
@@ -86,9 +86,8 @@ def main():
         # Three seconds on a quiet machine; the bound leaves room for a loaded one.
         if shown > 15.0:
             raise AssertionError("the window took %.1f s to appear" % shown)
-        proxy_password = find(app, "password text", "Passwort")
-        if proxy_password is None:
-            raise AssertionError("no password field on the bus")
+        press(wait_for(lambda: find(app, "page tab", " CD Ripper"), "the CD Ripper page"))
+        proxy_password = wait_for(lambda: find(app, "password text", "Passwort"), "the proxy password field")
         if proxy_password.queryText().characterCount != 0:
             raise AssertionError("the password field is filled before the keyring is unlocked")
 
