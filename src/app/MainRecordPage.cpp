@@ -292,6 +292,7 @@ QWidget* TForm1::BuildTimePanel() {
     lblRemainingTime->setFont(clock);
     StopWatch->OnStateChange = [this](QObject*, TStopwatchState) { lblRemainingTime->Refresh(); };
     lblRecInKb = Named(new QLabel(TimePanel), "lblRecInKb");
+    lblRecInKb->setTextFormat(Qt::PlainText);
     // The clock and the size change several times a second: labels of fixed size take new text
     // without laying the page out anew, which would repaint all of it at every change.
     lblRemainingTime->setFixedSize(
@@ -300,6 +301,9 @@ QWidget* TForm1::BuildTimePanel() {
     lblRecInKb->setFixedSize(
         lblRecInKb->fontMetrics().horizontalAdvance(QStringLiteral("Dateigröße in Bytes: 999.999.999.999")) + 8,
         lblRecInKb->fontMetrics().height() + 4);
+
+    for (QWidget* label : std::initializer_list<QWidget*>{StopWatch, lblRemainingTime, lblRecInKb})
+        TimePanel->PaintFaceBehind(label);
 
     auto* layout = new QHBoxLayout(TimePanel);
     layout->addWidget(StopWatch);
