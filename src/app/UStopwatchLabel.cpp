@@ -31,9 +31,8 @@ uint32_t SystemTickCount() {
 }
 
 TStopwatchLabel::TStopwatchLabel(QWidget* parent)
-    : QLabel(parent), FTickCount(SystemTickCount), FTicker(new QTimer(this)) {
+    : TLiveLabel(parent), FTickCount(SystemTickCount), FTicker(new QTimer(this)) {
     setAlignment(Qt::AlignCenter);
-    setTextFormat(Qt::PlainText);
     resize(89, 23);
     QFont font(QStringLiteral("Terminal"));
     font.setPointSize(10);

@@ -2,6 +2,7 @@
 // with the level of the tone a file-backed capture device delivers.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <functional>
 
@@ -109,6 +110,25 @@ TEST_F(MeterTest, PausedShowsTheSizeWithoutLevelsAndTheTestLeavesTheSizeAlone) {
     const QString shown = form.lblRecInKb->text();
     RecordTestShowing([&] { return form.LeftMeter->Position() > 100; });
     EXPECT_EQ(form.lblRecInKb->text(), shown);
+}
+
+// The display's own ticks move the clock, the file size and the meters while a recording runs.
+TEST_F(MeterTest, WhileRecordingTheTicksMoveTheClockTheSizeAndTheMeters) {
+    form.btnStartRecord->click();
+    const QRegularExpression size(QStringLiteral("^Dateigröße in Bytes: [1-9][0-9.]*$"));
+    QString clock = form.StopWatch->text();
+    for (int tick = 0; tick < 2; ++tick) {
+        EXPECT_TRUE(PumpUntilNotified(
+            [&] {
+                return form.StopWatch->text() != clock && size.match(form.lblRecInKb->text()).hasMatch() &&
+                       form.LeftMeter->Position() > 100 && form.rightMeter->Position() > 0;
+            },
+            30000))
+            << form.StopWatch->text().toStdString() << " " << form.lblRecInKb->text().toStdString();
+        clock = form.StopWatch->text();
+    }
+    form.btnStopRecord->click();
+    ASSERT_TRUE(PumpUntilNotified([&] { return form.btnStartRecord->isEnabled(); }, 30000));
 }
 
 TEST_F(MeterTest, WithoutAnOpenFileTheTimerStops) {
