@@ -67,8 +67,9 @@ TLiveLabel::Piece TLiveLabel::PieceOf(const QString& text) {
 }
 
 bool TLiveLabel::JoinsPlainly(QChar left, QChar right) {
+    const uint32_t key = uint32_t{left.unicode()} << 16 | right.unicode();
+    if (const auto found = FPlainJoins.constFind(key); found != FPlainJoins.cend()) return *found;
     const QString pair = QString(left) + right;
-    if (const auto found = FPlainJoins.constFind(pair); found != FPlainJoins.cend()) return *found;
     const Piece first = PieceOf(QString(left));
     const Piece second = PieceOf(QString(right));
     const Piece both = PieceOf(pair);
@@ -80,7 +81,7 @@ bool TLiveLabel::JoinsPlainly(QChar left, QChar right) {
         const QList<QPointF> together = both.glyphs.positions();
         for (qsizetype i = 0; plain && i < apart.size(); ++i) plain = SamePlace(apart[i], together[i]);
     }
-    FPlainJoins.insert(pair, plain);
+    FPlainJoins.insert(key, plain);
     return plain;
 }
 

@@ -7,6 +7,7 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QLabel>
+#include <cstdint>
 
 namespace rova {
 
@@ -33,7 +34,7 @@ private:
     bool DrawFromPieces();
 
     QHash<QString, Piece> FPieces;
-    QHash<QString, bool> FPlainJoins;
+    QHash<uint32_t, bool> FPlainJoins;  // both characters' codes
     QRawFont FFont;  // the font of the first piece; every piece must use it
 };
 
