@@ -112,20 +112,22 @@ TEST_F(MeterTest, PausedShowsTheSizeWithoutLevelsAndTheTestLeavesTheSizeAlone) {
     EXPECT_EQ(form.lblRecInKb->text(), shown);
 }
 
-// The display's own ticks move the clock, the file size and the meters while a recording runs.
-TEST_F(MeterTest, WhileRecordingTheTicksMoveTheClockTheSizeAndTheMeters) {
+// The display's own ticks move the meters, the clock and the file size while a recording runs.
+TEST_F(MeterTest, WhileRecordingTheTicksMoveTheMetersTheClockAndTheSize) {
     form.btnStartRecord->click();
+    ASSERT_TRUE(PumpUntilNotified([&] { return form.LeftMeter->Position() > 100 && form.rightMeter->Position() > 0; },
+                                  30000));
     const QRegularExpression size(QStringLiteral("^Dateigröße in Bytes: [1-9][0-9.]*$"));
-    QString clock = form.StopWatch->text();
     for (int tick = 0; tick < 2; ++tick) {
+        const QString clock = form.StopWatch->text();
+        const QString bytes = form.lblRecInKb->text();
         EXPECT_TRUE(PumpUntilNotified(
             [&] {
-                return form.StopWatch->text() != clock && size.match(form.lblRecInKb->text()).hasMatch() &&
-                       form.LeftMeter->Position() > 100 && form.rightMeter->Position() > 0;
+                return form.StopWatch->text() != clock && form.lblRecInKb->text() != bytes &&
+                       size.match(form.lblRecInKb->text()).hasMatch();
             },
             30000))
             << form.StopWatch->text().toStdString() << " " << form.lblRecInKb->text().toStdString();
-        clock = form.StopWatch->text();
     }
     form.btnStopRecord->click();
     ASSERT_TRUE(PumpUntilNotified([&] { return form.btnStartRecord->isEnabled(); }, 30000));
