@@ -35,7 +35,7 @@ private:
 
     QHash<QString, Piece> FPieces;
     QHash<uint32_t, bool> FPlainJoins;  // both characters' codes
-    QRawFont FFont;  // the font of the first piece; every piece must use it
+    QRawFont FFont;                     // the font of the first piece; every piece must use it
 };
 
 }  // namespace rova

@@ -13,7 +13,8 @@ QString StopwatchCaption(uint32_t elapsedMs, bool running) {
     uint32_t rest = elapsedMs % MillisecondsPerDay;
     char caption[] = "00:00:00.000";
     const auto put = [&caption](int at, uint32_t value, int digits) {
-        for (int i = digits - 1; i >= 0; --i, value /= 10) caption[at + i] = static_cast<char>('0' + value % 10);
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            caption[at + i] = static_cast<char>('0' + value % 10);
     };
     put(9, rest % 1000, 3);
     rest /= 1000;

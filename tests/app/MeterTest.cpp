@@ -115,8 +115,8 @@ TEST_F(MeterTest, PausedShowsTheSizeWithoutLevelsAndTheTestLeavesTheSizeAlone) {
 // The display's own ticks move the meters, the clock and the file size while a recording runs.
 TEST_F(MeterTest, WhileRecordingTheTicksMoveTheMetersTheClockAndTheSize) {
     form.btnStartRecord->click();
-    ASSERT_TRUE(PumpUntilNotified([&] { return form.LeftMeter->Position() > 100 && form.rightMeter->Position() > 0; },
-                                  30000));
+    ASSERT_TRUE(PumpUntilNotified(
+        [&] { return form.LeftMeter->Position() > 100 && form.rightMeter->Position() > 0; }, 30000));
     const QRegularExpression size(QStringLiteral("^Dateigröße in Bytes: [1-9][0-9.]*$"));
     for (int tick = 0; tick < 2; ++tick) {
         const QString clock = form.StopWatch->text();
