@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/EncoderQualityControls.h"
+#include "app/LiveLabel.h"
 #include "app/Main.h"
 #include "app/PageScrollArea.h"
 #include "app/ReflowLayout.h"
@@ -291,7 +292,7 @@ QWidget* TForm1::BuildTimePanel() {
     lblRemainingTime = Named(new TRemainingTimeLabel(StopWatch, TimePanel), "lblRemainingTime");
     lblRemainingTime->setFont(clock);
     StopWatch->OnStateChange = [this](QObject*, TStopwatchState) { lblRemainingTime->Refresh(); };
-    lblRecInKb = Named(new QLabel(TimePanel), "lblRecInKb");
+    lblRecInKb = Named(new TLiveLabel(TimePanel), "lblRecInKb");
     // The clock and the size change several times a second: labels of fixed size take new text
     // without laying the page out anew, which would repaint all of it at every change.
     lblRemainingTime->setFixedSize(
@@ -300,6 +301,9 @@ QWidget* TForm1::BuildTimePanel() {
     lblRecInKb->setFixedSize(
         lblRecInKb->fontMetrics().horizontalAdvance(QStringLiteral("Dateigröße in Bytes: 999.999.999.999")) + 8,
         lblRecInKb->fontMetrics().height() + 4);
+
+    for (QWidget* label : std::initializer_list<QWidget*>{StopWatch, lblRemainingTime, lblRecInKb})
+        TimePanel->PaintFaceBehind(label);
 
     auto* layout = new QHBoxLayout(TimePanel);
     layout->addWidget(StopWatch);

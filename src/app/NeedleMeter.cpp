@@ -17,6 +17,7 @@ namespace {
 constexpr double ScaleDegrees = 100.0;
 // The needle's pen and the pivot reach this far beyond the needle's line.
 constexpr int NeedleMargin = 4;
+constexpr int HubRadius = 3;
 }  // namespace
 
 TNeedleMeter::TNeedleMeter(const QString& caption, QWidget* parent) : QWidget(parent), FCaption(caption) {
@@ -28,10 +29,14 @@ TNeedleMeter::TNeedleMeter(const QString& caption, QWidget* parent) : QWidget(pa
 void TNeedleMeter::SetPosition(int position) {
     position = std::clamp(position, 0, FMaximum);
     if (position == FPosition) return;
-    // Only the needle's old and new places are drawn again, over the scale kept as a picture.
-    const QRect before = NeedleBounds();
     FPosition = position;
-    update(before.united(NeedleBounds()));
+    // Only the needle's old and new places are drawn again, over the scale kept as a picture, and
+    // only once its tip moves by a pixel (or comes to an end of the scale): less is not seen.
+    const QPointF moved = NeedleTip(position) - NeedleTip(FShownPosition);
+    if (std::abs(moved.x()) >= 1 || std::abs(moved.y()) >= 1 || position == 0 || position == FMaximum) {
+        update(NeedleBounds(FShownPosition).united(NeedleBounds(position)));
+        FShownPosition = position;
+    }
     if (QAccessible::isActive()) {
         QAccessibleValueChangeEvent changed(this, FPosition);
         QAccessible::updateAccessibility(&changed);
@@ -40,7 +45,8 @@ void TNeedleMeter::SetPosition(int position) {
 
 void TNeedleMeter::SetMaximum(int maximum) {
     FMaximum = std::max(1, maximum);
-    SetPosition(FPosition);
+    FPosition = FShownPosition = std::clamp(FPosition, 0, FMaximum);
+    update();
 }
 
 QRectF TNeedleMeter::Face() const {
@@ -63,12 +69,12 @@ QPointF TNeedleMeter::PointAt(double fraction, double radius) const {
     return {pivot.x() + radius * std::cos(angle), pivot.y() - radius * std::sin(angle)};
 }
 
-QPointF TNeedleMeter::NeedleTip() const {
-    return PointAt(double(FPosition) / FMaximum, Radius() - 2);
+QPointF TNeedleMeter::NeedleTip(int position) const {
+    return PointAt(double(position) / FMaximum, Radius() - 2);
 }
 
-QRect TNeedleMeter::NeedleBounds() const {
-    return QRectF(Pivot(), NeedleTip())
+QRect TNeedleMeter::NeedleBounds(int position) const {
+    return QRectF(Pivot(), NeedleTip(position))
         .normalized()
         .toAlignedRect()
         .adjusted(-NeedleMargin, -NeedleMargin, NeedleMargin, NeedleMargin);
@@ -105,16 +111,33 @@ void TNeedleMeter::DrawScale() {
     painter.drawText(QRectF(face.left() + 4, face.top() + 2, 20, 16), Qt::AlignLeft | Qt::AlignTop, FCaption);
 }
 
+void TNeedleMeter::DrawHub() {
+    // Where the pivot falls between pixels, the picture holds the hub just as it falls there.
+    const QPointF pivot = Pivot();
+    FHubAt = QPoint(static_cast<int>(std::floor(pivot.x())) - HubRadius,
+                    static_cast<int>(std::floor(pivot.y())) - HubRadius);
+    const qreal ratio = devicePixelRatioF();
+    FHub = QPixmap(QSize(2 * HubRadius + 2, 2 * HubRadius + 2) * ratio);
+    FHub.setDevicePixelRatio(ratio);
+    FHub.fill(Qt::transparent);
+    QPainter painter(&FHub);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(60, 60, 60));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(pivot - QPointF(FHubAt), HubRadius, HubRadius);
+}
+
 void TNeedleMeter::paintEvent(QPaintEvent*) {
-    if (FScale.isNull() || FScale.size() != size() * devicePixelRatioF()) DrawScale();
+    if (FScale.isNull() || FScale.size() != size() * devicePixelRatioF()) {
+        DrawScale();
+        DrawHub();
+    }
     QPainter painter(this);
     painter.drawPixmap(0, 0, FScale);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(AccentColor(), 2));
-    painter.drawLine(Pivot(), NeedleTip());
-    painter.setBrush(QColor(60, 60, 60));
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(Pivot(), 3, 3);
+    painter.drawLine(Pivot(), NeedleTip(FShownPosition));
+    painter.drawPixmap(FHubAt, FHub);
 }
 
 }  // namespace rova

@@ -20,6 +20,7 @@ public:
 private:
     const TStopwatchLabel* FWatch;
     int64_t FDurationMs = 0;
+    int64_t FShownSeconds = -1;  // what the text shows; -1: nothing
 };
 
 // "00:04:59" for what is left of `durationMs` after `elapsedMs`, in whole seconds rounded up

@@ -18,12 +18,30 @@ TTimePanel::TTimePanel(QWidget* parent) : QFrame(parent) {
 }
 
 void TTimePanel::paintEvent(QPaintEvent* event) {
-    // Behind the changing labels only the face's pixels are copied; it is drawn once per size.
+    PaintFace(this, {}, event->region());
+}
+
+void TTimePanel::PaintFaceBehind(QWidget* child) {
+    child->setAttribute(Qt::WA_OpaquePaintEvent);
+    child->installEventFilter(this);
+}
+
+bool TTimePanel::eventFilter(QObject* watched, QEvent* event) {
+    // Runs before the child's own painting, which draws over the face.
+    if (event->type() == QEvent::Paint) {
+        auto* child = static_cast<QWidget*>(watched);
+        PaintFace(child, child->mapTo(this, QPoint()), static_cast<QPaintEvent*>(event)->region());
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void TTimePanel::PaintFace(QWidget* target, QPoint offset, const QRegion& region) {
+    // Only the face's pixels are copied; it is drawn once per size.
     const qreal ratio = devicePixelRatioF();
     if (FFace.isNull() || FFace.size() != size() * ratio) DrawFace();
-    QPainter painter(this);
-    for (const QRect& area : event->region())
-        painter.drawPixmap(area, FFace, QRectF(area.topLeft() * ratio, area.size() * ratio));
+    QPainter painter(target);
+    for (const QRect& area : region)
+        painter.drawPixmap(area, FFace, QRectF((area.topLeft() + offset) * ratio, area.size() * ratio));
 }
 
 void TTimePanel::changeEvent(QEvent* event) {

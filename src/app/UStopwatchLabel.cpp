@@ -1,13 +1,30 @@
 #include "app/UStopwatchLabel.h"
 
-#include <QTime>
 #include <chrono>
 
 namespace rova {
 
 namespace {
 constexpr uint32_t MillisecondsPerDay = 24u * 60u * 60u * 1000u;
+
+// "hh:mm:ss.zzz", "hh:mm:ss.z" while running. Only the time of day is shown: the hours start again
+// at 00 after a whole day. Written digit by digit, as the caption changes at every display tick.
+QString StopwatchCaption(uint32_t elapsedMs, bool running) {
+    uint32_t rest = elapsedMs % MillisecondsPerDay;
+    char caption[] = "00:00:00.000";
+    const auto put = [&caption](int at, uint32_t value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            caption[at + i] = static_cast<char>('0' + value % 10);
+    };
+    put(9, rest % 1000, 3);
+    rest /= 1000;
+    put(6, rest % 60, 2);
+    rest /= 60;
+    put(3, rest % 60, 2);
+    put(0, rest / 60, 2);
+    return QString::fromLatin1(caption, running ? 10 : 12);
 }
+}  // namespace
 
 uint32_t SystemTickCount() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -15,7 +32,7 @@ uint32_t SystemTickCount() {
 }
 
 TStopwatchLabel::TStopwatchLabel(QWidget* parent)
-    : QLabel(parent), FTickCount(SystemTickCount), FTicker(new QTimer(this)) {
+    : TLiveLabel(parent), FTickCount(SystemTickCount), FTicker(new QTimer(this)) {
     setAlignment(Qt::AlignCenter);
     resize(89, 23);
     QFont font(QStringLiteral("Terminal"));
@@ -117,10 +134,7 @@ void TStopwatchLabel::Reset() {
 }
 
 void TStopwatchLabel::UpdateCaption() {
-    // Only the time of day is shown: the hours start again at 00 after a whole day.
-    const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(Elapsed() % MillisecondsPerDay));
-    const QString text = time.toString(QStringLiteral("hh:mm:ss.zzz"));
-    setText(FState == ssGestart ? text.left(10) : text);
+    setText(StopwatchCaption(Elapsed(), FState == ssGestart));
 }
 
 void TStopwatchLabel::FireStateChange() {

@@ -1,16 +1,17 @@
 #pragma once
 // A label that measures elapsed time from the system's millisecond tick count and shows it as a
 // clock; paused spans are not counted. Main thread only.
-#include <QLabel>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+
+#include "app/LiveLabel.h"
 
 namespace rova {
 
 enum TStopwatchState { ssGestopt, ssGestart, ssGepauzeerd };
 
-class TStopwatchLabel : public QLabel {
+class TStopwatchLabel : public TLiveLabel {
 public:
     using TickSource = std::function<uint32_t()>;
 

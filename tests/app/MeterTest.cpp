@@ -2,6 +2,7 @@
 // with the level of the tone a file-backed capture device delivers.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <functional>
 
@@ -109,6 +110,27 @@ TEST_F(MeterTest, PausedShowsTheSizeWithoutLevelsAndTheTestLeavesTheSizeAlone) {
     const QString shown = form.lblRecInKb->text();
     RecordTestShowing([&] { return form.LeftMeter->Position() > 100; });
     EXPECT_EQ(form.lblRecInKb->text(), shown);
+}
+
+// The display's own ticks move the meters, the clock and the file size while a recording runs.
+TEST_F(MeterTest, WhileRecordingTheTicksMoveTheMetersTheClockAndTheSize) {
+    form.btnStartRecord->click();
+    ASSERT_TRUE(PumpUntilNotified(
+        [&] { return form.LeftMeter->Position() > 100 && form.rightMeter->Position() > 0; }, 30000));
+    const QRegularExpression size(QStringLiteral("^Dateigröße in Bytes: [1-9][0-9.]*$"));
+    for (int tick = 0; tick < 2; ++tick) {
+        const QString clock = form.StopWatch->text();
+        const QString bytes = form.lblRecInKb->text();
+        EXPECT_TRUE(PumpUntilNotified(
+            [&] {
+                return form.StopWatch->text() != clock && form.lblRecInKb->text() != bytes &&
+                       size.match(form.lblRecInKb->text()).hasMatch();
+            },
+            30000))
+            << form.StopWatch->text().toStdString() << " " << form.lblRecInKb->text().toStdString();
+    }
+    form.btnStopRecord->click();
+    ASSERT_TRUE(PumpUntilNotified([&] { return form.btnStartRecord->isEnabled(); }, 30000));
 }
 
 TEST_F(MeterTest, WithoutAnOpenFileTheTimerStops) {
