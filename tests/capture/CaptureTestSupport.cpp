@@ -1,9 +1,14 @@
 #include "capture/CaptureTestSupport.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/MainThread.h"
@@ -127,6 +132,42 @@ double ToneFrequency(const std::string& pcm, int sampleRate) {
     if (crossings < 2) return 0.0;
     return (crossings - 1) * static_cast<double>(sampleRate) /
            static_cast<double>(lastCrossing - firstCrossing);
+}
+
+bool SynthesizeSound(const std::string& file, int seconds, const std::vector<std::string>& sound) {
+    std::vector<std::string> command{"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", file, "synth",
+                                     std::to_string(seconds)};
+    command.insert(command.end(), sound.begin(), sound.end());
+    return RunCommand(command).exitCode == 0;
+}
+
+NarrowPipe::NarrowPipe(std::string path) : FPath(std::move(path)) {
+    if (mkfifo(FPath.c_str(), 0600) != 0) return;
+    FReading = open(FPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    FReady = FReading >= 0 && fcntl(FReading, F_SETPIPE_SZ, 4096) > 0;
+}
+
+NarrowPipe::~NarrowPipe() {
+    if (FReading >= 0) close(FReading);
+}
+
+bool NarrowPipe::TakeWhatIsThere(std::string& into) {
+    char block[4096];
+    ssize_t got;
+    while ((got = read(FReading, block, sizeof block)) > 0) into.append(block, static_cast<size_t>(got));
+    return got == 0;
+}
+
+void NarrowPipe::ReadToEnd(std::string& into) {
+    fcntl(FReading, F_SETFL, 0);
+    char block[4096];
+    for (;;) {
+        const ssize_t got = read(FReading, block, sizeof block);
+        if (got > 0)
+            into.append(block, static_cast<size_t>(got));
+        else if (got == 0 || errno != EINTR)
+            break;
+    }
 }
 
 }  // namespace rova::test

@@ -58,4 +58,32 @@ double ToneFrequency(const std::string& pcm, int sampleRate);
 // Seconds from the first to the last loud sample of 16-bit stereo PCM (left channel).
 double LoudSeconds(const std::string& pcm, int sampleRate);
 
+// Makes `file`, 16-bit stereo 44100 Hz, with sox: `sound` is what its synth effect makes for
+// `seconds` (e.g. {"sine", "880", "vol", "0.5"}). False when sox failed.
+bool SynthesizeSound(const std::string& file, int seconds, const std::vector<std::string>& sound);
+
+// A named pipe that holds one page, read by the test when it likes: whatever writes into it
+// blocks as soon as the test stops reading.
+class NarrowPipe {
+public:
+    explicit NarrowPipe(std::string path);
+    ~NarrowPipe();
+    NarrowPipe(const NarrowPipe&) = delete;
+    NarrowPipe& operator=(const NarrowPipe&) = delete;
+
+    // Made, opened for reading and narrowed.
+    bool Ready() const { return FReady; }
+    const std::string& Path() const { return FPath; }
+    // Appends what is in the pipe now to `into`; true when its writing end is closed (also before
+    // anything opened it).
+    bool TakeWhatIsThere(std::string& into);
+    // Appends everything up to the writer's end of it to `into`, waiting for it.
+    void ReadToEnd(std::string& into);
+
+private:
+    std::string FPath;
+    int FReading = -1;
+    bool FReady = false;
+};
+
 }  // namespace rova::test

@@ -1,12 +1,8 @@
 // Capture through librovaxwrapper.so from a private PulseAudio daemon: a tone played into its
 // null sink is recorded from the sink's monitor. A writer that stalls is tried on the wave-in
 // source's server device too.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <future>
 #include <memory>
 #include <ostream>
@@ -72,10 +68,7 @@ TEST_F(DXCapture, ListsTheDefaultInputAndTheServersSources) {
 TEST_F(DXCapture, MonitorRecordingCarriesThePlayedTone) {
     ASSERT_TRUE(HaveTool("sox"));
     const std::string tone = output.File("tone.wav");
-    ASSERT_EQ(RunCommand({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", tone, "synth", "4", "sine",
-                          "880", "vol", "0.5"})
-                  .exitCode,
-              0);
+    ASSERT_TRUE(SynthesizeSound(tone, 4, {"sine", "880", "vol", "0.5"}));
     UseStereo44100();
     source->SetDeviceNumber(MonitorDevice());
     source->SetRecTime(2);
@@ -129,38 +122,24 @@ INSTANTIATE_TEST_SUITE_P(EitherCaptureKind, StallingWriter,
 // the tone.
 TEST_P(StallingWriter, LosesNothingOverSeconds) {
     ASSERT_TRUE(HaveTool("sox"));
-    constexpr double kToneSeconds = 4.0;
+    constexpr int kToneSeconds = 4;
     const std::string tone = output.File("tone.wav");
-    ASSERT_EQ(RunCommand({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", tone, "synth",
-                          std::to_string(kToneSeconds), "sine", "880", "vol", "0.5"})
-                  .exitCode,
-              0);
-    const std::string pipe = output.File("take.ogg");
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    const int reading = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(reading, 0);
-    ASSERT_GT(fcntl(reading, F_SETPIPE_SZ, 4096), 0);
+    ASSERT_TRUE(SynthesizeSound(tone, kToneSeconds, {"sine", "880", "vol", "0.5"}));
+    NarrowPipe pipe(output.File("take.ogg"));
+    ASSERT_TRUE(pipe.Ready());
     TACSCaptureInput* capture = SourceOfKind(8);  // the tone starts within the first seconds
     auto* vorbis = new TVorbisOut(&owner);
     vorbis->SetInput(capture);
-    vorbis->SetFileName(pipe);
+    vorbis->SetFileName(pipe.Path());
     vorbis->Run();
     ASSERT_NE(vorbis->Status(), ssIdle);
     // The sink holds the pipe open from here on: the end of the data is its end of the run.
-    fcntl(reading, F_SETFL, 0);
     std::promise<ChildProcess*> started;
     std::string encoded;
     std::thread reader([&, playerStarted = started.get_future()]() mutable {
         // The stall: nothing is read while the tone plays.
         if (ChildProcess* player = playerStarted.get()) player->Wait(30000);
-        char block[4096];
-        for (;;) {
-            const ssize_t got = read(reading, block, sizeof block);
-            if (got > 0)
-                encoded.append(block, static_cast<size_t>(got));
-            else if (got == 0 || errno != EINTR)
-                break;
-        }
+        pipe.ReadToEnd(encoded);
     });
     const bool capturing = PumpUntil([&] { return capture->Position() > 0; }, 15000);
     std::unique_ptr<ChildProcess> player;
@@ -169,7 +148,6 @@ TEST_P(StallingWriter, LosesNothingOverSeconds) {
     const bool ended = PumpUntilNotified([&] { return vorbis->Status() == ssIdle; }, 60000);
     if (!ended) vorbis->Stop();
     reader.join();
-    close(reading);
     ASSERT_TRUE(capturing);
     ASSERT_TRUE(ended);
     EXPECT_EQ(player->Wait(10000), 0);

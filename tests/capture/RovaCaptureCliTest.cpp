@@ -1,10 +1,7 @@
 // `rova devices` and `rova record` as a user runs them, against file-backed ALSA devices and a
 // private PulseAudio daemon; the files are checked with ffprobe and ffmpeg.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QProcess>
 #include <chrono>
@@ -283,32 +280,20 @@ TEST_F(RovaCaptureCli, AudioLostToAStalledWriterIsToldInGerman) {
     // Noise, so that the encoder fills the pipe at once (silence would take it many seconds),
     // longer than the twenty seconds the capture keeps.
     const std::string noise = output.File("noise.wav");
-    ASSERT_EQ(RunCommand({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", noise, "synth", "25", "pinknoise",
-                          "vol", "0.5"})
-                  .exitCode,
-              0);
-    const std::string pipe = output.File("take.ogg");
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    const int reading = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(reading, 0);
-    ASSERT_GT(fcntl(reading, F_SETPIPE_SZ, 4096), 0);
+    ASSERT_TRUE(SynthesizeSound(noise, 25, {"pinknoise", "vol", "0.5"}));
+    NarrowPipe pipe(output.File("take.ogg"));
+    ASSERT_TRUE(pipe.Ready());
     const std::string log = output.File("rova.log");
-    ChildProcess rova({Rova(), "record", "--kind", "ds", "--out", pipe}, {}, log);
+    ChildProcess rova({Rova(), "record", "--kind", "ds", "--out", pipe.Path()}, {}, log);
     // True once rova has closed the pipe; what it wrote is taken along.
     std::string encoded;
-    const auto drained = [&] {
-        char block[4096];
-        ssize_t got;
-        while ((got = read(reading, block, sizeof block)) > 0) encoded.append(block, static_cast<size_t>(got));
-        return got == 0 && !encoded.empty();
-    };
+    const auto drained = [&] { return pipe.TakeWhatIsThere(encoded) && !encoded.empty(); };
     ASSERT_TRUE(rova::PumpUntil([&] { return drained() || !encoded.empty(); }, 15000));
     // The stall: nothing is read while the noise plays.
     const auto player = pulse.Play(noise);
     ASSERT_EQ(player->Wait(60000), 0);
     kill(rova.Pid(), SIGINT);
     EXPECT_TRUE(rova::PumpUntil(drained, 30000));
-    close(reading);
     const int status = rova.Wait(15000);
     const std::string told = ReadFileBytes(log);
     EXPECT_EQ(status, 0) << told;

@@ -69,10 +69,7 @@ protected:
 TEST_F(WaveInServer, RecordsThePlayedToneAsTheServersOwnClient) {
     ASSERT_TRUE(HaveTool("sox"));
     const std::string tone = output.File("tone.wav");
-    ASSERT_EQ(RunCommand({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", tone, "synth", "6", "sine", "880",
-                          "vol", "0.5"})
-                  .exitCode,
-              0);
+    ASSERT_TRUE(SynthesizeSound(tone, 6, {"sine", "880", "vol", "0.5"}));
     // The tone outlasts the recording, so a slow player start leaves only silence in front.
     auto player = pulse.Play(tone);
     source->SetRecTime(2);
